@@ -1,0 +1,67 @@
+#pragma once
+
+#include "image/chips.h"
+#include "image/imagebuffer.h"
+
+#include <QMainWindow>
+
+namespace Ui {
+class TForm1;
+}
+class TForm4;
+
+// The main window: chip and port lists, the operation buttons, the hex view of the image
+// buffer with its checksum, and the menus.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1* Controls() const { return ui; }
+
+    ImageBuffer& Image() { return m_image; }
+
+    // Start-up, run by the constructor; an error it raises ends it early and is shown.
+    void FormCreate();
+    void FillLists();
+    void ShowStopAddress();
+    void RefreshCaptions();
+    void ShowHexView();
+    void ShowChecksum();
+
+    // The selected chip, or nullptr with no selection.
+    const ChipInfo* SelectedChip() const;
+    int ChipIndex() const;
+
+    void SavePara();
+
+    // Handlers.
+    void ComboBox1Change();
+    void Exit1Click();
+    void About1Click();
+    void English1Click();
+    void Chinese2Click();
+    void Memo1MouseMove();
+    void FormActivate();
+    void FormClose();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Ui::TForm1* ui;
+    ImageBuffer m_image {};
+    bool m_activatedOnce = false;
+};
+
+// The four windows, created once at start-up and kept until the program ends.
+extern TForm1* Form1;
+extern TForm4* Form4;
+
+// Creates the windows in their start-up order and sets the references above.
+void CreateForms();
+void DestroyForms();

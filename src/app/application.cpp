@@ -1,0 +1,61 @@
+#include "application.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+TApplication::ErrorReporter g_reporter;
+}
+
+void InitResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)done;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    InitResources();
+    setApplicationName(QStringLiteral("AT89C2051Programmer"));
+    setOrganizationName(QStringLiteral("Zeq"));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowException(QString::fromUtf8(error.what()));
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    if (g_reporter) {
+        g_reporter(message);
+        return;
+    }
+    if (!qApp) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("AT89C2051  Programmer"), message);
+}
+
+void TApplication::SetErrorReporter(ErrorReporter reporter)
+{
+    g_reporter = std::move(reporter);
+}

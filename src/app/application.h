@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+// An error an event handler raises for the user to see; the handler is abandoned.
+class AppError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The application object. An error that escapes an event handler is shown in the standard
+// error box; the handler is abandoned and the program goes on.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows an error in the standard error box (or hands it to the reporter set below).
+    static void ShowException(const std::exception& error);
+    static void ShowException(const QString& message);
+
+    // Tests catch the error box's text here instead of showing a modal box.
+    using ErrorReporter = std::function<void(const QString&)>;
+    static void SetErrorReporter(ErrorReporter reporter);
+};
+
+// Makes the pictures compiled into the windows library available; safe to call twice.
+void InitResources();

@@ -1,0 +1,80 @@
+#include "messages.h"
+
+namespace {
+
+struct Entry {
+    const char* english;
+    const char* chinese;
+};
+
+// Trailing and inner blanks are part of the texts.
+constexpr Entry kTable[kMessageCount] = {
+    /* 0 */ { "RUN", "執行" },
+    /* 1 */ { "Cancel", "取消" },
+    /* 2 */ { "Erase", "抹除記憶體" },
+    /* 3 */ { "Erase Flash Memory", "抹除程式記憶體 " },
+    /* 4 */ { "Erase Success", "抹除完畢" },
+    /* 5 */ { "Check Blank ", "檢查是否空白" },
+    /* 6 */ { "Check Blank OK ", "檢查空白 成功" },
+    /* 7 */ { "Check Blank failed ", "檢查空白 失敗(不是空白)" },
+    /* 8 */ { "Programming ", "開始燒錄" },
+    /* 9 */ { "Programming Success ", "燒錄成功" },
+    /* 10 */ { "Programming Failed ", "燒錄失敗" },
+    /* 11 */ { "Read Flash", "讀取 Flash 內容" },
+    /* 12 */ { "Read Form Flash Memory ", "讀取 Flash Memory 內容" },
+    /* 13 */ { "Read Success ", "讀取完畢" },
+    /* 14 */ { "Write Lock Bit ", "寫入保密位元" },
+    /* 15 */ { "Write Lock Bit Success ", "寫入保密位元完畢" },
+    /* 16 */ { "Write Lock Bit 1", "寫入保密位元 1" },
+    /* 17 */ { "Write Lock Bit 2", "寫入保密位元 2" },
+    /* 18 */ { "Write All Lock Bit", "寫入保密位元" },
+    /* 19 */ { "Auto Programming", "自動燒錄" },
+    /* 20 */ { "Auto Programming Success", "自動燒錄 成功" },
+    /* 21 */ { "Verify", "檢驗內容" },
+    /* 22 */ { "Verify Success ", "檢驗 成功" },
+    /* 23 */ { "Verify Failed ", "檢驗 失敗" },
+    /* 24 */ { "Part Number", "IC 型號" },
+    /* 25 */ { "COM. Port : 9600,N,8,2", "通訊埠 : 9600,N,8,2" },
+    /* 26 */ { nullptr, nullptr },
+    /* 27 */ { "Start Address :", "起始位址 :" },
+    /* 28 */ { "Stop Address :", "結束位址 :" },
+    /* 29 */ { "Check Sum :", "檢查值 :" },
+    /* 30 */ { "Progress", "進度" },
+    /* 31 */ { "Connected 9600,N,8,1", "連線中 9600,N,8,1" },
+    /* 32 */ { "COM Port Cannot Open ", "通訊埠無法開啟 " },
+    /* 33 */ { "Device No Response ", "裝置沒有回應 " },
+};
+
+int g_language = kLanguageEnglish;
+
+} // namespace
+
+const char* const kNoResponseWarning
+    = "裝置沒有回應! 請確認:\r \r 1 . 通訊埠設定是否正確 \r 2 . RS232連結線接好沒 \r 3 . 電源有沒有給電";
+const char* const kNoResponseCaption = "Warning";
+
+const char* MessageText(int k, int language)
+{
+    if (k < 0 || k >= kMessageCount || !IsValidLanguage(language))
+        return nullptr;
+    return language == kLanguageEnglish ? kTable[k].english : kTable[k].chinese;
+}
+
+int LanguageIndex()
+{
+    return g_language;
+}
+
+bool SetLanguageIndex(int language)
+{
+    if (!IsValidLanguage(language))
+        return false;
+    g_language = language;
+    return true;
+}
+
+const char* Msg(int k)
+{
+    const char* text = MessageText(k, g_language);
+    return text ? text : "";
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Every text that follows the chosen language, in English and Chinese (UTF-8).
+// Entry 26 does not exist.
+
+inline constexpr int kMessageCount = 34;
+inline constexpr int kLanguageEnglish = 0;
+inline constexpr int kLanguageChinese = 1;
+
+// The text of entry k in the given language; nullptr for an entry that does not exist
+// or a language other than English and Chinese.
+const char* MessageText(int k, int language);
+
+// The language index in force: 0 English, 1 Chinese.
+int LanguageIndex();
+// Only 0 and 1 are accepted; returns false and keeps the current index otherwise.
+bool SetLanguageIndex(int language);
+inline bool IsValidLanguage(int language)
+{
+    return language == kLanguageEnglish || language == kLanguageChinese;
+}
+
+// Entry k in the current language.
+const char* Msg(int k);
+
+// The warning shown when the programmer does not answer; Chinese in both languages.
+// Each carriage return starts a new line.
+extern const char* const kNoResponseWarning;
+extern const char* const kNoResponseCaption;

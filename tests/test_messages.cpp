@@ -1,0 +1,104 @@
+#include "i18n/messages.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <iconv.h>
+#include <string>
+
+namespace {
+
+// The text in Big5 (code page 950), or an empty optional when it cannot be encoded.
+std::optional<std::string> toBig5(const char* utf8)
+{
+    iconv_t cd = iconv_open("CP950", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in(utf8);
+    std::string out(in.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+bool endsInBlank(const char* text)
+{
+    const std::string s(text);
+    return !s.empty() && s.back() == ' ';
+}
+
+} // namespace
+
+class TestMessages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void entry26IsAbsentAndOthersExist()
+    {
+        for (int k = 0; k < kMessageCount; ++k) {
+            for (int language : { kLanguageEnglish, kLanguageChinese }) {
+                if (k == 26)
+                    QCOMPARE(MessageText(k, language), nullptr);
+                else
+                    QVERIFY2(MessageText(k, language) && *MessageText(k, language),
+                        qPrintable(QString::number(k)));
+            }
+        }
+        QCOMPARE(MessageText(34, kLanguageEnglish), nullptr);
+        QCOMPARE(MessageText(0, 2), nullptr);
+    }
+
+    void trailingBlanksAreKept()
+    {
+        const std::set<int> english { 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 22, 23, 32, 33 };
+        const std::set<int> chinese { 3, 32, 33 };
+        for (int k = 0; k < kMessageCount; ++k) {
+            if (k == 26)
+                continue;
+            QCOMPARE(endsInBlank(MessageText(k, kLanguageEnglish)), english.count(k) == 1);
+            QCOMPARE(endsInBlank(MessageText(k, kLanguageChinese)), chinese.count(k) == 1);
+        }
+        QCOMPARE(std::string(MessageText(25, kLanguageEnglish)), "COM. Port : 9600,N,8,2");
+        QCOMPARE(std::string(MessageText(31, kLanguageEnglish)), "Connected 9600,N,8,1");
+        QCOMPARE(std::string(MessageText(14, kLanguageChinese)),
+            std::string(MessageText(18, kLanguageChinese)));
+    }
+
+    void chineseTextsEncodeInBig5()
+    {
+        for (int k = 0; k < kMessageCount; ++k) {
+            if (k == 26)
+                continue;
+            const auto big5 = toBig5(MessageText(k, kLanguageChinese));
+            QVERIFY2(big5.has_value(), qPrintable(QString::number(k)));
+        }
+        const auto warning = toBig5(kNoResponseWarning);
+        QVERIFY(warning.has_value());
+        QCOMPARE(warning->size(), std::size_t(92));
+        QCOMPARE(std::count(warning->begin(), warning->end(), '\r'), 4);
+    }
+
+    void languageIndexTakesOnlyZeroOrOne()
+    {
+        QVERIFY(SetLanguageIndex(kLanguageChinese));
+        QCOMPARE(std::string(Msg(0)), std::string("執行"));
+        QVERIFY(!SetLanguageIndex(7));
+        QVERIFY(!SetLanguageIndex(-1));
+        QCOMPARE(LanguageIndex(), kLanguageChinese);
+        QVERIFY(SetLanguageIndex(kLanguageEnglish));
+        QCOMPARE(std::string(Msg(0)), std::string("RUN"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestMessages)
+#include "test_messages.moc"
