@@ -1,15 +1,10 @@
 #pragma once
 
+#include "common/apperror.h"
+
 #include <QApplication>
 #include <QString>
 #include <functional>
-#include <stdexcept>
-
-// An error an event handler raises for the user to see; the handler is abandoned.
-class AppError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The application object. An error that escapes an event handler is shown in the standard
 // error box; the handler is abandoned and the program goes on.

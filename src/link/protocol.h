@@ -1,0 +1,74 @@
+#pragma once
+
+#include "image/imagebuffer.h"
+#include "link/clock.h"
+#include "link/serialline.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// What the programmer commands show in the windows (or in a terminal).
+class ProgrammerUi {
+public:
+    virtual ~ProgrammerUi() = default;
+    // Maximum and position of the main window's progress bar.
+    virtual void setProgress(int maximum, int position) = 0;
+    // Message k of the table, in the current language, into the port status label.
+    virtual void showPortStatus(int message) = 0;
+    // Warning beep and the warning box "Warning" with the Chinese no-response text; returns when
+    // the user has dismissed it.
+    virtual void showNoResponseWarning() = 0;
+    // The main window's captions in the current language (end of every identification).
+    virtual void refreshCaptions() = 0;
+};
+
+// The conversation with the programmer box over one serial line: the port, the reset pulses,
+// the identification and the chip commands, with their exact bytes and pauses.
+class Programmer {
+public:
+    // chipIndex() reads the chip list's selection at the moment a command needs it.
+    Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image, SerialLineFactory factory,
+        std::function<int()> chipIndex);
+    ~Programmer();
+
+    // The port: OpenPort shows message 31 or 32 in the port status label.
+    void OpenPort(const QString& portName);
+    void ClosePort();
+
+    void IdentifyProgrammer();
+    void WarnIfNoResponse();
+    void EraseChip();
+    bool CheckBlankChip();
+    // Reads up to 4096 bytes into target (which must hold 4096); the count is TransferCount().
+    void ReadChip(std::uint8_t* target);
+    // One programming packet per call; calls the finish handler once the run has sent them all.
+    void SendPacket();
+    void WriteLockBit1();
+    void WriteLockBit2();
+    void WriteAllLockBits();
+    bool VerifyChip();
+
+    bool Present() const { return m_present; }
+    std::uint32_t TransferCount() const { return m_transferCount; }
+
+    // The programming run's state, owned by the run and advanced by SendPacket.
+    std::uint16_t PacketCounter = 0;
+    std::int32_t PacketPosition = 0;
+    // Called by SendPacket, instead of a packet, once PacketCounter has reached the chip's total.
+    std::function<void()> FinishProgramming;
+
+    // True while a command is running; a timer tick that finds it set must not start another.
+    bool Busy() const { return m_busy; }
+
+private:
+    Clock& m_clock;
+    ProgrammerUi& m_ui;
+    ImageBuffer& m_image;
+    SerialLineFactory m_factory;
+    std::function<int()> m_chipIndex;
+    std::unique_ptr<SerialLine> m_line;
+    bool m_present = false;
+    std::uint32_t m_transferCount = 0;
+    bool m_busy = false;
+};

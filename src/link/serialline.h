@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Everything the protocol asks of a serial port. Every call on a line that failed to open is
+// harmless and silent; platform results other than open() are not reported.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // Opens the device exclusively and applies 9600 baud, 8 data bits, no parity, 2 stop bits,
+    // no flow control, reads limited to 40 ms in total and writes to 500 ms. True when the port
+    // opened and took the line settings.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    // Input and output queue sizes; may be ignored where the platform sizes its own buffers, but
+    // up to 4096 received bytes must be kept until read.
+    virtual void setQueueSizes(int input, int output) = 0;
+    virtual void setDtr(bool raised) = 0;
+    // Discards every received byte not yet read.
+    virtual void purgeReceive() = 0;
+    // Writes one byte; gives up after 500 ms.
+    virtual void writeByte(std::uint8_t byte) = 0;
+    // Returns within 40 ms with what has arrived, at most maxBytes; the count read.
+    virtual int read(std::uint8_t* buffer, int maxBytes) = 0;
+};
+
+// Makes the line for a port name of the list ("COM1" .. "COM18", or "COM0" with no selection).
+using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(const QString& portName)>;
