@@ -10,6 +10,20 @@
 #include <QMenuBar>
 #include <QTimer>
 
+// An event handler that fails half-way, as a handler does when the settings cannot be written.
+class ThrowingHandler : public QObject {
+public:
+    bool finished = false;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        throw AppError("Failed to set data for 'Device'");
+        finished = true;
+        return true;
+    }
+};
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -187,17 +201,12 @@ private slots:
     {
         QStringList shown;
         TApplication::SetErrorReporter([&](const QString& message) { shown << message; });
-        bool after = false;
-        QPushButton button;
-        connect(&button, &QPushButton::clicked, [&] {
-            throw AppError("Failed to set data for 'Device'");
-            after = true;
-        });
-        button.show();
-        QTest::mouseClick(&button, Qt::LeftButton);
+        ThrowingHandler handler;
+        QEvent event(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&handler, &event), false);
         QCOMPARE(shown, QStringList { QStringLiteral("Failed to set data for 'Device'") });
-        QVERIFY(!after);
-        // The event loop still runs.
+        QVERIFY(!handler.finished);
+        // The event loop still runs and delivers the next event.
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
         QTRY_VERIFY(ran);
