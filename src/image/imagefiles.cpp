@@ -223,13 +223,20 @@ LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image
 QString SaveImageFile(const QString& path, const ImageBuffer& image)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that falls short (a full disk) must show here, where it cancels the
+    // save, and not in a flush inside commit(), whose failure would not stop the rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     const auto* bytes = reinterpret_cast<const char*>(image.data());
-    if (file.write(bytes, qint64(kShownSize)) != qint64(kShownSize)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    qint64 written = 0;
+    while (written < qint64(kShownSize)) {
+        const qint64 got = file.write(bytes + written, qint64(kShownSize) - written);
+        if (got <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return reason.isEmpty() ? QStringLiteral("Write error") : reason;
+        }
+        written += got;
     }
     if (!file.commit())
         return file.errorString();
