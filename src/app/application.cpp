@@ -71,7 +71,8 @@ void TApplication::ShowWarning(const QString& message)
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
-    QMessageBox::warning(nullptr, QStringLiteral("AT89C2051  Programmer"), message);
+    QMessageBox::warning(
+        QApplication::activeWindow(), QStringLiteral("AT89C2051  Programmer"), message);
 }
 
 void TApplication::SetWarningReporter(ErrorReporter reporter)

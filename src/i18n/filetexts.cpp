@@ -16,8 +16,8 @@ const char* OpenFailedText()
 
 const char* SaveFailedText()
 {
-    return pick("Cannot save the file \"%1\":\n%2\nAn existing file of that name is unchanged.",
-        "無法儲存檔案 \"%1\":\n%2\n同名的原有檔案未被更動。");
+    return pick("Cannot save the file \"%1\":\n%2\nAny existing file of that name is unchanged.",
+        "無法儲存檔案 \"%1\":\n%2\n同名的原有檔案 (若有) 未被更動。");
 }
 
 const char* DamagedRecordsText()
