@@ -2,10 +2,14 @@
 
 #include "Unit4.h"
 #include "application.h"
+#include "filedialogs.h"
+#include "i18n/filetexts.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 
 TForm1* Form1 = nullptr;
@@ -40,6 +44,12 @@ TForm1::TForm1(QWidget* parent)
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
     connect(ui->Chinese2, &QAction::triggered, this, &TForm1::Chinese2Click);
+    connect(ui->OpenBINTSKFile1, &QAction::triggered, this, &TForm1::OpenBINTSKFile1Click);
+    connect(ui->Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(ui->Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
 
     ui->Memo1->viewport()->setMouseTracking(true);
     ui->Memo1->viewport()->installEventFilter(this);
@@ -128,9 +138,7 @@ void TForm1::ShowChecksum()
     ui->Label4->setText(QString::fromLatin1(HexWordDigits(ImageChecksum(m_image))));
 }
 
-void TForm1::SavePara()
-{
-}
+void TForm1::SavePara() { }
 
 void TForm1::ComboBox1Change()
 {
@@ -170,9 +178,89 @@ void TForm1::Memo1MouseMove()
     SavePara();
 }
 
-void TForm1::FormActivate()
+void TForm1::OpenBINTSKFile1Click()
 {
+    m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|");
+    m_openFilterIndex = 2;
+    LoadImage(ImageKind::Raw);
 }
+
+void TForm1::Open1Click()
+{
+    m_openFilter = QStringLiteral("*.hex|*.hex");
+    LoadImage(ImageKind::IntelHex);
+}
+
+void TForm1::Save1Click()
+{
+    const QString path = GetFileDialogs().SaveFile(this, QStringLiteral("*.bin|*.bin"));
+    if (path.isEmpty())
+        return;
+    const QString reason = SaveImageFile(path, m_image);
+    if (!reason.isEmpty())
+        TApplication::ShowException(
+            QString::fromUtf8(SaveFailedText()).arg(QDir::toNativeSeparators(path), reason));
+}
+
+void TForm1::BitBtn1Click()
+{
+    OpenBINTSKFile1Click();
+}
+
+void TForm1::BitBtn3Click()
+{
+    Open1Click();
+}
+
+void TForm1::BitBtn2Click()
+{
+    Save1Click();
+}
+
+void TForm1::LoadImage(ImageKind kind)
+{
+    const QString path = GetFileDialogs().OpenFile(this, m_openFilter, m_openFilterIndex);
+    if (path.isEmpty())
+        return;
+
+    LoadResult result;
+    {
+        // The buttons come back on however the load ends.
+        SetOperationButtonsEnabled(false);
+        struct Enable {
+            TForm1* form;
+            ~Enable() { form->SetOperationButtonsEnabled(true); }
+        } enableAfter { this };
+
+        // Read into a scratch image, so that a file that cannot be read changes nothing.
+        auto scratch = std::make_unique<ImageBuffer>();
+        result = LoadImageFile(path, kind, *scratch);
+        if (result.ok()) {
+            m_image = *scratch;
+            setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
+            ShowHexView();
+            ShowChecksum();
+        }
+    }
+
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!result.ok())
+        TApplication::ShowException(
+            QString::fromUtf8(OpenFailedText()).arg(shownPath, result.error));
+    else if (result.hex.badRecords > 0)
+        TApplication::ShowWarning(QString::fromUtf8(DamagedRecordsText())
+                                      .arg(shownPath, QString::number(result.hex.badRecords),
+                                          QString::number(result.hex.firstBadLine)));
+}
+
+void TForm1::SetOperationButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read, ui->Verify,
+             ui->Auto, ui->LockFuse })
+        button->setEnabled(enabled);
+}
+
+void TForm1::FormActivate() { }
 
 void TForm1::FormClose()
 {

@@ -2,6 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "image/imagefiles.h"
 
 #include <QMainWindow>
 
@@ -44,6 +45,16 @@ public:
     void English1Click();
     void Chinese2Click();
     void Memo1MouseMove();
+    void OpenBINTSKFile1Click();
+    void Open1Click();
+    void Save1Click();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn2Click();
+
+    // The open dialog's filter and filter index as the last load left them.
+    QString OpenDialogFilter() const { return m_openFilter; }
+    int OpenDialogFilterIndex() const { return m_openFilterIndex; }
     void FormActivate();
     void FormClose();
 
@@ -53,7 +64,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void LoadImage(ImageKind kind);
+    void SetOperationButtonsEnabled(bool enabled);
+
     Ui::TForm1* ui;
+    QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
+    int m_openFilterIndex = 1;
     ImageBuffer m_image {};
     bool m_activatedOnce = false;
 };

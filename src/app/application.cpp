@@ -6,7 +6,8 @@
 
 namespace {
 TApplication::ErrorReporter g_reporter;
-}
+TApplication::ErrorReporter g_warningReporter;
+} // namespace
 
 void InitResources()
 {
@@ -58,4 +59,23 @@ void TApplication::ShowException(const QString& message)
 void TApplication::SetErrorReporter(ErrorReporter reporter)
 {
     g_reporter = std::move(reporter);
+}
+
+void TApplication::ShowWarning(const QString& message)
+{
+    if (g_warningReporter) {
+        g_warningReporter(message);
+        return;
+    }
+    if (!qApp) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    QMessageBox::warning(
+        QApplication::activeWindow(), QStringLiteral("AT89C2051  Programmer"), message);
+}
+
+void TApplication::SetWarningReporter(ErrorReporter reporter)
+{
+    g_warningReporter = std::move(reporter);
 }

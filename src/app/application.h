@@ -21,6 +21,10 @@ public:
     // Tests catch the error box's text here instead of showing a modal box.
     using ErrorReporter = std::function<void(const QString&)>;
     static void SetErrorReporter(ErrorReporter reporter);
+
+    // A warning box the user must read before going on; tests catch its text likewise.
+    static void ShowWarning(const QString& message);
+    static void SetWarningReporter(ErrorReporter reporter);
 };
 
 // Makes the pictures compiled into the windows library available; safe to call twice.

@@ -1,0 +1,111 @@
+// Prints how fast Intel HEX text is read (in memory and from a file) and how long the hex view
+// takes to rebuild. Run with QT_QPA_PLATFORM=offscreen where there is no display.
+#include "Varno_U.h"
+#include "application.h"
+#include "image/imagefiles.h"
+#include "ui_Varno_U.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Data records of 32 bytes with CR LF, addresses running over the whole 16-bit range, so that
+// most records land at 8192 or above and are dropped, as in a big file for a bigger chip.
+std::string makeHexText(std::size_t minimumSize)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(minimumSize + 128);
+    std::uint16_t address = 0;
+    std::uint8_t value = 0;
+    while (text.size() < minimumSize) {
+        std::uint8_t bytes[4 + 32] = { 32, std::uint8_t(address >> 8), std::uint8_t(address), 0 };
+        for (int k = 0; k < 32; ++k)
+            bytes[4 + k] = value++;
+        std::uint8_t sum = 0;
+        text += ':';
+        for (std::uint8_t b : bytes) {
+            sum = std::uint8_t(sum + b);
+            text += digits[b >> 4];
+            text += digits[b & 15];
+        }
+        const std::uint8_t check = std::uint8_t(-sum);
+        text += digits[check >> 4];
+        text += digits[check & 15];
+        text += "\r\n";
+        address = std::uint16_t(address + 32);
+    }
+    text += ":00000001FF\r\n";
+    return text;
+}
+
+double megabytesPerSecond(std::size_t bytes, qint64 nanoseconds)
+{
+    return double(bytes) / 1e6 / (double(nanoseconds) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+
+    const std::string text = makeHexText(64u << 20);
+    ImageBuffer image {};
+
+    QElapsedTimer timer;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        const HexReport report = ReadIntelHex(text.data(), text.size(), image);
+        const qint64 ns = timer.nsecsElapsed();
+        if (report.badRecords != 0)
+            std::printf("unexpected damaged records: %d\n", report.badRecords);
+        best = std::max(best, megabytesPerSecond(text.size(), ns));
+    }
+    std::printf("Intel HEX scan in memory: %.1f MB of text, %.0f MB/s\n", text.size() / 1e6, best);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.hex"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+            std::printf("cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    best = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        const LoadResult result = LoadImageFile(path, ImageKind::IntelHex, image);
+        const qint64 ns = timer.nsecsElapsed();
+        if (!result.ok())
+            std::printf("load failed: %s\n", qPrintable(result.error));
+        best = std::max(best, megabytesPerSecond(text.size(), ns));
+    }
+    std::printf("Intel HEX file load (file in the page cache): %.0f MB/s\n", best);
+
+    TForm1 form;
+    constexpr int kRebuilds = 50;
+    qint64 textNs = 0;
+    qint64 viewNs = 0;
+    for (int run = 0; run < kRebuilds; ++run) {
+        form.Image()[run] = std::uint8_t(run * 7);
+        timer.start();
+        const std::string view = HexViewText(form.Image());
+        textNs += timer.nsecsElapsed();
+        timer.start();
+        form.Controls()->Memo1->setPlainText(QString::fromLatin1(view));
+        viewNs += timer.nsecsElapsed();
+    }
+    std::printf(
+        "Hex view rebuild: text %.3f ms, setting Memo1 %.3f ms, total %.3f ms (mean of %d)\n",
+        textNs / 1e6 / kRebuilds, viewNs / 1e6 / kRebuilds, (textNs + viewNs) / 1e6 / kRebuilds,
+        kRebuilds);
+    return 0;
+}

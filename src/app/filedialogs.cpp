@@ -1,0 +1,69 @@
+#include "filedialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+class SystemFileDialogs : public FileDialogs {
+public:
+    QString OpenFile(QWidget* parent, const QString& filter, int& filterIndex) override
+    {
+        const QStringList filters = NameFilters(filter);
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        // An index past the last pair falls back to the first, as the system dialogs do.
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[filterIndex - 1]);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const int chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0)
+            filterIndex = chosen + 1;
+        return dialog.selectedFiles().constFirst();
+    }
+
+    QString SaveFile(QWidget* parent, const QString& filter) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(NameFilters(filter));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setDefaultSuffix(QString());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+std::shared_ptr<FileDialogs> g_dialogs;
+
+} // namespace
+
+QStringList NameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+            continue;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return result;
+}
+
+FileDialogs& GetFileDialogs()
+{
+    if (!g_dialogs)
+        g_dialogs = std::make_shared<SystemFileDialogs>();
+    return *g_dialogs;
+}
+
+void SetFileDialogs(std::shared_ptr<FileDialogs> dialogs)
+{
+    g_dialogs = std::move(dialogs);
+}

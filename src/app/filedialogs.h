@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+// The open and save dialogs of the main window. Filters are given as pairs of description and
+// pattern separated by '|' ("*.hex|*.hex"); the filter index counts pairs from 1.
+// Tests set their own dialogs here to give a path without showing a window.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // The chosen path, or an empty text when the user cancels. The index is what the dialog
+    // leaves: the pair the user last had selected.
+    virtual QString OpenFile(QWidget* parent, const QString& filter, int& filterIndex) = 0;
+    // Asks before an existing file is replaced; adds no extension to the typed name.
+    virtual QString SaveFile(QWidget* parent, const QString& filter) = 0;
+};
+
+// The pairs of a '|' filter as name filters of a Qt file dialog ("*.bin;*.tsk (*.bin *.tsk)").
+QStringList NameFilters(const QString& filter);
+
+// The dialogs in use: the system's own unless a test has set others. Passing nullptr restores
+// the system's dialogs.
+FileDialogs& GetFileDialogs();
+void SetFileDialogs(std::shared_ptr<FileDialogs> dialogs);

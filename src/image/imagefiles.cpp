@@ -1,0 +1,244 @@
+#include "imagefiles.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace {
+
+constexpr std::array<std::int8_t, 256> makeDigitTable()
+{
+    std::array<std::int8_t, 256> table {};
+    for (auto& value : table)
+        value = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    return table;
+}
+constexpr std::array<std::int8_t, 256> kDigits = makeDigitTable();
+
+inline int digitOf(char c)
+{
+    return kDigits[static_cast<unsigned char>(c)];
+}
+
+// A stray character counts as 0; the reader never passes one.
+inline int digitOrZero(char c)
+{
+    const int value = digitOf(c);
+    return value < 0 ? 0 : value;
+}
+
+enum RecordType : std::uint8_t {
+    kExtendedSegmentAddress = 0x02,
+    kStartSegmentAddress = 0x03,
+    kExtendedLinearAddress = 0x04,
+    kStartLinearAddress = 0x05,
+};
+
+constexpr std::size_t kHexBlock = 64 * 1024;
+
+} // namespace
+
+int HexDigitValue(char c)
+{
+    return digitOf(c);
+}
+
+std::uint8_t ParseHexByte(const char digits[2])
+{
+    return static_cast<std::uint8_t>(digitOrZero(digits[0]) * 16 + digitOrZero(digits[1]));
+}
+
+std::uint16_t ParseHexWord(const char digits[4])
+{
+    return static_cast<std::uint16_t>(ParseHexByte(digits) * 256 + ParseHexByte(digits + 2));
+}
+
+IntelHexReader::IntelHexReader(ImageBuffer& image)
+    : m_image(image)
+{
+}
+
+void IntelHexReader::Feed(const char* data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (m_inRecord) {
+            const int digit = digitOf(c);
+            if (digit >= 0) {
+                if (!m_haveHigh) {
+                    m_pair[0] = c;
+                    m_haveHigh = true;
+                    continue;
+                }
+                m_pair[1] = c;
+                m_haveHigh = false;
+                const std::uint8_t byte = ParseHexByte(m_pair);
+                m_record[m_have++] = byte;
+                if (m_have == 1)
+                    m_need = 5 + byte;
+                else if (m_have == m_need)
+                    EndRecord();
+                continue;
+            }
+            // Not a hex digit: the record ends here, damaged, and the character is scanned
+            // as one outside a record (it may be the ':' of the next record).
+            BadRecord();
+        }
+        if (c == ':') {
+            m_inRecord = true;
+            m_have = 0;
+            m_need = 0;
+            m_haveHigh = false;
+            m_recordLine = m_line;
+            m_afterCR = false;
+        } else if (c == '\n') {
+            if (!m_afterCR)
+                ++m_line;
+            m_afterCR = false;
+        } else if (c == '\r') {
+            ++m_line;
+            m_afterCR = true;
+        } else {
+            m_afterCR = false;
+        }
+    }
+}
+
+HexReport IntelHexReader::Finish()
+{
+    if (m_inRecord)
+        BadRecord();
+    return m_report;
+}
+
+void IntelHexReader::BadRecord()
+{
+    m_inRecord = false;
+    if (m_report.badRecords++ == 0)
+        m_report.firstBadLine = m_recordLine;
+}
+
+void IntelHexReader::EndRecord()
+{
+    std::uint8_t sum = 0;
+    for (std::size_t k = 0; k < m_need; ++k)
+        sum = static_cast<std::uint8_t>(sum + m_record[k]);
+    if (sum != 0) {
+        // A record that fails its checksum stores nothing: which of its bytes is wrong is
+        // unknown, and a wrong byte programmed into a chip is worse than a gap the user is told of.
+        BadRecord();
+        return;
+    }
+    m_inRecord = false;
+    const std::size_t count = m_record[0];
+    const std::uint32_t address = static_cast<std::uint32_t>(m_record[1]) << 8 | m_record[2];
+    const std::uint8_t type = m_record[3];
+    const std::uint8_t* bytes = m_record.data() + 4;
+    switch (type) {
+    case kExtendedSegmentAddress:
+    case kExtendedLinearAddress:
+        // These carry an address, not chip bytes; it moves the data records that follow.
+        if (count != 2) {
+            BadRecord();
+            return;
+        }
+        m_base = static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
+        m_base <<= (type == kExtendedSegmentAddress) ? 4 : 16;
+        return;
+    case kStartSegmentAddress:
+    case kStartLinearAddress:
+        return; // a start address: nothing for the chip
+    default:
+        break;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint64_t at = std::uint64_t(m_base) + address + k;
+        if (at >= kImageSize)
+            break;
+        m_image[at] = bytes[k];
+    }
+}
+
+HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image)
+{
+    IntelHexReader reader(image);
+    reader.Feed(data, size);
+    return reader.Finish();
+}
+
+LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
+{
+    LoadResult result;
+    FillImage(image, 0x00);
+    if (kind == ImageKind::Raw) {
+        qint64 have = 0;
+        while (have < qint64(kImageSize)) {
+            const qint64 got = device.read(
+                reinterpret_cast<char*>(image.data()) + have, qint64(kImageSize) - have);
+            if (got < 0) {
+                result.error = device.errorString();
+                return result;
+            }
+            if (got == 0)
+                break;
+            have += got;
+        }
+        return result;
+    }
+    IntelHexReader reader(image);
+    std::vector<char> block(kHexBlock);
+    for (;;) {
+        const qint64 got = device.read(block.data(), qint64(block.size()));
+        if (got < 0) {
+            result.error = device.errorString();
+            return result;
+        }
+        if (got == 0)
+            break;
+        reader.Feed(block.data(), std::size_t(got));
+    }
+    result.hex = reader.Finish();
+    return result;
+}
+
+LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+{
+    QFile file(path);
+    // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        LoadResult result;
+        result.error = file.errorString();
+        return result;
+    }
+    return ReadImage(file, kind, image);
+}
+
+QString SaveImageFile(const QString& path, const ImageBuffer& image)
+{
+    QSaveFile file(path);
+    // Unbuffered: a write that falls short (a full disk) must show here, where it cancels the
+    // save, and not in a flush inside commit(), whose failure would not stop the rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const auto* bytes = reinterpret_cast<const char*>(image.data());
+    qint64 written = 0;
+    while (written < qint64(kShownSize)) {
+        const qint64 got = file.write(bytes + written, qint64(kShownSize) - written);
+        if (got <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return reason.isEmpty() ? QStringLiteral("Write error") : reason;
+        }
+        written += got;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}

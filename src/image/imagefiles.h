@@ -1,0 +1,75 @@
+#pragma once
+
+#include "imagebuffer.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class QIODevice;
+
+// Raw images (.bin, .tsk) hold the chip bytes from address 0; Intel HEX images hold records.
+enum class ImageKind { Raw, IntelHex };
+
+// Digit values of '0'..'9', 'a'..'f', 'A'..'F'; -1 for any other character.
+int HexDigitValue(char c);
+// Two and four hex digits, most significant first. Callers pass digits only.
+std::uint8_t ParseHexByte(const char digits[2]);
+std::uint16_t ParseHexWord(const char digits[4]);
+
+// Damaged Intel HEX records: a wrong checksum, a character that is not a hex digit inside the
+// record, or a record cut short by the end of the file. Such a record stores nothing.
+struct HexReport {
+    int badRecords = 0;
+    qint64 firstBadLine = 0; // counted from 1; 0 when no record was bad
+};
+
+// Scans Intel HEX text handed over in pieces of any size, storing data records in the image
+// as they complete. Data addressed at 8192 or above is dropped.
+class IntelHexReader {
+public:
+    explicit IntelHexReader(ImageBuffer& image);
+
+    void Feed(const char* data, std::size_t size);
+    // Ends the scan; a record still open is cut short and counts as bad.
+    HexReport Finish();
+
+private:
+    void EndRecord();
+    void BadRecord();
+
+    ImageBuffer& m_image;
+    std::array<std::uint8_t, 5 + 255> m_record {}; // count, address, type, data, checksum
+    std::size_t m_have = 0;
+    std::size_t m_need = 0;
+    char m_pair[2] {};
+    bool m_haveHigh = false;
+    bool m_inRecord = false;
+    bool m_afterCR = false;
+    qint64 m_line = 1;
+    qint64 m_recordLine = 0;
+    std::uint32_t m_base = 0; // set by extended address records
+    HexReport m_report;
+};
+
+// Stores the records of the text in the image (which it does not clear first).
+HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image);
+
+struct LoadResult {
+    QString error; // why the file could not be read; empty when it was
+    HexReport hex;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Clears the image and fills it from the device: at most the first 8192 bytes of a raw image
+// (never reading further), or the whole Intel HEX text read in blocks.
+LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
+// The same from a file. On failure the image is left partly filled: load into a scratch image.
+LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
+
+// Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
+// only once every byte is written, so a failed save leaves an existing file as it was.
+// Returns why the save failed, or an empty text.
+QString SaveImageFile(const QString& path, const ImageBuffer& image);

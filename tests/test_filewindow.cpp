@@ -1,0 +1,333 @@
+#include "Varno_U.h"
+#include "filedialogs.h"
+#include "i18n/messages.h"
+#include "ui_Varno_U.h"
+#include "windowtest.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// Gives the path a test chose, or cancels; records what the window asked for.
+class FakeDialogs : public FileDialogs {
+public:
+    QString OpenFile(QWidget*, const QString& filter, int& filterIndex) override
+    {
+        openCalls << qMakePair(filter, filterIndex);
+        if (leaveIndex)
+            filterIndex = leaveIndex;
+        return path;
+    }
+    QString SaveFile(QWidget*, const QString& filter) override
+    {
+        saveFilters << filter;
+        return path;
+    }
+
+    QString path;
+    int leaveIndex = 0;
+    QList<QPair<QString, int>> openCalls;
+    QStringList saveFilters;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+} // namespace
+
+class TestFileWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    Ui::TForm1* ui = nullptr;
+    std::shared_ptr<FakeDialogs> dialogs;
+    QStringList errors;
+    QStringList warnings;
+    QTemporaryDir dir;
+
+    // What a load or a save must leave alone when it fails or is cancelled.
+    struct Shown {
+        ImageBuffer image;
+        QString view, checksum, caption;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const
+    {
+        return { form->Image(), ui->Memo1->toPlainText(), ui->Label4->text(), form->windowTitle() };
+    }
+
+    QList<QPushButton*> operationButtons() const
+    {
+        return { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read, ui->Verify, ui->Auto,
+            ui->LockFuse };
+    }
+    bool allOperationButtonsEnabled() const
+    {
+        for (QPushButton* button : operationButtons())
+            if (!button->isEnabled())
+                return false;
+        return true;
+    }
+
+    // Loads a known image so that a later change would show.
+    void loadKnownImage()
+    {
+        const QString path = dir.filePath(QStringLiteral("known.bin"));
+        writeFile(path, QByteArray("known image"));
+        dialogs->path = path;
+        ui->BitBtn1->click();
+        QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - known.bin"));
+        dialogs->openCalls.clear();
+    }
+
+private slots:
+    void init()
+    {
+        SetLanguageIndex(kLanguageEnglish);
+        dialogs = std::make_shared<FakeDialogs>();
+        SetFileDialogs(dialogs);
+        errors.clear();
+        warnings.clear();
+        TApplication::SetErrorReporter([this](const QString& m) { errors << m; });
+        TApplication::SetWarningReporter([this](const QString& m) { warnings << m; });
+        form = std::make_unique<TForm1>();
+        ui = form->Controls();
+    }
+    void cleanup()
+    {
+        form.reset();
+        SetFileDialogs(nullptr);
+        TApplication::SetErrorReporter({});
+        TApplication::SetWarningReporter({});
+    }
+
+    void loadsFromMenuAndButtons_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("filter");
+        const QByteArray raw("Hello, 8051!\x00\x1F\x80\xFF", 16);
+        const QByteArray hex(":1000000048656C6C6F2C203830353121001F80FF23\r\n:00000001FF\r\n");
+        QTest::newRow("BitBtn1") << "BitBtn1"
+                                 << "image.bin" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
+        QTest::newRow("raw menu, .tsk") << "OpenBINTSKFile1"
+                                        << "image.tsk" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
+        QTest::newRow("BitBtn3") << "BitBtn3"
+                                 << "image.hex" << hex << "*.hex|*.hex";
+        QTest::newRow("HEX menu") << "Open1"
+                                  << "image.hex" << hex << "*.hex|*.hex";
+    }
+    void loadsFromMenuAndButtons()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, filter);
+        const QString path = dir.filePath(file);
+        writeFile(path, content);
+        form->Image()[5000] = 0x99; // cleared by the load though never shown
+        dialogs->path = path;
+
+        if (auto* button = form->findChild<QPushButton*>(control))
+            button->click();
+        else
+            form->findChild<QAction*>(control)->trigger();
+
+        QCOMPARE(dialogs->openCalls.size(), 1);
+        QCOMPARE(dialogs->openCalls[0].first, filter);
+        QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
+        QCOMPARE(ui->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral(
+                "0000  48 65 6C 6C 6F 2C 20 38-30 35 31 21 00 1F 80 FF  Hello, 8051!...."));
+        QCOMPARE(ui->Label4->text(), QStringLiteral("04CD"));
+        QCOMPARE(form->Image()[5000], std::uint8_t(0));
+        QVERIFY(allOperationButtonsEnabled());
+        QVERIFY2(
+            errors.isEmpty() && warnings.isEmpty(), qPrintable(errors.join(warnings.join(""))));
+    }
+
+    void rawLoaderSetsIndexTwoAndHexLoaderKeepsIt()
+    {
+        const QString path = dir.filePath(QStringLiteral("x.hex"));
+        writeFile(path, ":00000001FF\n");
+        dialogs->path = path;
+        ui->BitBtn3->click(); // before any use the index is 1
+        ui->BitBtn1->click();
+        dialogs->leaveIndex = 1; // the dialog falls back to its only pair
+        ui->BitBtn1->click();
+        ui->BitBtn3->click();
+        const QList<QPair<QString, int>> want { { "*.hex|*.hex", 1 },
+            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.bin;*.tsk|*.bin;*.tsk|", 2 },
+            { "*.hex|*.hex", 1 } };
+        QCOMPARE(dialogs->openCalls, want);
+        QCOMPARE(form->OpenDialogFilter(), QStringLiteral("*.hex|*.hex"));
+    }
+
+    void cancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("open raw") << "BitBtn1";
+        QTest::newRow("open HEX") << "BitBtn3";
+        QTest::newRow("save") << "BitBtn2";
+    }
+    void cancellingChangesNothing()
+    {
+        QFETCH(QString, control);
+        loadKnownImage();
+        const Shown before = shown();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        dialogs->path.clear();
+        form->findChild<QPushButton*>(control)->click();
+        QVERIFY(shown() == before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+        QVERIFY(errors.isEmpty() && warnings.isEmpty());
+        QVERIFY(allOperationButtonsEnabled());
+    }
+
+    void unreadableFileShowsTheErrorAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing raw") << "BitBtn1"
+                                     << "gone.bin";
+        QTest::newRow("missing HEX") << "BitBtn3"
+                                     << "gone.hex";
+        QTest::newRow("directory raw") << "BitBtn1"
+                                       << "folder.bin";
+        QTest::newRow("directory HEX") << "BitBtn3"
+                                       << "folder.hex";
+    }
+    void unreadableFileShowsTheErrorAndChangesNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        loadKnownImage();
+        QDir(dir.path()).mkdir(QStringLiteral("folder.bin"));
+        QDir(dir.path()).mkdir(QStringLiteral("folder.hex"));
+        const Shown before = shown();
+        dialogs->path = dir.filePath(name);
+        form->findChild<QPushButton*>(control)->click();
+        QVERIFY(shown() == before);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(
+            errors[0].contains(QDir::toNativeSeparators(dialogs->path)), qPrintable(errors[0]));
+        QVERIFY2(errors[0].count(QLatin1Char('\n')) >= 1
+                && !errors[0].section('\n', 1).trimmed().isEmpty(),
+            qPrintable(errors[0])); // the reason follows the name
+        QVERIFY(warnings.isEmpty());
+        QVERIFY(allOperationButtonsEnabled());
+    }
+
+    void damagedHexLoadsWhatIsWholeAndWarnsOnce()
+    {
+        const QString path = dir.filePath(QStringLiteral("damaged.hex"));
+        writeFile(path,
+            ":0400000001020304F2\r\n:0200100011229A\r\n:04002000010G0304E2\r\n:0100300055 7A\r\n"
+            ":00000001FF\r\n");
+        dialogs->path = path;
+        ui->BitBtn3->click();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(QStringLiteral("3 damaged record")), qPrintable(warnings[0]));
+        QVERIFY2(warnings[0].contains(QStringLiteral("line 2")), qPrintable(warnings[0]));
+        QVERIFY(warnings[0].contains(QDir::toNativeSeparators(path)));
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(form->Image()[3], std::uint8_t(4));
+        QCOMPARE(form->Image()[0x10], std::uint8_t(0));
+        QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - damaged.hex"));
+        QCOMPARE(ui->Label4->text(), QStringLiteral("000A"));
+        QVERIFY(allOperationButtonsEnabled());
+    }
+
+    void saveWritesTheShownBytes()
+    {
+        const QString source = dir.filePath(QStringLiteral("1k.bin"));
+        QByteArray kilobyte(1024, 0);
+        for (int i = 0; i < kilobyte.size(); ++i)
+            kilobyte[i] = char(i * 7);
+        writeFile(source, kilobyte);
+        dialogs->path = source;
+        ui->BitBtn1->click();
+        const Shown before = shown();
+
+        dialogs->path = dir.filePath(QStringLiteral("saved"));
+        ui->Save1->trigger();
+        QCOMPARE(dialogs->saveFilters, QStringList { QStringLiteral("*.bin|*.bin") });
+        QCOMPARE(readFile(dialogs->path), kilobyte + QByteArray(3072, 0)); // the name as typed
+        QVERIFY(shown() == before);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void failedSaveShowsTheErrorAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::newRow("target is a directory") << "folder.bin" << false;
+        QTest::newRow("folder path through a regular file") << "plain.bin/inner.bin" << false;
+#ifdef Q_OS_UNIX
+        // A file size limit binds root as well: the disk is "full" after 1000 bytes.
+        QTest::newRow("disk full over an existing file") << "old.bin" << true;
+#endif
+    }
+    void failedSaveShowsTheErrorAndKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sizeLimit);
+        QTemporaryDir here;
+        QDir(here.path()).mkdir(QStringLiteral("folder.bin"));
+        const QByteArray old("the user's earlier image, which must survive");
+        writeFile(here.filePath(QStringLiteral("plain.bin")), old);
+        writeFile(here.filePath(QStringLiteral("old.bin")), old);
+        const QStringList entries
+            = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        form->Image().fill(0x5A);
+
+        dialogs->path = here.filePath(name);
+#ifdef Q_OS_UNIX
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (sizeLimit) {
+            rlimit limited = saved;
+            limited.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        ui->BitBtn2->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+#else
+        ui->BitBtn2->click();
+#endif
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(
+            errors[0].contains(QDir::toNativeSeparators(dialogs->path)), qPrintable(errors[0]));
+        QCOMPARE(readFile(here.filePath(QStringLiteral("old.bin"))), old);
+        QCOMPARE(readFile(here.filePath(QStringLiteral("plain.bin"))), old);
+        QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QVERIFY(allOperationButtonsEnabled());
+    }
+};
+
+AT89_WINDOW_TEST_MAIN(TestFileWindow)
+#include "test_filewindow.moc"
