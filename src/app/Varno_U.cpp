@@ -2,8 +2,11 @@
 
 #include "Unit4.h"
 #include "application.h"
+#include "link/portmap.h"
+#include "services.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
+#include "warningbox.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -35,7 +38,13 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
 
+    const AppServices& services = GetAppServices();
+    m_clock = services.clock;
+    m_link = std::make_unique<Programmer>(
+        *m_clock, *this, m_image, services.lines, [this] { return ChipIndex(); });
+
     connect(ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
@@ -67,9 +76,11 @@ void TForm1::FormCreate()
     // Until settings are stored: COM1 and the AT89C2051.
     ui->ComboBox2->setCurrentIndex(0);
     ui->ComboBox1->setCurrentIndex(1);
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
+    Link().IdentifyProgrammer();
     ShowStopAddress();
 }
 
@@ -128,14 +139,47 @@ void TForm1::ShowChecksum()
     ui->Label4->setText(QString::fromLatin1(HexWordDigits(ImageChecksum(m_image))));
 }
 
-void TForm1::SavePara()
-{
-}
+void TForm1::SavePara() { }
 
 void TForm1::ComboBox1Change()
 {
     SavePara();
     ShowStopAddress();
+}
+
+void TForm1::ComboBox2Change()
+{
+    Link().ClosePort();
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
+    SavePara();
+    Link().IdentifyProgrammer();
+    Link().WarnIfNoResponse();
+}
+
+void TForm1::setProgress(int maximum, int position)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+    ui->ProgressBar1->setValue(position);
+}
+
+void TForm1::setProgressMaximum(int maximum)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+}
+
+void TForm1::showPortStatus(int message)
+{
+    ui->Label1->setText(MsgText(message));
+}
+
+void TForm1::showNoResponseWarning()
+{
+    ShowNoResponseBox();
+}
+
+void TForm1::refreshCaptions()
+{
+    RefreshCaptions();
 }
 
 void TForm1::Exit1Click()
@@ -172,6 +216,7 @@ void TForm1::Memo1MouseMove()
 
 void TForm1::FormActivate()
 {
+    Link().WarnIfNoResponse();
 }
 
 void TForm1::FormClose()

@@ -2,8 +2,11 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "link/protocol.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 namespace Ui {
 class TForm1;
@@ -12,7 +15,7 @@ class TForm4;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public ProgrammerUi {
     Q_OBJECT
 
 public:
@@ -22,6 +25,9 @@ public:
     Ui::TForm1* Controls() const { return ui; }
 
     ImageBuffer& Image() { return m_image; }
+
+    // The programmer on the selected port.
+    Programmer& Link() { return *m_link; }
 
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void FormCreate();
@@ -39,6 +45,7 @@ public:
 
     // Handlers.
     void ComboBox1Change();
+    void ComboBox2Change();
     void Exit1Click();
     void About1Click();
     void English1Click();
@@ -46,6 +53,13 @@ public:
     void Memo1MouseMove();
     void FormActivate();
     void FormClose();
+
+    // What the programmer commands show here.
+    void setProgress(int maximum, int position) override;
+    void setProgressMaximum(int maximum) override;
+    void showPortStatus(int message) override;
+    void showNoResponseWarning() override;
+    void refreshCaptions() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +69,8 @@ protected:
 private:
     Ui::TForm1* ui;
     ImageBuffer m_image {};
+    std::shared_ptr<Clock> m_clock;
+    std::unique_ptr<Programmer> m_link;
     bool m_activatedOnce = false;
 };
 
