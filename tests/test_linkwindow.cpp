@@ -80,6 +80,23 @@ private slots:
         QCOMPARE(warnings.size(), 1);
     }
 
+    // Shown without being activated (no window manager, or the focus kept elsewhere): the
+    // first showing stands in for the activation, once.
+    void warningWithoutActivation()
+    {
+        box->faults.silent = true;
+        form = std::make_unique<TForm1>();
+        form->setAttribute(Qt::WA_ShowWithoutActivating);
+        form->show();
+        QTRY_COMPARE(warnings.size(), 1);
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        form->hide();
+        form->show();
+        form->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(warnings.size(), 1);
+    }
+
     void chineseStatusTexts()
     {
         box->faults.silent = true;

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
@@ -227,11 +228,22 @@ void TForm1::FormClose()
 bool TForm1::event(QEvent* event)
 {
     // Only the first activation counts: dialogs and message boxes hand the focus back later.
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
-        m_activatedOnce = true;
-        FormActivate();
+    // A desktop without a window manager, or one that keeps the focus elsewhere at start-up,
+    // never activates the window; its first showing then stands in for the activation.
+    if (event->type() == QEvent::WindowActivate) {
+        FirstActivation();
+    } else if (event->type() == QEvent::Show && !m_activatedOnce) {
+        QTimer::singleShot(0, this, &TForm1::FirstActivation);
     }
     return QMainWindow::event(event);
+}
+
+void TForm1::FirstActivation()
+{
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    FormActivate();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

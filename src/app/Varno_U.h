@@ -71,6 +71,7 @@ private:
     ImageBuffer m_image {};
     std::shared_ptr<Clock> m_clock;
     std::unique_ptr<Programmer> m_link;
+    void FirstActivation();
     bool m_activatedOnce = false;
 };
 
