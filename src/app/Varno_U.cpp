@@ -5,13 +5,17 @@
 #include "filedialogs.h"
 #include "i18n/filetexts.h"
 #include "settings/settingsstore.h"
+#include "link/portmap.h"
+#include "services.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
+#include "warningbox.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTimer>
 
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
@@ -40,7 +44,13 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
 
+    const AppServices& services = GetAppServices();
+    m_clock = services.clock;
+    m_link = std::make_unique<Programmer>(
+        *m_clock, *this, m_image, services.lines, [this] { return ChipIndex(); });
+
     connect(ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
@@ -76,9 +86,11 @@ void TForm1::FormCreate()
     memoFont.setFixedPitch(true);
     ui->Memo1->setFont(memoFont);
     LoadPara();
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
+    Link().IdentifyProgrammer();
     ShowStopAddress();
 }
 
@@ -215,6 +227,41 @@ void TForm1::ComboBox1Change()
     ShowStopAddress();
 }
 
+void TForm1::ComboBox2Change()
+{
+    Link().ClosePort();
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
+    SavePara();
+    Link().IdentifyProgrammer();
+    Link().WarnIfNoResponse();
+}
+
+void TForm1::setProgress(int maximum, int position)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+    ui->ProgressBar1->setValue(position);
+}
+
+void TForm1::setProgressMaximum(int maximum)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+}
+
+void TForm1::showPortStatus(int message)
+{
+    ui->Label1->setText(MsgText(message));
+}
+
+void TForm1::showNoResponseWarning()
+{
+    ShowNoResponseBox();
+}
+
+void TForm1::refreshCaptions()
+{
+    RefreshCaptions();
+}
+
 void TForm1::Exit1Click()
 {
     close();
@@ -328,7 +375,10 @@ void TForm1::SetOperationButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void TForm1::FormActivate() { }
+void TForm1::FormActivate()
+{
+    Link().WarnIfNoResponse();
+}
 
 void TForm1::FormClose()
 {
@@ -338,11 +388,22 @@ void TForm1::FormClose()
 bool TForm1::event(QEvent* event)
 {
     // Only the first activation counts: dialogs and message boxes hand the focus back later.
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
-        m_activatedOnce = true;
-        FormActivate();
+    // A desktop without a window manager, or one that keeps the focus elsewhere at start-up,
+    // never activates the window; its first showing then stands in for the activation.
+    if (event->type() == QEvent::WindowActivate) {
+        FirstActivation();
+    } else if (event->type() == QEvent::Show && !m_activatedOnce) {
+        QTimer::singleShot(0, this, &TForm1::FirstActivation);
     }
     return QMainWindow::event(event);
+}
+
+void TForm1::FirstActivation()
+{
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    FormActivate();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

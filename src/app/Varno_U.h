@@ -4,8 +4,11 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "settings/options.h"
+#include "link/protocol.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 namespace Ui {
 class TForm1;
@@ -14,7 +17,7 @@ class TForm4;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public ProgrammerUi {
     Q_OBJECT
 
 public:
@@ -27,6 +30,8 @@ public:
 
     // The options of the lock-bit and automatic dialog; SavePara stores them.
     Options& Opts() { return m_options; }
+    // The programmer on the selected port.
+    Programmer& Link() { return *m_link; }
 
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void FormCreate();
@@ -47,6 +52,7 @@ public:
 
     // Handlers.
     void ComboBox1Change();
+    void ComboBox2Change();
     void Exit1Click();
     void About1Click();
     void English1Click();
@@ -65,6 +71,13 @@ public:
     void FormActivate();
     void FormClose();
 
+    // What the programmer commands show here.
+    void setProgress(int maximum, int position) override;
+    void setProgressMaximum(int maximum) override;
+    void showPortStatus(int message) override;
+    void showNoResponseWarning() override;
+    void refreshCaptions() override;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +92,9 @@ private:
     int m_openFilterIndex = 1;
     ImageBuffer m_image {};
     Options m_options {};
+    std::shared_ptr<Clock> m_clock;
+    std::unique_ptr<Programmer> m_link;
+    void FirstActivation();
     bool m_activatedOnce = false;
 };
 
