@@ -9,6 +9,9 @@ packages=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
 )
+# Callers add what only they need (the fuzzers want clang and its runtime).
+read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

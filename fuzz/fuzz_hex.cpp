@@ -1,0 +1,29 @@
+// Feeds arbitrary text to the Intel HEX reader, whole and in pieces of varying size.
+#include "image/imagefiles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    ImageBuffer whole {};
+    const HexReport wholeReport = ReadIntelHex(text, size, whole);
+
+    // The same text handed over in pieces must give the same image and the same report.
+    ImageBuffer pieces {};
+    IntelHexReader reader(pieces);
+    std::size_t offset = 0;
+    std::size_t step = size ? (data[0] % 7) + 1 : 1;
+    while (offset < size) {
+        const std::size_t n = std::min(step, size - offset);
+        reader.Feed(text + offset, n);
+        offset += n;
+        step = step * 3 % 11 + 1;
+    }
+    const HexReport piecesReport = reader.Finish();
+    if (whole != pieces || wholeReport.badRecords != piecesReport.badRecords
+        || wholeReport.firstBadLine != piecesReport.firstBadLine)
+        __builtin_trap();
+    return 0;
+}
