@@ -1,6 +1,7 @@
 #include "Unit4.h"
 #include "Varno_U.h"
 #include "i18n/messages.h"
+#include "settings/settingsstore.h"
 #include "texts.h"
 #include "ui_Unit4.h"
 #include "ui_Varno_U.h"
@@ -20,6 +21,8 @@ private slots:
     void init()
     {
         SetLanguageIndex(kLanguageEnglish);
+        // Every case starts as on a first run (the store is in the tests' scratch folder).
+        QFile::remove(OpenSettingsStore()->fileName());
         form = std::make_unique<TForm1>();
         ui = form->Controls();
     }
@@ -74,9 +77,9 @@ private slots:
 
     void tabOrderFollowsTheLayout()
     {
-        const QList<QWidget*> expected { ui->ComboBox1, ui->Erase, ui->CheckBlank,
-            ui->Programming, ui->Read, ui->Verify, ui->LockFuse, ui->Auto, ui->Memo1,
-            ui->ComboBox2, ui->BitBtn1, ui->BitBtn2, ui->BitBtn3 };
+        const QList<QWidget*> expected { ui->ComboBox1, ui->Erase, ui->CheckBlank, ui->Programming,
+            ui->Read, ui->Verify, ui->LockFuse, ui->Auto, ui->Memo1, ui->ComboBox2, ui->BitBtn1,
+            ui->BitBtn2, ui->BitBtn3 };
         QStringList chain;
         QWidget* w = expected.first();
         do {
@@ -131,7 +134,8 @@ private slots:
         const QStringList lines = ui->Memo1->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 257); // 256 lines and the empty one after the last line end
         QCOMPARE(lines[0],
-            QStringLiteral("0000  00 00 00 00 00 00 00 00-00 00 00 00 00 00 00 00  ................"));
+            QStringLiteral(
+                "0000  00 00 00 00 00 00 00 00-00 00 00 00 00 00 00 00  ................"));
         QCOMPARE(lines[255].left(4), QStringLiteral("0FF0"));
     }
 
@@ -174,7 +178,8 @@ private slots:
             QCOMPARE(ui->English1->isChecked(), language == kLanguageEnglish);
             QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
             for (int i = 0; i < captioned.size(); ++i)
-                QCOMPARE(caption(captioned[i]), QString::fromUtf8(MessageText(entries[i], language)));
+                QCOMPARE(
+                    caption(captioned[i]), QString::fromUtf8(MessageText(entries[i], language)));
             QCOMPARE(ui->Label1->text(), QStringLiteral("status"));
             QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
             QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer"));

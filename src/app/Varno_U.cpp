@@ -2,6 +2,7 @@
 
 #include "Unit4.h"
 #include "application.h"
+#include "settings/settingsstore.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
 
@@ -64,9 +65,7 @@ void TForm1::FormCreate()
     memoFont.setStyleHint(QFont::TypeWriter);
     memoFont.setFixedPitch(true);
     ui->Memo1->setFont(memoFont);
-    // Until settings are stored: COM1 and the AT89C2051.
-    ui->ComboBox2->setCurrentIndex(0);
-    ui->ComboBox1->setCurrentIndex(1);
+    LoadPara();
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
@@ -128,8 +127,76 @@ void TForm1::ShowChecksum()
     ui->Label4->setText(QString::fromLatin1(HexWordDigits(ImageChecksum(m_image))));
 }
 
+namespace {
+
+// Raised inside LoadPara for the first value that cannot be used; never leaves it.
+struct UnreadableSetting { };
+
+void SelectIndex(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+} // namespace
+
+void TForm1::LoadPara()
+{
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore();
+    ui->English1->setChecked(false);
+    ui->Chinese2->setChecked(false);
+
+    auto read = [&](const char* name) {
+        const std::optional<int> value = ReadStoredInt(*settings, name);
+        if (!value)
+            throw UnreadableSetting {};
+        return *value;
+    };
+    try {
+        // Each value takes effect as soon as it has been read.
+        SelectIndex(ui->ComboBox2, read("ComPortIndex"));
+        SelectIndex(ui->ComboBox1, read("Device"));
+        move(x(), read("Form1Top"));
+        move(read("Form1Left"), y());
+        m_options.blErase = read("blErase") != 0;
+        m_options.blCheckBlank = read("blCheckBlank") != 0;
+        m_options.blProgramming = read("blProgramming") != 0;
+        m_options.blVerify = read("blVerify") != 0;
+        m_options.blWriteLockBit = read("blWriteLockBit") != 0;
+        m_options.blWriteLockBit1 = read("blWriteLockBit1") != 0;
+        m_options.blWriteLockBit2 = read("blWriteLockBit2") != 0;
+        // The message table has English and Chinese only: any other index counts as unreadable.
+        if (!SetLanguageIndex(read("Language")))
+            throw UnreadableSetting {};
+        ui->English1->setChecked(LanguageIndex() == kLanguageEnglish);
+        ui->Chinese2->setChecked(LanguageIndex() == kLanguageChinese);
+    } catch (const UnreadableSetting&) {
+        ui->ComboBox2->setCurrentIndex(0);
+        ui->ComboBox1->setCurrentIndex(1);
+        SetLanguageIndex(kLanguageEnglish);
+        m_options = Options {};
+        move(0, 0);
+        SavePara();
+    }
+    // The port name follows the port list's selection (COM0 with none).
+}
+
 void TForm1::SavePara()
 {
+    const StoredValue values[] = {
+        { "ComPortIndex", ui->ComboBox2->currentIndex() },
+        { "Device", ui->ComboBox1->currentIndex() },
+        { "Language", LanguageIndex() },
+        { "Form1Top", y() },
+        { "Form1Left", x() },
+        { "blErase", m_options.blErase ? 1 : 0 },
+        { "blCheckBlank", m_options.blCheckBlank ? 1 : 0 },
+        { "blProgramming", m_options.blProgramming ? 1 : 0 },
+        { "blVerify", m_options.blVerify ? 1 : 0 },
+        { "blWriteLockBit", m_options.blWriteLockBit ? 1 : 0 },
+        { "blWriteLockBit1", m_options.blWriteLockBit1 ? 1 : 0 },
+        { "blWriteLockBit2", m_options.blWriteLockBit2 ? 1 : 0 },
+    };
+    WriteStoredValues(values);
 }
 
 void TForm1::ComboBox1Change()
@@ -170,9 +237,7 @@ void TForm1::Memo1MouseMove()
     SavePara();
 }
 
-void TForm1::FormActivate()
-{
-}
+void TForm1::FormActivate() { }
 
 void TForm1::FormClose()
 {
@@ -198,6 +263,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    // The user asked to quit: a save that fails is shown, and the window closes all the same.
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "settings/options.h"
 
 #include <QMainWindow>
 
@@ -23,6 +24,9 @@ public:
 
     ImageBuffer& Image() { return m_image; }
 
+    // The options of the lock-bit and automatic dialog; SavePara stores them.
+    Options& Opts() { return m_options; }
+
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void FormCreate();
     void FillLists();
@@ -35,6 +39,9 @@ public:
     const ChipInfo* SelectedChip() const;
     int ChipIndex() const;
 
+    // The stored settings: LoadPara applies them (the defaults, written back, when any of them
+    // cannot be read); SavePara writes all twelve and raises AppError when one cannot be written.
+    void LoadPara();
     void SavePara();
 
     // Handlers.
@@ -55,6 +62,7 @@ protected:
 private:
     Ui::TForm1* ui;
     ImageBuffer m_image {};
+    Options m_options {};
     bool m_activatedOnce = false;
 };
 

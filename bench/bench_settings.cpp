@@ -1,0 +1,92 @@
+// The cost of the settings save that every mouse move over the hex view runs.
+// The store lives in a temporary folder; the user's own settings are never touched.
+
+#include "Varno_U.h"
+#include "application.h"
+#include "settings/settingsstore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// Mean microseconds per call of step(), over enough calls to last about half a second.
+template <typename Step> double MeanMicroseconds(Step step)
+{
+    for (int i = 0; i < 20; ++i)
+        step(i);
+    QElapsedTimer timer;
+    timer.start();
+    int calls = 0;
+    while (timer.nsecsElapsed() < 500'000'000) {
+        for (int i = 0; i < 100; ++i)
+            step(calls++);
+    }
+    return timer.nsecsElapsed() / 1000.0 / calls;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
+    QString storePath = path;
+    SetSettingsFactory(
+        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+
+    TForm1 form;
+
+    const double unchanged = MeanMicroseconds([&](int) { form.Memo1MouseMove(); });
+    std::printf(
+        "Memo1MouseMove, nothing changed since the last save: %8.1f us per save\n", unchanged);
+
+    // The window moved (or another value changed) before each move: the file is written.
+    const double moved = MeanMicroseconds([&](int i) {
+        form.move(i % 2, 0);
+        form.Memo1MouseMove();
+    });
+    std::printf("Memo1MouseMove, window moved before each save:     %8.1f us per save\n", moved);
+
+    // Someone else rewrote the file between the saves: it is written again.
+    QByteArray other = "[General]\nComPortIndex=5\n";
+    const double touched = MeanMicroseconds([&](int i) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(other + QByteArray(i % 7, '\n'));
+        file.close();
+        form.Memo1MouseMove();
+    });
+    std::printf("file rewritten by another program before each save: %8.1f us per save "
+                "(includes that program's write)\n",
+        touched);
+
+    // A store that cannot be written: each save still reports it.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
+    SetSettingsFactory(
+        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+    long reported = 0;
+    long saves = 0;
+    const double failing = MeanMicroseconds([&](int) {
+        ++saves;
+        try {
+            form.Memo1MouseMove();
+        } catch (const std::exception&) {
+            ++reported;
+        }
+    });
+    std::printf("store cannot be written:                           %8.1f us per save, "
+                "%ld of %ld saves reported the error\n",
+        failing, reported, saves);
+    SetSettingsFactory({});
+    return reported == saves ? 0 : 1;
+}

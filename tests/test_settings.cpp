@@ -1,0 +1,342 @@
+#include "Varno_U.h"
+#include "i18n/messages.h"
+#include "settings/settingsstore.h"
+#include "ui_Varno_U.h"
+#include "windowtest.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using ValueMap = QMap<QString, QString>;
+
+const ValueMap kDefaults {
+    { "ComPortIndex", "0" },
+    { "Device", "1" },
+    { "Form1Top", "0" },
+    { "Form1Left", "0" },
+    { "blErase", "1" },
+    { "blCheckBlank", "1" },
+    { "blProgramming", "1" },
+    { "blVerify", "1" },
+    { "blWriteLockBit", "1" },
+    { "blWriteLockBit1", "1" },
+    { "blWriteLockBit2", "1" },
+    { "Language", "0" },
+};
+
+// A store that differs from the defaults in every value.
+const ValueMap kStored {
+    { "ComPortIndex", "4" },
+    { "Device", "2" },
+    { "Form1Top", "33" },
+    { "Form1Left", "-50" },
+    { "blErase", "0" },
+    { "blCheckBlank", "1" },
+    { "blProgramming", "0" },
+    { "blVerify", "1" },
+    { "blWriteLockBit", "0" },
+    { "blWriteLockBit1", "1" },
+    { "blWriteLockBit2", "0" },
+    { "Language", "0" },
+};
+
+// The options as bits, blErase first, for compact table rows.
+int OptionBits(const Options& o)
+{
+    const bool bits[] = { o.blErase, o.blCheckBlank, o.blProgramming, o.blVerify, o.blWriteLockBit,
+        o.blWriteLockBit1, o.blWriteLockBit2 };
+    int result = 0;
+    for (int i = 0; i < 7; ++i)
+        result |= bits[i] ? 1 << i : 0;
+    return result;
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString storePath;
+    QStringList shown;
+    std::unique_ptr<TForm1> form;
+    Ui::TForm1* ui = nullptr;
+
+    void useStore(const QString& path)
+    {
+        storePath = path;
+        SetSettingsFactory(
+            [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+    }
+    // A path whose folder is a regular file: no one, root included, can write there.
+    void useUnwritableStore()
+    {
+        QFile blocker(dir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        useStore(dir->filePath("blocker/AT89C2051Programmer.ini"));
+    }
+    void writeStore(const ValueMap& values, const QByteArray& extra = {})
+    {
+        QByteArray text = "[General]\n";
+        for (auto it = values.begin(); it != values.end(); ++it)
+            text += it.key().toLatin1() + '=' + it.value().toLatin1() + '\n';
+        QFile file(storePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text + extra);
+    }
+    QByteArray storeBytes() const
+    {
+        QFile file(storePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The values of the [General] group, read from the file's text.
+    ValueMap storedValues() const
+    {
+        ValueMap values;
+        bool general = false;
+        for (const QByteArray& raw : storeBytes().split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith('['))
+                general = line == "[General]";
+            else if (general && line.contains('='))
+                values.insert(QString::fromLatin1(line.left(line.indexOf('='))),
+                    QString::fromLatin1(line.mid(line.indexOf('=') + 1)));
+        }
+        return values;
+    }
+    void start()
+    {
+        form = std::make_unique<TForm1>();
+        ui = form->Controls();
+    }
+    void moveMouseOverHexView()
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ui->Memo1->viewport(), &move);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        shown.clear();
+        TApplication::SetErrorReporter([this](const QString& message) { shown << message; });
+        SetLanguageIndex(kLanguageChinese); // start-up must set it either way
+    }
+    void cleanup()
+    {
+        form.reset();
+        SetSettingsFactory({});
+        TApplication::SetErrorReporter({});
+        SetLanguageIndex(kLanguageEnglish);
+    }
+
+    void firstStartStoresTheDefaultsAndTheNextStartReadsThemBack()
+    {
+        start();
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(OptionBits(form->Opts()), 0x7F);
+        QCOMPARE(LanguageIndex(), kLanguageEnglish);
+        QVERIFY(!ui->English1->isChecked());
+        QVERIFY(!ui->Chinese2->isChecked());
+        QCOMPARE(storedValues(), kDefaults);
+        QVERIFY(shown.isEmpty());
+
+        const QByteArray first = storeBytes();
+        form.reset();
+        start();
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(OptionBits(form->Opts()), 0x7F);
+        QVERIFY(ui->English1->isChecked()); // read back this time, so the mark is set
+        QVERIFY(!ui->Chinese2->isChecked());
+        form->Memo1MouseMove();
+        QCOMPARE(storeBytes(), first);
+    }
+
+    void startUpAppliesTheStoredFile_data()
+    {
+        QTest::addColumn<QStringList>("changes"); // name=value sets, name= removes
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("label3");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("savedChanges"); // how the next save differs from the file
+
+        // blErase=0 blCheckBlank=1 blProgramming=0 blVerify=1 blWriteLockBit=0 ...1=1 ...2=0
+        QTest::newRow("all stored")
+            << QStringList {} << false << 4 << 2 << "0FFF" << 0 << QStringList {};
+        QTest::newRow("Language missing")
+            << QStringList { "Language=" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("ComPortIndex missing")
+            << QStringList { "ComPortIndex=" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("Device not a number")
+            << QStringList { "Device=two" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("blWriteLockBit2 not whole") << QStringList { "blWriteLockBit2=1.5" } << true
+                                                   << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("Form1Top beyond 32 bits") << QStringList { "Form1Top=4294967296" } << true
+                                                 << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("ComPortIndex 18") << QStringList { "ComPortIndex=18" } << false << -1 << 2
+                                         << "0FFF" << 0 << QStringList { "ComPortIndex=-1" };
+        QTest::newRow("ComPortIndex -1") << QStringList { "ComPortIndex=-1" } << false << -1 << 2
+                                         << "0FFF" << 0 << QStringList {};
+        QTest::newRow("Device 3") << QStringList { "Device=3" } << false << 4 << -1 << "0000" << 0
+                                  << QStringList { "Device=-1" };
+        QTest::newRow("boolean 5") << QStringList { "blErase=5" } << false << 4 << 2 << "0FFF" << 0
+                                   << QStringList { "blErase=1" };
+        QTest::newRow("Language 1")
+            << QStringList { "Language=1" } << false << 4 << 2 << "0FFF" << 1 << QStringList {};
+        QTest::newRow("Language 7")
+            << QStringList { "Language=7" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("Language -1")
+            << QStringList { "Language=-1" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+    }
+    void startUpAppliesTheStoredFile()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, reset);
+        QFETCH(int, port);
+        QFETCH(int, device);
+        QFETCH(QString, label3);
+        QFETCH(int, language);
+        QFETCH(QStringList, savedChanges);
+
+        auto apply = [](ValueMap values, const QStringList& changes) {
+            for (const QString& change : changes) {
+                const QString name = change.section('=', 0, 0);
+                const QString value = change.section('=', 1);
+                if (value.isEmpty())
+                    values.remove(name);
+                else
+                    values[name] = value;
+            }
+            return values;
+        };
+        const ValueMap stored = apply(kStored, changes);
+        writeStore(stored, "[Ports]\nCOM3=/dev/ttyUSB0\n");
+        const QByteArray before = storeBytes();
+        start();
+
+        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(ui->ComboBox1->currentIndex(), device);
+        QCOMPARE(ui->Label3->text(), label3);
+        QCOMPARE(LanguageIndex(), language);
+        QCOMPARE(ui->Erase->text(), QString::fromUtf8(MessageText(2, language)));
+        QVERIFY(shown.isEmpty());
+        if (reset) {
+            // Every value goes back to its default, not only the unreadable one.
+            QCOMPARE(form->pos(), QPoint(0, 0));
+            QCOMPARE(OptionBits(form->Opts()), 0x7F);
+            QVERIFY(!ui->English1->isChecked());
+            QVERIFY(!ui->Chinese2->isChecked());
+            QCOMPARE(storedValues(), kDefaults);
+        } else {
+            // Applied as stored, even a position off the screen.
+            QCOMPARE(form->pos(), QPoint(-50, 33));
+            const bool erase = stored["blErase"] != "0";
+            QCOMPARE(OptionBits(form->Opts()), 0b0101010 | (erase ? 1 : 0));
+            QCOMPARE(ui->English1->isChecked(), language == kLanguageEnglish);
+            QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
+            QCOMPARE(storeBytes(), before); // reading writes nothing
+            form->Memo1MouseMove();
+            QCOMPARE(storedValues(), apply(stored, savedChanges));
+        }
+        QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
+    }
+
+    void everySaveStoresTheCurrentState()
+    {
+        start();
+        form->move(120, 45);
+        ui->Chinese2->trigger();
+        ui->ComboBox1->setCurrentIndex(0);
+        form->ComboBox1Change();
+        QCOMPARE(ui->Label3->text(), QStringLiteral("03FF"));
+        ValueMap expected = kDefaults;
+        expected["Device"] = "0";
+        expected["Language"] = "1";
+        expected["Form1Left"] = "120";
+        expected["Form1Top"] = "45";
+        QCOMPARE(storedValues(), expected);
+
+        form->Opts().blVerify = false;
+        moveMouseOverHexView();
+        expected["blVerify"] = "0";
+        QCOMPARE(storedValues(), expected);
+
+        // A file removed or changed behind the program's back is written again by the next move.
+        QVERIFY(QFile::remove(storePath));
+        moveMouseOverHexView();
+        QCOMPARE(storedValues(), expected);
+        ValueMap edited = expected;
+        edited["Device"] = "2"; // same size as before
+        writeStore(edited);
+        moveMouseOverHexView();
+        QCOMPARE(storedValues(), expected);
+
+        form->close();
+        QCOMPARE(storedValues(), expected);
+    }
+
+    void unwritableStoreAtStartUpEndsStartUpEarly()
+    {
+        useUnwritableStore();
+        start();
+        QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
+        // The defaults are in place; the steps after the settings never ran.
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->Label3->text(), QStringLiteral("0000"));
+        QCOMPARE(ui->Memo1->toPlainText(), QStringLiteral("Memo1"));
+        QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
+    }
+
+    void unwritableStoreIsReportedAndTheProgramGoesOn()
+    {
+        start();
+        const QByteArray stored = storeBytes();
+        useUnwritableStore();
+        ui->ComboBox1->setCurrentIndex(2);
+
+        // The handler stops at the failed save: the stop address is not updated.
+        ui->ComboBox1->setCurrentIndex(0);
+        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+
+        // Every save reports it, the mouse move's too.
+        moveMouseOverHexView();
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 3);
+
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        QTRY_VERIFY(ran);
+
+        // The window still closes when its last save fails: the user asked to quit.
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(shown.size(), 4);
+
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        QCOMPARE(storeBytes(), stored); // the old file is left as it was
+    }
+};
+
+AT89_WINDOW_TEST_MAIN(TestSettings)
+#include "test_settings.moc"
