@@ -14,6 +14,8 @@ public:
     virtual ~ProgrammerUi() = default;
     // Maximum and position of the main window's progress bar.
     virtual void setProgress(int maximum, int position) = 0;
+    // The maximum alone; the position stays (a programming run sets it before each packet).
+    virtual void setProgressMaximum(int maximum) { (void)maximum; }
     // Message k of the table, in the current language, into the port status label.
     virtual void showPortStatus(int message) = 0;
     // Warning beep and the warning box "Warning" with the Chinese no-response text; returns when
@@ -59,9 +61,29 @@ public:
     std::function<void()> FinishProgramming;
 
     // True while a command is running; a timer tick that finds it set must not start another.
-    bool Busy() const { return m_busy; }
+    bool Busy() const { return m_depth > 0; }
+
+    // The identification reply starts with this tag.
+    static constexpr char kTag[] = "Quillmar ";
+    static constexpr int kTagLength = 9;
 
 private:
+    class Guard;
+    // The commands' bodies; the public names wrap them in a Guard.
+    void identify();
+    void warn();
+    void readChip(std::uint8_t* target);
+    void writeLockBit(std::uint8_t which);
+    void dtrPulses(bool purgeBeforeLastDrop);
+    enum class FrameProgress { None, AfterWrite, AfterPurge };
+    void sendFrame(const std::uint8_t (&frame)[17], FrameProgress progress);
+    void pause(int ms);
+    void purge();
+    void write(std::uint8_t byte);
+    void queue(int input, int output);
+    void dtr(bool raised);
+    int read(std::uint8_t* buffer, int maxBytes);
+
     Clock& m_clock;
     ProgrammerUi& m_ui;
     ImageBuffer& m_image;
@@ -70,5 +92,6 @@ private:
     std::unique_ptr<SerialLine> m_line;
     bool m_present = false;
     std::uint32_t m_transferCount = 0;
-    bool m_busy = false;
+    int m_depth = 0;
+    bool m_waiting = false;
 };

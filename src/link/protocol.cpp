@@ -1,0 +1,360 @@
+#include "link/protocol.h"
+
+#include "common/apperror.h"
+#include "image/chips.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Marks a command as running. A command started from inside another one's wait (a timer event
+// delivered while the windows keep painting) is refused; commands that one command calls on
+// the same path, such as the finish handler of a programming run, are not.
+class Programmer::Guard {
+public:
+    explicit Guard(Programmer& p)
+        : m_p(p)
+        , m_refused(p.m_waiting)
+    {
+        if (!m_refused)
+            ++m_p.m_depth;
+    }
+    ~Guard()
+    {
+        if (!m_refused)
+            --m_p.m_depth;
+    }
+    bool refused() const { return m_refused; }
+
+private:
+    Programmer& m_p;
+    bool m_refused;
+};
+
+namespace {
+// Flags a wait for the guard; a nested wait keeps the flag of the outer one.
+class WaitScope {
+public:
+    explicit WaitScope(bool& flag)
+        : m_flag(flag)
+        , m_old(flag)
+    {
+        m_flag = true;
+    }
+    ~WaitScope() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+constexpr int kFrameLength = 17;
+constexpr int kPacketData = 16;
+constexpr int kFrameByteMs = 10;
+constexpr int kDtrPhaseMs = 200;
+constexpr int kReadSteps = 100;
+constexpr int kReplyLength = 32;
+constexpr int kReadBackLength = 4096;
+
+// The read command falls back to the AT89C2051's letter and wait when no chip is selected.
+constexpr int kFallbackChip = 1;
+
+const ChipInfo& requireChip(int index, const char* what)
+{
+    const ChipInfo* chip = chipAt(index);
+    if (!chip)
+        throw AppError(std::string("No chip is selected: choose the AT89C1051, AT89C2051 or "
+                                   "AT89C4051 in the device list before ")
+            + what + ".");
+    return *chip;
+}
+} // namespace
+
+Programmer::Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image,
+    SerialLineFactory factory, std::function<int()> chipIndex)
+    : m_clock(clock)
+    , m_ui(ui)
+    , m_image(image)
+    , m_factory(std::move(factory))
+    , m_chipIndex(std::move(chipIndex))
+{
+}
+
+Programmer::~Programmer() = default;
+
+// --- The line. Every call on a port that failed to open, or on none at all, is harmless. ---
+
+void Programmer::pause(int ms)
+{
+    WaitScope waiting(m_waiting);
+    m_clock.sleep(ms);
+}
+
+void Programmer::purge()
+{
+    if (m_line)
+        m_line->purgeReceive();
+}
+
+void Programmer::write(std::uint8_t byte)
+{
+    if (m_line) {
+        WaitScope waiting(m_waiting);
+        m_line->writeByte(byte);
+    }
+    m_transferCount = 1;
+}
+
+void Programmer::queue(int input, int output)
+{
+    if (m_line)
+        m_line->setQueueSizes(input, output);
+}
+
+void Programmer::dtr(bool raised)
+{
+    if (m_line)
+        m_line->setDtr(raised);
+}
+
+int Programmer::read(std::uint8_t* buffer, int maxBytes)
+{
+    if (!m_line)
+        return 0;
+    WaitScope waiting(m_waiting);
+    return std::clamp(m_line->read(buffer, maxBytes), 0, maxBytes);
+}
+
+// --- The port. ---
+
+void Programmer::OpenPort(const QString& portName)
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    m_line.reset();
+    if (m_factory)
+        m_line = m_factory(portName);
+    const bool ok = m_line && m_line->open();
+    m_ui.showPortStatus(ok ? 31 : 32);
+    queue(4, 4);
+}
+
+void Programmer::ClosePort()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    if (m_line)
+        m_line->close();
+    m_line.reset();
+}
+
+// --- Reset and identification. ---
+
+void Programmer::dtrPulses(bool purgeBeforeLastDrop)
+{
+    dtr(true);
+    pause(kDtrPhaseMs);
+    dtr(false);
+    pause(kDtrPhaseMs);
+    dtr(true);
+    pause(kDtrPhaseMs);
+    if (purgeBeforeLastDrop)
+        purge();
+    dtr(false);
+    pause(kDtrPhaseMs);
+}
+
+void Programmer::identify()
+{
+    queue(36, 36);
+    dtrPulses(true);
+    std::uint8_t reply[kReplyLength] = {};
+    read(reply, kReplyLength); // the identification's own count is never looked at
+    m_present = std::memcmp(reply, kTag, kTagLength) == 0;
+    m_ui.refreshCaptions();
+}
+
+void Programmer::IdentifyProgrammer()
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        identify();
+}
+
+void Programmer::warn()
+{
+    if (m_present)
+        return;
+    m_ui.showPortStatus(33);
+    WaitScope waiting(m_waiting); // the box runs its own event loop
+    m_ui.showNoResponseWarning();
+}
+
+void Programmer::WarnIfNoResponse()
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        warn();
+}
+
+// --- Frames. ---
+
+void Programmer::sendFrame(const std::uint8_t (&frame)[kFrameLength], FrameProgress progress)
+{
+    for (int i = 0; i < kFrameLength; ++i) {
+        write(frame[i]);
+        if (progress == FrameProgress::AfterWrite)
+            m_ui.setProgress(16, i);
+        pause(kFrameByteMs);
+        purge();
+        if (progress == FrameProgress::AfterPurge)
+            m_ui.setProgress(16, i);
+    }
+}
+
+void Programmer::EraseChip()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    std::uint8_t frame[kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
+    queue(32, 16);
+    sendFrame(frame, FrameProgress::AfterWrite);
+    pause(100);
+    purge();
+}
+
+bool Programmer::CheckBlankChip()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return false;
+    std::uint8_t frame[kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), std::uint8_t('C'));
+    frame[1] = 'B';
+    dtrPulses(false);
+    sendFrame(frame, FrameProgress::AfterPurge);
+    pause(100);
+    std::uint8_t reply[kReplyLength] = {};
+    m_transferCount = static_cast<std::uint32_t>(read(reply, kReplyLength));
+    return reply[0] == 'K';
+}
+
+void Programmer::readChip(std::uint8_t* target)
+{
+    identify();
+    queue(kReadBackLength, 16);
+    warn();
+    if (!m_present)
+        return;
+    const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
+    if (!chip)
+        chip = &kChips[kFallbackChip];
+    std::uint8_t frame[kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), std::uint8_t('R'));
+    frame[1] = static_cast<std::uint8_t>(chip->letter);
+    sendFrame(frame, FrameProgress::None);
+    // The whole wait is taken even when the reply is complete earlier: the box sends the chip
+    // at its own pace and the read below takes everything in one go.
+    for (int s = 0; s < kReadSteps; ++s) {
+        m_ui.setProgress(kReadSteps, s);
+        pause(chip->readWaitStepMs);
+    }
+    m_transferCount = static_cast<std::uint32_t>(read(target, kReadBackLength));
+}
+
+void Programmer::ReadChip(std::uint8_t* target)
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        readChip(target);
+}
+
+// --- Programming. ---
+
+void Programmer::SendPacket()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "programming");
+    m_ui.setProgressMaximum(chip.packets);
+    if (PacketCounter >= chip.packets) {
+        if (FinishProgramming)
+            FinishProgramming();
+    } else {
+        if (PacketPosition < 0
+            || PacketPosition > static_cast<std::int32_t>(kImageSize) - kPacketData)
+            throw AppError("The programming run has gone past the end of the image buffer.");
+        std::uint8_t packet[kFrameLength];
+        packet[0] = 'P';
+        std::memcpy(packet + 1, m_image.data() + PacketPosition, kPacketData);
+        PacketPosition += kPacketData;
+        // Packet bytes follow each other as fast as the line takes them: no pause here.
+        for (const std::uint8_t byte : packet) {
+            write(byte);
+            purge();
+        }
+        m_ui.setProgress(chip.packets, PacketCounter);
+    }
+    purge();
+}
+
+// --- Lock bits. ---
+
+void Programmer::writeLockBit(std::uint8_t which)
+{
+    std::uint8_t frame[kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), std::uint8_t('U'));
+    frame[1] = which;
+    frame[kFrameLength - 1] = 0x00;
+    queue(16, 16);
+    dtrPulses(false);
+    sendFrame(frame, FrameProgress::AfterPurge);
+    pause(150);
+}
+
+void Programmer::WriteLockBit1()
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        writeLockBit('1');
+}
+
+void Programmer::WriteLockBit2()
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        writeLockBit('2');
+}
+
+void Programmer::WriteAllLockBits()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    writeLockBit('1');
+    writeLockBit('2');
+}
+
+// --- Verify. ---
+
+bool Programmer::VerifyChip()
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return false;
+    const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "verifying");
+    std::vector<std::uint8_t> readBack(kImageSize, 0);
+    readChip(readBack.data());
+    if (!m_present)
+        return false;
+    bool same = true;
+    for (int a = 0; a < chip.flashSize; ++a) {
+        if (readBack[static_cast<std::size_t>(a)] != m_image[static_cast<std::size_t>(a)])
+            same = false;
+    }
+    return same;
+}

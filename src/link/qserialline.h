@@ -1,0 +1,29 @@
+#pragma once
+
+#include "link/serialline.h"
+
+#include <QSerialPort>
+
+// A serial line over Qt Serial Port: a COM port on Windows, a tty device elsewhere.
+class QSerialLine : public SerialLine {
+public:
+    explicit QSerialLine(const QString& device);
+    ~QSerialLine() override;
+
+    bool open() override;
+    void close() override;
+    void setQueueSizes(int input, int output) override;
+    void setDtr(bool raised) override;
+    void purgeReceive() override;
+    void writeByte(std::uint8_t byte) override;
+    int read(std::uint8_t* buffer, int maxBytes) override;
+
+    static constexpr int kReadLimitMs = 40;
+    static constexpr int kWriteLimitMs = 500;
+
+    QSerialPort& port() { return m_port; }
+
+private:
+    QString m_device;
+    QSerialPort m_port;
+};

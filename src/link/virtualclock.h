@@ -1,0 +1,27 @@
+#pragma once
+
+#include "link/clock.h"
+
+#include <cstdint>
+
+// Time that moves only when someone waits: an 800 ms identification takes no real time, and the
+// simulated programmer's replies arrive at the virtual moment the line's byte rate gives them.
+class VirtualClock : public Clock {
+public:
+    void sleep(int ms) override
+    {
+        if (ms > 0)
+            m_nowUs += static_cast<std::int64_t>(ms) * 1000;
+    }
+    std::int64_t nowUs() const override { return m_nowUs; }
+
+    // Moves time forward to us; never backwards.
+    void advanceToUs(std::int64_t us)
+    {
+        if (us > m_nowUs)
+            m_nowUs = us;
+    }
+
+private:
+    std::int64_t m_nowUs = 0;
+};

@@ -1,0 +1,676 @@
+#include "common/apperror.h"
+#include "link/portmap.h"
+#include "link/protocol.h"
+#include "link/virtualclock.h"
+#include "simulator/simline.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+// Shows the commands' visible effects as notes in the box's record, so one trace holds the
+// line and the window side in their true order.
+class RecordingUi : public ProgrammerUi {
+public:
+    explicit RecordingUi(SimulatedProgrammer& box)
+        : m_box(box)
+    {
+    }
+    void setProgress(int maximum, int position) override
+    {
+        m_box.note("P" + std::to_string(maximum) + "/" + std::to_string(position));
+    }
+    void setProgressMaximum(int maximum) override { m_box.note("PM" + std::to_string(maximum)); }
+    void showPortStatus(int message) override
+    {
+        status = message;
+        m_box.note("S" + std::to_string(message));
+    }
+    void showNoResponseWarning() override
+    {
+        ++warnings;
+        m_box.note("!");
+    }
+    void refreshCaptions() override { m_box.note("C"); }
+
+    int status = -1;
+    int warnings = 0;
+
+private:
+    SimulatedProgrammer& m_box;
+};
+
+// A clock that runs a hook during every pause, as the windows' event processing would.
+class HookClock : public VirtualClock {
+public:
+    std::function<void()> duringSleep;
+    void sleep(int ms) override
+    {
+        VirtualClock::sleep(ms);
+        if (duringSleep)
+            duringSleep();
+    }
+};
+
+// The box's record as text: "+n" for n ms passing, then one token per event.
+QString Trace(const std::vector<SimulatedProgrammer::Event>& record)
+{
+    using E = SimulatedProgrammer::Event;
+    QStringList out;
+    std::int64_t last = record.empty() ? 0 : record.front().us;
+    for (const E& e : record) {
+        if (e.us != last) {
+            const std::int64_t d = e.us - last;
+            out << (d % 1000 == 0 ? QStringLiteral("+%1").arg(d / 1000)
+                                  : QStringLiteral("+%1us").arg(d));
+            last = e.us;
+        }
+        switch (e.kind) {
+        case E::Open:
+            out << QStringLiteral("O");
+            break;
+        case E::Close:
+            out << QStringLiteral("Z");
+            break;
+        case E::Queue:
+            out << QStringLiteral("Q%1/%2").arg(e.value).arg(e.value2);
+            break;
+        case E::Dtr:
+            out << QStringLiteral("D%1").arg(e.value);
+            break;
+        case E::Write:
+            out << QStringLiteral("W%1").arg(e.value, 2, 16, QLatin1Char('0')).toUpper();
+            break;
+        case E::Purge:
+            out << QStringLiteral("X");
+            break;
+        case E::Read:
+            out << QStringLiteral("R%1").arg(e.value);
+            break;
+        case E::Note:
+            out << QString::fromStdString(e.text);
+            break;
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// Expected traces, built from the command's own description.
+QString Pulses(bool purgeBeforeLastDrop)
+{
+    return QStringLiteral("D1 +200 D0 +200 D1 +200 %1D0 +200")
+        .arg(purgeBeforeLastDrop ? QStringLiteral("X ") : QString());
+}
+
+QString Identify(bool answered)
+{
+    return QStringLiteral("Q36/36 ") + Pulses(true)
+        + (answered ? QStringLiteral(" R32 C") : QStringLiteral(" R32 +40 C"));
+}
+
+enum class Order { WriteProgressPausePurge, WritePausePurgeProgress, WritePausePurge };
+
+QString Frame(const QByteArray& bytes, Order order)
+{
+    QStringList out;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const QString w = QStringLiteral("W%1")
+                              .arg(static_cast<quint8>(bytes[i]), 2, 16, QLatin1Char('0'))
+                              .toUpper();
+        const QString p = QStringLiteral("P16/%1").arg(i);
+        switch (order) {
+        case Order::WriteProgressPausePurge:
+            out << w << p << QStringLiteral("+10 X");
+            break;
+        case Order::WritePausePurgeProgress:
+            out << w << QStringLiteral("+10 X") << p;
+            break;
+        case Order::WritePausePurge:
+            out << w << QStringLiteral("+10 X");
+            break;
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString ReadWait(int stepMs)
+{
+    QStringList out;
+    for (int s = 0; s < 100; ++s)
+        out << QStringLiteral("P100/%1 +%2").arg(s).arg(stepMs);
+    return out.join(QLatin1Char(' '));
+}
+
+QString Packet(const QByteArray& data, int total, int counter)
+{
+    QStringList out { QStringLiteral("PM%1").arg(total) };
+    const QByteArray bytes = QByteArray("P") + data;
+    for (char b : bytes)
+        out << QStringLiteral("W%1 X")
+                   .arg(static_cast<quint8>(b), 2, 16, QLatin1Char('0'))
+                   .toUpper();
+    out << QStringLiteral("P%1/%2 X").arg(total).arg(counter);
+    return out.join(QLatin1Char(' '));
+}
+
+QByteArray Repeat(char c, int n)
+{
+    return QByteArray(n, c);
+}
+
+QByteArray LockFrame(char which)
+{
+    return QByteArray("U") + which + Repeat('U', 14) + QByteArray(1, '\0');
+}
+// Compares traces token by token and shows where they part.
+void CompareTraces(const QString& actual, const QString& expected)
+{
+    const QStringList a = actual.split(QLatin1Char(' '));
+    const QStringList e = expected.split(QLatin1Char(' '));
+    for (int i = 0; i < std::max(a.size(), e.size()); ++i) {
+        if (a.value(i) != e.value(i)) {
+            const int from = std::max(0, i - 6);
+            QFAIL(qPrintable(
+                QStringLiteral("traces part at token %1\n   actual: ...%2\n expected: ...%3")
+                    .arg(i)
+                    .arg(a.mid(from, 14).join(' '), e.mid(from, 14).join(' '))));
+        }
+    }
+}
+} // namespace
+
+class TestProtocol : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<HookClock> clock;
+    std::shared_ptr<SimulatedProgrammer> box;
+    std::unique_ptr<RecordingUi> ui;
+    ImageBuffer image {};
+    int chip = 1;
+    int finished = 0;
+    std::unique_ptr<Programmer> link;
+
+    // Opens COM1 on the box and starts the record afresh.
+    void start()
+    {
+        link->OpenPort(QStringLiteral("COM1"));
+        box->clearRecord();
+    }
+    QString trace() const { return Trace(box->record()); }
+
+private slots:
+    void init()
+    {
+        clock = std::make_shared<HookClock>();
+        box = std::make_shared<SimulatedProgrammer>(clock);
+        ui = std::make_unique<RecordingUi>(*box);
+        image.fill(0);
+        chip = 1;
+        finished = 0;
+        link = std::make_unique<Programmer>(
+            *clock, *ui, image, SimulatedLines(box, clock), [this] { return chip; });
+        link->FinishProgramming = [this] {
+            ++finished;
+            box->note("F");
+        };
+    }
+    void cleanup()
+    {
+        link.reset();
+        ui.reset();
+        box.reset();
+        clock.reset();
+    }
+
+    // One row per command: exact bytes, order, pauses, DTR phases, queue requests and progress,
+    // with the judgement at the end ("=...").
+    void commandTrace_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("chipIndex");
+        QTest::addColumn<bool>("identifiedFirst");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray packetData = QByteArray::fromHex("00ff10205aa5c3e7017f80fe3c0d0a1b");
+        const QString readFrameB
+            = Frame(QByteArray("RB") + Repeat('R', 15), Order::WritePausePurge);
+
+        QTest::newRow("identify, box answers")
+            << "identify" << 1 << false << Identify(true) + " =present";
+        QTest::newRow("warn while present") << "warn" << 1 << true << QStringLiteral("=");
+        QTest::newRow("erase")
+            << "erase" << 1 << false
+            << Frame(Repeat('E', 17), Order::WriteProgressPausePurge).prepend("Q32/16 ")
+                + " +100 X =";
+        QTest::newRow("check blank") << "blank" << 1 << false
+                                     << Pulses(false) + " "
+                + Frame(QByteArray("CB") + Repeat('C', 15), Order::WritePausePurgeProgress)
+                + " +100 R32 +40 =1";
+        QTest::newRow("read AT89C2051")
+            << "read" << 1 << false
+            << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =2048";
+        QTest::newRow("read AT89C1051") << "read" << 0 << false
+                                        << Identify(true) + " Q4096/16 "
+                + Frame(QByteArray("RA") + Repeat('R', 15), Order::WritePausePurge) + " "
+                + ReadWait(20) + " R4096 +40 =1024";
+        QTest::newRow("read AT89C4051") << "read" << 2 << false
+                                        << Identify(true) + " Q4096/16 "
+                + Frame(QByteArray("RC") + Repeat('R', 15), Order::WritePausePurge) + " "
+                + ReadWait(50) + " R4096 =4096";
+        QTest::newRow("read with no chip selected uses B and 30 ms")
+            << "read" << -1 << false
+            << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =2048";
+        QTest::newRow("program packet 3 of AT89C2051")
+            << "packet" << 1 << true << Packet(packetData, 128, 3) + " =";
+        QTest::newRow("program packet after the last: finish")
+            << "finish" << 0 << true << QStringLiteral("PM64 F X =");
+        QTest::newRow("lock bit 1") << "lock1" << 1 << false
+                                    << "Q16/16 " + Pulses(false) + " "
+                + Frame(LockFrame('1'), Order::WritePausePurgeProgress) + " +150 =";
+        QTest::newRow("lock bit 2") << "lock2" << 1 << false
+                                    << "Q16/16 " + Pulses(false) + " "
+                + Frame(LockFrame('2'), Order::WritePausePurgeProgress) + " +150 =";
+        QTest::newRow("both lock bits") << "lockAll" << 1 << false
+                                        << "Q16/16 " + Pulses(false) + " "
+                + Frame(LockFrame('1'), Order::WritePausePurgeProgress) + " +150 Q16/16 "
+                + Pulses(false) + " " + Frame(LockFrame('2'), Order::WritePausePurgeProgress)
+                + " +150 =";
+        QTest::newRow("verify AT89C2051 against an erased chip")
+            << "verify" << 1 << false
+            << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
+    }
+    void commandTrace()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, chipIndex);
+        QFETCH(bool, identifiedFirst);
+        QFETCH(QString, expected);
+
+        chip = chipIndex;
+        start();
+        if (identifiedFirst) {
+            link->IdentifyProgrammer();
+            box->clearRecord();
+        }
+        // The erased chip reads back as FF; verify compares against an image of FF.
+        image.fill(0xFF);
+        QString result;
+        if (command == "identify") {
+            link->IdentifyProgrammer();
+            result = link->Present() ? "present" : "absent";
+        } else if (command == "warn") {
+            link->WarnIfNoResponse();
+        } else if (command == "erase") {
+            link->EraseChip();
+        } else if (command == "blank") {
+            result = QString::number(link->CheckBlankChip());
+        } else if (command == "read") {
+            std::vector<std::uint8_t> target(4096, 0);
+            link->ReadChip(target.data());
+            result = QString::number(link->TransferCount());
+        } else if (command == "packet") {
+            const QByteArray data = QByteArray::fromHex("00ff10205aa5c3e7017f80fe3c0d0a1b");
+            std::copy(data.begin(), data.end(), image.begin() + 48);
+            link->PacketCounter = 3;
+            link->PacketPosition = 48;
+            link->SendPacket();
+            QCOMPARE(link->PacketPosition, 64);
+        } else if (command == "finish") {
+            link->PacketCounter = 64;
+            link->PacketPosition = 1024;
+            link->SendPacket();
+            QCOMPARE(finished, 1);
+            QCOMPARE(link->PacketPosition, 1024);
+        } else if (command == "lock1") {
+            link->WriteLockBit1();
+        } else if (command == "lock2") {
+            link->WriteLockBit2();
+        } else if (command == "lockAll") {
+            link->WriteAllLockBits();
+        } else if (command == "verify") {
+            result = QString::number(link->VerifyChip());
+        }
+        box->note("=" + result.toStdString());
+        CompareTraces(trace(), expected);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ui->warnings, 0);
+    }
+
+    void identification_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("present");
+        enum { None, WrongTag, Short, Silent, Garbage, Early, Late, Tail };
+        QTest::newRow("tag right") << int(None) << 0 << true;
+        QTest::newRow("tag right, any tail") << int(Tail) << 0 << true;
+        QTest::newRow("one byte of the tag off") << int(WrongTag) << 0 << false;
+        QTest::newRow("8 bytes only") << int(Short) << 8 << false;
+        QTest::newRow("exactly the 9 tag bytes") << int(Short) << 9 << true;
+        QTest::newRow("silent") << int(Silent) << 0 << false;
+        QTest::newRow("garbage") << int(Garbage) << 0 << false;
+        QTest::newRow("answer before the purge is lost") << int(Early) << 0 << false;
+        QTest::newRow("answer by the end of the last phase") << int(Late) << 150 << true;
+        QTest::newRow("answer after the read limit") << int(Late) << 240 << false;
+    }
+    void identification()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, value);
+        QFETCH(bool, present);
+        switch (fault) {
+        case 1:
+            box->faults.wrongTag = true;
+            break;
+        case 2:
+            box->faults.shortReply = value;
+            break;
+        case 3:
+            box->faults.silent = true;
+            break;
+        case 4:
+            box->faults.garbage = true;
+            break;
+        case 5:
+            box->faults.answerBeforeLastDrop = true;
+            break;
+        case 6:
+            box->timing.identifyDelayUs = value * 1000;
+            break;
+        case 7:
+            box->identificationTail = std::string(23, '\xA5');
+            break;
+        }
+        start();
+        link->IdentifyProgrammer();
+        QCOMPARE(link->Present(), present);
+        QCOMPARE(box->resets(), 1);
+
+        // The warning follows the flag, and comes again on every call while it is false.
+        link->WarnIfNoResponse();
+        link->WarnIfNoResponse();
+        QCOMPARE(ui->warnings, present ? 0 : 2);
+        QCOMPARE(ui->status, present ? 31 : 33);
+    }
+
+    void blankCheckJudgement_data()
+    {
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::addColumn<bool>("programmed");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("blank") << 30 << false << false << true;
+        QTest::newRow("programmed chip") << 30 << true << false << false;
+        QTest::newRow("no answer") << 30 << false << true << false;
+        QTest::newRow("answer before the last purge is lost") << 5 << false << false << false;
+        QTest::newRow("answer within the read limit") << 135 << false << false << true;
+        QTest::newRow("answer after the read limit") << 150 << false << false << false;
+    }
+    void blankCheckJudgement()
+    {
+        QFETCH(int, answerDelayMs);
+        QFETCH(bool, programmed);
+        QFETCH(bool, silent);
+        QFETCH(bool, blank);
+        box->timing.answerDelayUs = answerDelayMs * 1000;
+        box->faults.silent = silent;
+        if (programmed)
+            box->flash[100] = 0x12;
+        start();
+        QCOMPARE(link->CheckBlankChip(), blank);
+    }
+
+    void secondBlankCheckUnansweredIsFalse()
+    {
+        start();
+        QVERIFY(link->CheckBlankChip());
+        box->faults.silent = true;
+        QVERIFY(!link->CheckBlankChip());
+        box->faults.silent = false;
+        box->faults.notBlank = true;
+        QVERIFY(!link->CheckBlankChip());
+    }
+
+    void readBack_data()
+    {
+        QTest::addColumn<int>("chipIndex");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("dropEvery");
+        QTest::addColumn<int>("received");
+        QTest::newRow("AT89C4051 whole") << 2 << -1 << 0 << 4096;
+        QTest::newRow("cut short") << 1 << 1000 << 0 << 1000;
+        QTest::newRow("nothing after the frame") << 0 << 0 << 0 << 0;
+        QTest::newRow("every 4th byte lost") << 0 << -1 << 4 << 768;
+    }
+    void readBack()
+    {
+        QFETCH(int, chipIndex);
+        QFETCH(int, limit);
+        QFETCH(int, dropEvery);
+        QFETCH(int, received);
+        chip = chipIndex;
+        for (int a = 0; a < SimulatedProgrammer::kFlashSize; ++a)
+            box->flash[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 7);
+        box->faults.readBackLimit = limit;
+        box->faults.dropEvery = dropEvery;
+        start();
+        std::vector<std::uint8_t> target(4096, 0xAA);
+        link->ReadChip(target.data());
+        QVERIFY(link->Present());
+        QCOMPARE(int(link->TransferCount()), received);
+        if (dropEvery == 0) {
+            for (int a = 0; a < received; ++a)
+                QCOMPARE(target[std::size_t(a)], std::uint8_t(a * 7));
+        }
+        // Bytes that did not arrive keep what the target held.
+        for (int a = received; a < 4096; ++a)
+            QCOMPARE(target[std::size_t(a)], std::uint8_t(0xAA));
+    }
+
+    void readWithoutProgrammerSendsNothing()
+    {
+        box->faults.silent = true;
+        start();
+        std::vector<std::uint8_t> target(4096, 0xAA);
+        link->ReadChip(target.data());
+        box->note("=");
+        QCOMPARE(trace(), Identify(false) + " Q4096/16 S33 ! =");
+        QVERIFY(std::all_of(target.begin(), target.end(), [](auto b) { return b == 0xAA; }));
+    }
+
+    void verifyJudgement_data()
+    {
+        QTest::addColumn<int>("chipIndex");
+        QTest::addColumn<int>("differAt");
+        QTest::addColumn<int>("corruptAt");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal") << 2 << -1 << -1 << -1 << true;
+        QTest::newRow("last compared byte differs") << 0 << 1023 << -1 << -1 << false;
+        QTest::newRow("difference beyond the chip") << 0 << 1024 << -1 << -1 << true;
+        QTest::newRow("byte corrupted on the line") << 1 << -1 << 700 << -1 << false;
+        QTest::newRow("read-back cut short") << 1 << -1 << -1 << 2000 << false;
+    }
+    void verifyJudgement()
+    {
+        QFETCH(int, chipIndex);
+        QFETCH(int, differAt);
+        QFETCH(int, corruptAt);
+        QFETCH(int, limit);
+        QFETCH(bool, same);
+        chip = chipIndex;
+        for (int a = 0; a < SimulatedProgrammer::kFlashSize; ++a) {
+            box->flash[std::size_t(a)] = std::uint8_t(a ^ 0x5A);
+            image[std::size_t(a)] = std::uint8_t(a ^ 0x5A);
+        }
+        if (differAt >= 0)
+            image[std::size_t(differAt)] ^= 1;
+        box->faults.corruptAt = corruptAt;
+        box->faults.readBackLimit = limit;
+        start();
+        QCOMPARE(link->VerifyChip(), same);
+    }
+
+    void verifyWithoutProgrammerWarnsAndFails()
+    {
+        box->faults.silent = true;
+        start();
+        QVERIFY(!link->VerifyChip());
+        QCOMPARE(ui->warnings, 1);
+        QCOMPARE(ui->status, 33);
+    }
+
+    void commandsNeedingTheChipRefuseWithoutOne()
+    {
+        chip = -1;
+        start();
+        QVERIFY_THROWS_EXCEPTION(AppError, link->SendPacket());
+        QVERIFY_THROWS_EXCEPTION(AppError, link->VerifyChip());
+        QCOMPARE(trace(), QString());
+        QVERIFY(!link->Busy());
+    }
+
+    void programmingRunWritesTheChip()
+    {
+        chip = 0;
+        for (std::size_t a = 0; a < image.size(); ++a)
+            image[a] = std::uint8_t(a * 13 + 1);
+        start();
+        link->EraseChip();
+        link->IdentifyProgrammer();
+        box->clearRecord();
+        link->PacketCounter = 0;
+        link->PacketPosition = 0;
+        while (finished == 0) {
+            link->SendPacket();
+            ++link->PacketCounter;
+        }
+        int writes = 0;
+        for (const auto& e : box->record())
+            writes += e.kind == SimulatedProgrammer::Event::Write;
+        QCOMPARE(writes, 64 * 17);
+        QCOMPARE(box->programAddress(), 1024);
+        QVERIFY(std::equal(image.begin(), image.begin() + 1024, box->flash.begin()));
+        QVERIFY(std::all_of(
+            box->flash.begin() + 1024, box->flash.end(), [](auto b) { return b == 0xFF; }));
+        // The packets take no time of their own: all of them went out in the same instant.
+        QCOMPARE(box->record().front().us, box->record().back().us);
+    }
+
+    void lockedChipTakesNoMorePackets()
+    {
+        chip = 0;
+        image.fill(0x00);
+        start();
+        link->EraseChip();
+        link->WriteLockBit1();
+        link->IdentifyProgrammer();
+        link->PacketCounter = 0;
+        link->PacketPosition = 0;
+        link->SendPacket();
+        QCOMPARE(box->flash[0], std::uint8_t(0xFF));
+        link->EraseChip(); // erasing clears the lock bits
+        QVERIFY(!box->lockBit1);
+    }
+
+    void packetPastTheImageIsRefused()
+    {
+        chip = 2;
+        start();
+        link->PacketCounter = 0;
+        link->PacketPosition = int(kImageSize) - 8;
+        QVERIFY_THROWS_EXCEPTION(AppError, link->SendPacket());
+        QCOMPARE(trace(), QStringLiteral("PM256"));
+    }
+
+    void failedPortIsHarmless()
+    {
+        Programmer noPort(
+            *clock, *ui, image, [](const QString&) { return nullptr; }, [] { return 1; });
+        noPort.OpenPort(QStringLiteral("COM0"));
+        QCOMPARE(ui->status, 32);
+        noPort.IdentifyProgrammer();
+        QVERIFY(!noPort.Present());
+        noPort.WarnIfNoResponse();
+        QCOMPARE(ui->status, 33);
+        QCOMPARE(ui->warnings, 1);
+        noPort.EraseChip();
+        QVERIFY(!noPort.CheckBlankChip());
+        std::vector<std::uint8_t> target(4096);
+        noPort.ReadChip(target.data());
+        noPort.WriteAllLockBits();
+        QVERIFY(!noPort.VerifyChip());
+        noPort.ClosePort();
+        noPort.ClosePort();
+    }
+
+    void portChangeClosesTheOldLine()
+    {
+        start();
+        link->ClosePort();
+        link->OpenPort(QStringLiteral("COM2"));
+        QCOMPARE(trace(), QStringLiteral("Z O S31 Q4/4"));
+    }
+
+    // A timer event delivered while a command waits must not start another command.
+    void commandsDoNotReenter()
+    {
+        start();
+        int tries = 0;
+        clock->duringSleep = [&] {
+            ++tries;
+            QVERIFY(link->Busy());
+            link->PacketCounter = 0;
+            link->PacketPosition = 0;
+            link->SendPacket();
+            link->EraseChip();
+        };
+        link->IdentifyProgrammer();
+        clock->duringSleep = {};
+        QCOMPARE(tries, 4);
+        QVERIFY(!link->Busy());
+        for (const auto& e : box->record())
+            QVERIFY(e.kind != SimulatedProgrammer::Event::Write);
+        QVERIFY(link->Present());
+    }
+
+    void portNames_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << 0 << "COM1";
+        QTest::newRow("last single digit") << 8 << "COM9";
+        QTest::newRow("first two digits") << 9 << "COM10";
+        QTest::newRow("last of the list") << 17 << "COM18";
+        QTest::newRow("no selection") << -1 << "COM0";
+    }
+    void portNames()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QCOMPARE(PortName(index), name);
+    }
+
+    void portDevices()
+    {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("p.ini"), QSettings::IniFormat);
+        settings.setValue("Ports/COM3", "/dev/ttyUSB0");
+        settings.setValue("Ports/COM4", "sim");
+        QCOMPARE(PortDevice("COM3", &settings), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(PortDevice("COM4", &settings), QStringLiteral("sim"));
+#ifndef Q_OS_WIN
+        QCOMPARE(PortDevice("COM1", &settings), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(PortDevice("COM18", nullptr), QStringLiteral("/dev/ttyS17"));
+        QCOMPARE(PortDevice("COM0", &settings), QString());
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "test_protocol.moc"
