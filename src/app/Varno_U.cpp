@@ -2,12 +2,47 @@
 
 #include "Unit4.h"
 #include "application.h"
+#include "operations/Unit2.h"
+#include "operations/Unit3.h"
+#include "services.h"
 #include "settings/settingsstore.h"
 #include "texts.h"
+#include "ui_Unit2.h"
+#include "ui_Unit3.h"
 #include "ui_Varno_U.h"
+#include "warningbox.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
+
+namespace {
+// What the programmer commands show in the main window.
+class MainWindowLinkUi : public ProgrammerUi {
+public:
+    explicit MainWindowLinkUi(TForm1& form)
+        : m_form(form)
+    {
+    }
+    void setProgress(int maximum, int position) override
+    {
+        m_form.Controls()->ProgressBar1->setMaximum(maximum);
+        m_form.Controls()->ProgressBar1->setValue(position);
+    }
+    void setProgressMaximum(int maximum) override
+    {
+        m_form.Controls()->ProgressBar1->setMaximum(maximum);
+    }
+    void showPortStatus(int message) override
+    {
+        m_form.Controls()->Label1->setText(MsgText(message));
+    }
+    void showNoResponseWarning() override { ShowNoResponseBox(); }
+    void refreshCaptions() override { m_form.RefreshCaptions(); }
+
+private:
+    TForm1& m_form;
+};
+} // namespace
 
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
@@ -15,6 +50,8 @@ TForm4* Form4 = nullptr;
 void CreateForms()
 {
     Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
     Form4 = new TForm4;
 }
 
@@ -22,6 +59,10 @@ void DestroyForms()
 {
     delete Form4;
     Form4 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
 }
@@ -41,6 +82,18 @@ TForm1::TForm1(QWidget* parent)
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
     connect(ui->Chinese2, &QAction::triggered, this, &TForm1::Chinese2Click);
+    connect(ui->Erase, &QPushButton::clicked, this, &TForm1::EraseClick);
+    connect(ui->CheckBlank, &QPushButton::clicked, this, &TForm1::CheckBlankClick);
+    connect(ui->Programming, &QPushButton::clicked, this, &TForm1::ProgrammingClick);
+    connect(ui->Read, &QPushButton::clicked, this, &TForm1::ReadClick);
+    connect(ui->Verify, &QPushButton::clicked, this, &TForm1::VerifyClick);
+    connect(ui->LockFuse, &QPushButton::clicked, this, &TForm1::LockFuseClick);
+    connect(ui->Auto, &QPushButton::clicked, this, &TForm1::AutoClick);
+
+    const AppServices& services = GetAppServices();
+    m_linkUi = std::make_unique<MainWindowLinkUi>(*this);
+    m_link = std::make_unique<Programmer>(
+        *services.clock, *m_linkUi, m_image, services.lines, [this] { return ChipIndex(); });
 
     ui->Memo1->viewport()->setMouseTracking(true);
     ui->Memo1->viewport()->installEventFilter(this);
@@ -69,6 +122,8 @@ void TForm1::FormCreate()
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
+    m_link->OpenPort(ui->ComboBox2->currentText());
+    m_link->IdentifyProgrammer();
     ShowStopAddress();
 }
 
@@ -270,4 +325,89 @@ void TForm1::closeEvent(QCloseEvent* event)
         TApplication::ShowException(error);
     }
     event->accept();
+}
+
+// The operation dialogs. Their captions are fixed and English in both languages; everything
+// else is taken from the message table at each opening.
+namespace {
+void OpenOperationDialog(const char* caption, int description, int code)
+{
+    Ui::TForm2* dialog = Form2->Controls();
+    Form2->setWindowTitle(QString::fromLatin1(caption));
+    dialog->Button1->setText(MsgText(0));
+    dialog->Button2->setText(MsgText(1));
+    dialog->Label1->setText(MsgText(description));
+    if (code == kOpErase)
+        dialog->Label2->setText(MsgText(4)); // the erase returns nothing to judge
+    dialog->Label2->hide();
+    OperationCode = code;
+    Form2->ShowModal();
+}
+
+void OpenLockBitDialog(bool autoMode, const Options& options)
+{
+    Ui::TForm3* dialog = Form3->Controls();
+    Form3->setWindowTitle(
+        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
+    dialog->Button1->setText(MsgText(0));
+    dialog->Button2->setText(MsgText(1));
+    dialog->Label1->setText(MsgText(autoMode ? 19 : 14));
+    dialog->Label2->hide();
+    for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3 })
+        box->setVisible(autoMode);
+    if (autoMode) {
+        dialog->CheckBox1->setText(MsgText(3));
+        dialog->CheckBox2->setText(MsgText(5));
+        dialog->CheckBox3->setText(MsgText(8));
+        dialog->CheckBox4->setText(MsgText(21));
+        dialog->CheckBox5->setText(MsgText(18));
+        dialog->CheckBox1->setChecked(options.blErase);
+        dialog->CheckBox2->setChecked(options.blCheckBlank);
+        dialog->CheckBox3->setChecked(options.blProgramming);
+        dialog->CheckBox4->setChecked(options.blVerify);
+        dialog->CheckBox5->setChecked(options.blWriteLockBit);
+    } else {
+        dialog->CheckBox4->setText(MsgText(16));
+        dialog->CheckBox5->setText(MsgText(17));
+        dialog->CheckBox4->setChecked(options.blWriteLockBit1);
+        dialog->CheckBox5->setChecked(options.blWriteLockBit2);
+    }
+    OperationCode = autoMode ? kOpAuto : kOpWriteLockBit;
+    Form3->ShowModal();
+}
+} // namespace
+
+void TForm1::EraseClick()
+{
+    OpenOperationDialog("Erase", 3, kOpErase);
+}
+
+void TForm1::CheckBlankClick()
+{
+    OpenOperationDialog("CheckBlank", 5, kOpCheckBlank);
+}
+
+void TForm1::ProgrammingClick()
+{
+    OpenOperationDialog("Programming", 8, kOpProgramming);
+}
+
+void TForm1::ReadClick()
+{
+    OpenOperationDialog("Read", 12, kOpRead);
+}
+
+void TForm1::VerifyClick()
+{
+    OpenOperationDialog("Verify", 21, kOpVerify);
+}
+
+void TForm1::LockFuseClick()
+{
+    OpenLockBitDialog(false, Opts());
+}
+
+void TForm1::AutoClick()
+{
+    OpenLockBitDialog(true, Opts());
 }

@@ -2,6 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "link/protocol.h"
 #include "settings/options.h"
 
 #include <QMainWindow>
@@ -23,6 +24,8 @@ public:
     Ui::TForm1* Controls() const { return ui; }
 
     ImageBuffer& Image() { return m_image; }
+    // The programmer behind the selected port.
+    Programmer& Link() { return *m_link; }
 
     // The options of the lock-bit and automatic dialog; SavePara stores them.
     Options& Opts() { return m_options; }
@@ -46,6 +49,14 @@ public:
 
     // Handlers.
     void ComboBox1Change();
+    // The operation buttons: each fills in a dialog, sets the operation code and opens it.
+    void EraseClick();
+    void CheckBlankClick();
+    void ProgrammingClick();
+    void ReadClick();
+    void VerifyClick();
+    void LockFuseClick();
+    void AutoClick();
     void Exit1Click();
     void About1Click();
     void English1Click();
@@ -63,6 +74,8 @@ private:
     Ui::TForm1* ui;
     ImageBuffer m_image {};
     Options m_options {};
+    std::unique_ptr<ProgrammerUi> m_linkUi;
+    std::unique_ptr<Programmer> m_link;
     bool m_activatedOnce = false;
 };
 
