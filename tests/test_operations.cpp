@@ -501,6 +501,20 @@ private slots:
             });
     }
 
+    // Outside the tests the run rides on the dialog's own 120 ms timer.
+    void programmingRunsOnTimer1()
+    {
+        TForm2::SetManualTicks(false);
+        WhileOpen(Form2, [&] { main()->Programming->click(); }, [&] {
+            op()->Button1->click();
+            QVERIFY(Form2->Timer1()->isActive());
+            QCOMPARE(Form2->Timer1()->interval(), 120);
+            Form2->close();
+            QVERIFY(!Form2->Timer1()->isActive());
+        });
+        TForm2::SetManualTicks(true);
+    }
+
     // A tick delivered while a packet is still going out (a nested event loop) is skipped.
     void ticksNeverOverlap()
     {
