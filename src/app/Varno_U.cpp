@@ -2,6 +2,7 @@
 
 #include "Unit4.h"
 #include "application.h"
+#include "link/portmap.h"
 #include "operations/Unit2.h"
 #include "operations/Unit3.h"
 #include "services.h"
@@ -14,35 +15,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-
-namespace {
-// What the programmer commands show in the main window.
-class MainWindowLinkUi : public ProgrammerUi {
-public:
-    explicit MainWindowLinkUi(TForm1& form)
-        : m_form(form)
-    {
-    }
-    void setProgress(int maximum, int position) override
-    {
-        m_form.Controls()->ProgressBar1->setMaximum(maximum);
-        m_form.Controls()->ProgressBar1->setValue(position);
-    }
-    void setProgressMaximum(int maximum) override
-    {
-        m_form.Controls()->ProgressBar1->setMaximum(maximum);
-    }
-    void showPortStatus(int message) override
-    {
-        m_form.Controls()->Label1->setText(MsgText(message));
-    }
-    void showNoResponseWarning() override { ShowNoResponseBox(); }
-    void refreshCaptions() override { m_form.RefreshCaptions(); }
-
-private:
-    TForm1& m_form;
-};
-} // namespace
+#include <QTimer>
 
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
@@ -77,7 +50,13 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
 
+    const AppServices& services = GetAppServices();
+    m_clock = services.clock;
+    m_link = std::make_unique<Programmer>(
+        *m_clock, *this, m_image, services.lines, [this] { return ChipIndex(); });
+
     connect(ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
@@ -89,11 +68,6 @@ TForm1::TForm1(QWidget* parent)
     connect(ui->Verify, &QPushButton::clicked, this, &TForm1::VerifyClick);
     connect(ui->LockFuse, &QPushButton::clicked, this, &TForm1::LockFuseClick);
     connect(ui->Auto, &QPushButton::clicked, this, &TForm1::AutoClick);
-
-    const AppServices& services = GetAppServices();
-    m_linkUi = std::make_unique<MainWindowLinkUi>(*this);
-    m_link = std::make_unique<Programmer>(
-        *services.clock, *m_linkUi, m_image, services.lines, [this] { return ChipIndex(); });
 
     ui->Memo1->viewport()->setMouseTracking(true);
     ui->Memo1->viewport()->installEventFilter(this);
@@ -119,11 +93,11 @@ void TForm1::FormCreate()
     memoFont.setFixedPitch(true);
     ui->Memo1->setFont(memoFont);
     LoadPara();
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
-    m_link->OpenPort(ui->ComboBox2->currentText());
-    m_link->IdentifyProgrammer();
+    Link().IdentifyProgrammer();
     ShowStopAddress();
 }
 
@@ -260,6 +234,41 @@ void TForm1::ComboBox1Change()
     ShowStopAddress();
 }
 
+void TForm1::ComboBox2Change()
+{
+    Link().ClosePort();
+    Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
+    SavePara();
+    Link().IdentifyProgrammer();
+    Link().WarnIfNoResponse();
+}
+
+void TForm1::setProgress(int maximum, int position)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+    ui->ProgressBar1->setValue(position);
+}
+
+void TForm1::setProgressMaximum(int maximum)
+{
+    ui->ProgressBar1->setMaximum(maximum);
+}
+
+void TForm1::showPortStatus(int message)
+{
+    ui->Label1->setText(MsgText(message));
+}
+
+void TForm1::showNoResponseWarning()
+{
+    ShowNoResponseBox();
+}
+
+void TForm1::refreshCaptions()
+{
+    RefreshCaptions();
+}
+
 void TForm1::Exit1Click()
 {
     close();
@@ -292,7 +301,10 @@ void TForm1::Memo1MouseMove()
     SavePara();
 }
 
-void TForm1::FormActivate() { }
+void TForm1::FormActivate()
+{
+    Link().WarnIfNoResponse();
+}
 
 void TForm1::FormClose()
 {
@@ -302,11 +314,22 @@ void TForm1::FormClose()
 bool TForm1::event(QEvent* event)
 {
     // Only the first activation counts: dialogs and message boxes hand the focus back later.
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
-        m_activatedOnce = true;
-        FormActivate();
+    // A desktop without a window manager, or one that keeps the focus elsewhere at start-up,
+    // never activates the window; its first showing then stands in for the activation.
+    if (event->type() == QEvent::WindowActivate) {
+        FirstActivation();
+    } else if (event->type() == QEvent::Show && !m_activatedOnce) {
+        QTimer::singleShot(0, this, &TForm1::FirstActivation);
     }
     return QMainWindow::event(event);
+}
+
+void TForm1::FirstActivation()
+{
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    FormActivate();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 namespace Ui {
 class TForm1;
 }
@@ -14,7 +16,7 @@ class TForm4;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public ProgrammerUi {
     Q_OBJECT
 
 public:
@@ -24,11 +26,12 @@ public:
     Ui::TForm1* Controls() const { return ui; }
 
     ImageBuffer& Image() { return m_image; }
-    // The programmer behind the selected port.
-    Programmer& Link() { return *m_link; }
 
     // The options of the lock-bit and automatic dialog; SavePara stores them.
     Options& Opts() { return m_options; }
+
+    // The programmer on the selected port.
+    Programmer& Link() { return *m_link; }
 
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void FormCreate();
@@ -57,6 +60,7 @@ public:
     void VerifyClick();
     void LockFuseClick();
     void AutoClick();
+    void ComboBox2Change();
     void Exit1Click();
     void About1Click();
     void English1Click();
@@ -64,6 +68,13 @@ public:
     void Memo1MouseMove();
     void FormActivate();
     void FormClose();
+
+    // What the programmer commands show here.
+    void setProgress(int maximum, int position) override;
+    void setProgressMaximum(int maximum) override;
+    void showPortStatus(int message) override;
+    void showNoResponseWarning() override;
+    void refreshCaptions() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -74,8 +85,9 @@ private:
     Ui::TForm1* ui;
     ImageBuffer m_image {};
     Options m_options {};
-    std::unique_ptr<ProgrammerUi> m_linkUi;
+    std::shared_ptr<Clock> m_clock;
     std::unique_ptr<Programmer> m_link;
+    void FirstActivation();
     bool m_activatedOnce = false;
 };
 

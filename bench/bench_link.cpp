@@ -1,0 +1,75 @@
+// CPU time against wall time while the windows' real clock waits through an identification
+// and a read-back from the simulated programmer.
+#include "link/protocol.h"
+#include "link/realclock.h"
+#include "simulator/simline.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+double cpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class BarUi : public ProgrammerUi {
+public:
+    QProgressBar bar;
+    void setProgress(int maximum, int position) override
+    {
+        bar.setMaximum(maximum);
+        bar.setValue(position);
+    }
+    void showPortStatus(int) override { }
+    void showNoResponseWarning() override { }
+    void refreshCaptions() override { }
+};
+
+template <typename F> void measure(const char* what, F&& run)
+{
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    run();
+    const double w = double(wall.nsecsElapsed()) / 1e9;
+    const double c = cpuSeconds() - cpu0;
+    std::printf(
+        "%-34s wall %7.3f s   cpu %7.4f s   cpu/wall %5.2f %%\n", what, w, c, 100.0 * c / w);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto clock = std::make_shared<RealClock>();
+    auto box = std::make_shared<SimulatedProgrammer>(clock);
+    BarUi ui;
+    ui.bar.show();
+    ImageBuffer image {};
+    int chip = 2;
+    Programmer link(*clock, ui, image, SimulatedLines(box, clock), [&] { return chip; });
+    link.OpenPort(QStringLiteral("COM1"));
+
+    measure("identification", [&] { link.IdentifyProgrammer(); });
+    std::printf("  programmer present: %s\n", link.Present() ? "yes" : "no");
+    std::vector<std::uint8_t> target(4096);
+    measure("read AT89C4051 (identify + 5 s)", [&] { link.ReadChip(target.data()); });
+    std::printf("  bytes read back: %u\n", link.TransferCount());
+    chip = 0;
+    measure("read AT89C1051 (identify + 2 s)", [&] { link.ReadChip(target.data()); });
+    box->faults.silent = true;
+    measure("identification, nothing answers", [&] { link.IdentifyProgrammer(); });
+    return 0;
+}

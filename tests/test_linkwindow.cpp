@@ -1,0 +1,157 @@
+#include "Varno_U.h"
+#include "i18n/messages.h"
+#include "link/virtualclock.h"
+#include "services.h"
+#include "simulator/simline.h"
+#include "texts.h"
+#include "ui_Varno_U.h"
+#include "warningbox.h"
+#include "windowtest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+
+// The main window with the simulated programmer behind every port, in virtual time.
+class TestLinkWindow : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<VirtualClock> clock;
+    std::shared_ptr<SimulatedProgrammer> box;
+    std::unique_ptr<TForm1> form;
+    QStringList warnings;
+
+    void makeWindow()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+private slots:
+    void init()
+    {
+        SetLanguageIndex(kLanguageEnglish);
+        clock = std::make_shared<VirtualClock>();
+        box = std::make_shared<SimulatedProgrammer>(clock);
+        SetAppServices(AppServices { SimulatedLines(box, clock), clock });
+        warnings.clear();
+        SetWarningBoxHook([this](const QString& caption, const QString& text) {
+            QCOMPARE(caption, QStringLiteral("Warning"));
+            QCOMPARE(text, NoResponseText());
+            warnings << text;
+        });
+    }
+    void cleanup()
+    {
+        form.reset();
+        SetWarningBoxHook({});
+    }
+
+    void programmerPresentAtStartUp()
+    {
+        makeWindow();
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
+        QVERIFY(form->Link().Present());
+        QCOMPARE(box->resets(), 1);
+        QVERIFY(warnings.isEmpty());
+        // The identification ran before the window was shown: 4 phases of 200 ms.
+        QCOMPARE(clock->nowUs(), std::int64_t(800000));
+    }
+
+    void nothingAnsweringWarnsOnceAtFirstActivation()
+    {
+        box->faults.silent = true;
+        form = std::make_unique<TForm1>();
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
+        QVERIFY(warnings.isEmpty()); // not before the window is shown
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(warnings.size(), 1);
+
+        // Activated again (after a box or another program): no second warning.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    // Shown without being activated (no window manager, or the focus kept elsewhere): the
+    // first showing stands in for the activation, once.
+    void warningWithoutActivation()
+    {
+        box->faults.silent = true;
+        form = std::make_unique<TForm1>();
+        form->setAttribute(Qt::WA_ShowWithoutActivating);
+        form->show();
+        QTRY_COMPARE(warnings.size(), 1);
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        form->hide();
+        form->show();
+        form->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void chineseStatusTexts()
+    {
+        box->faults.silent = true;
+        // The stored language applies at start-up; switch before the window first shows.
+        form = std::make_unique<TForm1>();
+        form->Chinese2Click();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(form->Controls()->Label1->text(), QString::fromUtf8(MessageText(33, 1)));
+        QCOMPARE(warnings.size(), 1);
+        SetLanguageIndex(kLanguageEnglish);
+    }
+
+    void portChangeReopensAndIdentifies()
+    {
+        makeWindow();
+        box->clearRecord();
+        box->faults.silent = true;
+        QComboBox* ports = form->Controls()->ComboBox2;
+        ports->setCurrentIndex(9);
+        emit ports->activated(9);
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(!form->Link().Present());
+        const auto& rec = box->record();
+        QVERIFY(rec.size() > 3);
+        QCOMPARE(rec[0].kind, SimulatedProgrammer::Event::Close);
+        QCOMPARE(rec[1].kind, SimulatedProgrammer::Event::Open);
+        QCOMPARE(rec[2].kind, SimulatedProgrammer::Event::Queue);
+
+        box->faults.silent = false;
+        ports->setCurrentIndex(0);
+        emit ports->activated(0);
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void portThatCannotOpen()
+    {
+        SetAppServices(AppServices { [](const QString&) { return nullptr; }, clock });
+        makeWindow();
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void readShowsProgressOnTheMainWindow()
+    {
+        makeWindow();
+        std::vector<std::uint8_t> target(4096);
+        form->Link().ReadChip(target.data());
+        QCOMPARE(form->Controls()->ProgressBar1->maximum(), 100);
+        QCOMPARE(form->Controls()->ProgressBar1->value(), 99);
+        QCOMPARE(form->Link().TransferCount(), 2048u);
+    }
+};
+
+AT89_WINDOW_TEST_MAIN(TestLinkWindow)
+#include "test_linkwindow.moc"

@@ -1,0 +1,177 @@
+#include "link/protocol.h"
+#include "link/qserialline.h"
+#include "link/realclock.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <vector>
+
+// The Qt serial line against a pseudo-terminal pair: the line opens the slave side, the test
+// plays the programmer on the master side.
+class TestSerialLine : public QObject {
+    Q_OBJECT
+
+    int master = -1;
+    int slave = -1;
+    QString slaveName;
+    std::unique_ptr<QSerialLine> line;
+
+    QByteArray readMaster(int atMost, int waitMs = 200)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < atMost && t.elapsed() < waitMs) {
+            char buf[256];
+            const ssize_t n
+                = ::read(master, buf, std::min<int>(int(sizeof buf), atMost - int(got.size())));
+            if (n > 0)
+                got.append(buf, int(n));
+            else
+                QTest::qWait(1);
+        }
+        return got;
+    }
+    void writeMaster(const QByteArray& bytes)
+    {
+        QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
+
+private slots:
+    void init()
+    {
+        char name[256] = {};
+        QCOMPARE(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        slaveName = QString::fromLocal8Bit(name);
+        line = std::make_unique<QSerialLine>(slaveName);
+        QVERIFY(line->open());
+    }
+    void cleanup()
+    {
+        line.reset();
+        ::close(slave);
+        ::close(master);
+    }
+
+    void lineSettingsApplied()
+    {
+        termios t {};
+        QCOMPARE(tcgetattr(slave, &t), 0);
+        QCOMPARE(cfgetospeed(&t), speed_t(B9600));
+        QCOMPARE(cfgetispeed(&t), speed_t(B9600));
+        QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+        QVERIFY(t.c_cflag & CSTOPB);
+        QVERIFY(!(t.c_cflag & PARENB));
+        QVERIFY(!(t.c_cflag & CRTSCTS));
+        QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
+        // Raw bytes: no line editing, no translation of CR or LF.
+        QVERIFY(!(t.c_lflag & ICANON));
+        QVERIFY(!(t.c_oflag & OPOST));
+    }
+
+    void singleByteWritesGoOutAsTheyAre()
+    {
+        line->setDtr(true); // no DTR on a pty: ignored, the line goes on working
+        line->setDtr(false);
+        line->setQueueSizes(36, 36);
+        for (int b : { 0x50, 0x00, 0x0D, 0x0A, 0xFF, 0x11, 0x13 }) {
+            line->writeByte(std::uint8_t(b));
+            QCOMPARE(readMaster(1), QByteArray(1, char(b)));
+        }
+        QCOMPARE(readMaster(1, 20), QByteArray());
+    }
+
+    void purgeDropsWhatHasArrived()
+    {
+        writeMaster("stale");
+        QTest::qWait(5);
+        line->purgeReceive();
+        writeMaster("fresh");
+        std::uint8_t buf[32] = {};
+        const int n = line->read(buf, 32);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), n), QByteArray("fresh"));
+    }
+
+    void readReturnsWithinTheLimit()
+    {
+        std::uint8_t buf[32] = {};
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(line->read(buf, 32), 0);
+        const qint64 idle = t.elapsed();
+        QVERIFY2(idle >= 39 && idle < 400, qPrintable(QString::number(idle)));
+
+        // All that was asked for is there: no waiting for the limit.
+        writeMaster(QByteArray(32, 'Q'));
+        QTest::qWait(5);
+        t.restart();
+        QCOMPARE(line->read(buf, 32), 32);
+        QVERIFY(t.elapsed() < 39);
+    }
+
+    // A read-back trickles in while the command waits; nothing may be lost however much comes.
+    void bytesArrivingDuringWaitsAreKept()
+    {
+        RealClock clock;
+        QByteArray sent;
+        for (int i = 0; i < 8192; ++i)
+            sent.append(char(i * 31 + 7));
+        for (int at = 0; at < sent.size(); at += 512) {
+            writeMaster(sent.mid(at, 512));
+            clock.sleep(2);
+        }
+        std::vector<std::uint8_t> got(8192);
+        int n = line->read(got.data(), 4096);
+        n += line->read(got.data() + n, 4096);
+        QCOMPARE(n, 8192);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(got.data()), n), sent);
+    }
+
+    void missingDeviceDoesNotOpen()
+    {
+        QSerialLine missing(QStringLiteral("/dev/no-such-tty-here"));
+        QVERIFY(!missing.open());
+        // Everything on it is harmless.
+        missing.setDtr(true);
+        missing.purgeReceive();
+        missing.writeByte(0x45);
+        std::uint8_t buf[4];
+        QCOMPARE(missing.read(buf, 4), 0);
+
+        struct StatusUi : ProgrammerUi {
+            int status = -1;
+            void setProgress(int, int) override { }
+            void showPortStatus(int message) override { status = message; }
+            void showNoResponseWarning() override { }
+            void refreshCaptions() override { }
+        } ui;
+        RealClock clock;
+        ImageBuffer image {};
+        Programmer link(
+            clock, ui, image,
+            [](const QString&) {
+                return std::make_unique<QSerialLine>(QStringLiteral("/dev/no-such-tty-here"));
+            },
+            [] { return 1; });
+        link.OpenPort(QStringLiteral("COM3"));
+        QCOMPARE(ui.status, 32);
+        link.OpenPort(QStringLiteral("COM3"));
+        link.ClosePort();
+    }
+
+    void secondOpenOfTheSamePortFails()
+    {
+        QSerialLine other(slaveName);
+        QVERIFY(!other.open());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialLine)
+#include "test_serialline.moc"
