@@ -505,13 +505,15 @@ private slots:
     void programmingRunsOnTimer1()
     {
         TForm2::SetManualTicks(false);
-        WhileOpen(Form2, [&] { main()->Programming->click(); }, [&] {
-            op()->Button1->click();
-            QVERIFY(Form2->Timer1()->isActive());
-            QCOMPARE(Form2->Timer1()->interval(), 120);
-            Form2->close();
-            QVERIFY(!Form2->Timer1()->isActive());
-        });
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                op()->Button1->click();
+                QVERIFY(Form2->Timer1()->isActive());
+                QCOMPARE(Form2->Timer1()->interval(), 120);
+                Form2->close();
+                QVERIFY(!Form2->Timer1()->isActive());
+            });
         TForm2::SetManualTicks(true);
     }
 
@@ -723,6 +725,41 @@ private slots:
         QCOMPARE(warnings.size(), warningsShown);
     }
 
+    // A stalled automatic sequence keeps RUN disabled until the dialog opens again.
+    void stalledAutoSequenceIsReadyAgainAtTheNextOpening()
+    {
+        Form1->Opts() = Options {};
+        box->faults.silent = true;
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                lock()->CheckBox2->setChecked(false);
+                lock()->Button1->click();
+                QCOMPARE(warnings.size(), 1);
+                QVERIFY(!lock()->Button1->isEnabled());
+            });
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                QVERIFY(lock()->Button1->isEnabled());
+                QVERIFY(!lock()->Label2->isVisible());
+            });
+    }
+
+    void verifyWithoutProgrammerWarnsAndFails()
+    {
+        box->faults.silent = true;
+        WhileOpen(
+            Form2, [&] { main()->Verify->click(); },
+            [&] {
+                op()->Button1->click();
+                QCOMPARE(op()->Label2->text(), MsgText(23));
+                QVERIFY(op()->Label2->isVisible());
+                QVERIFY(op()->Button1->isEnabled());
+            });
+        QCOMPARE(warnings.size(), 1);
+    }
+
     void closingAutoMidwayStopsAndSavesTheBoxes()
     {
         fillImage();
@@ -746,6 +783,12 @@ private slots:
         QVERIFY(!box->lockBit1 && !box->lockBit2);
         QVERIFY(!Form1->Opts().blErase && !Form1->Opts().blCheckBlank);
         QVERIFY(Form1->Opts().blProgramming && Form1->Opts().blWriteLockBit1);
+        {
+            QSettings stored(
+                settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+            QCOMPARE(stored.value("blErase").toString(), QStringLiteral("0"));
+            QCOMPARE(stored.value("blProgramming").toString(), QStringLiteral("1"));
+        }
         // A second run starts again at packet 0.
         WhileOpen(
             Form3, [&] { main()->Auto->click(); },
