@@ -560,6 +560,9 @@ private slots:
             box->flash.begin() + 1024, box->flash.end(), [](auto b) { return b == 0xFF; }));
         // The packets take no time of their own: all of them went out in the same instant.
         QCOMPARE(box->record().front().us, box->record().back().us);
+        // A reset starts the next run at address 0 again.
+        link->IdentifyProgrammer();
+        QCOMPARE(box->programAddress(), 0);
     }
 
     void lockedChipTakesNoMorePackets()

@@ -45,6 +45,7 @@ public:
     // Reads up to 4096 bytes into target (which must hold 4096); the count is TransferCount().
     void ReadChip(std::uint8_t* target);
     // One programming packet per call; calls the finish handler once the run has sent them all.
+    // SendPacket and VerifyChip raise AppError, sending nothing, when no chip is selected.
     void SendPacket();
     void WriteLockBit1();
     void WriteLockBit2();
@@ -61,6 +62,8 @@ public:
     std::function<void()> FinishProgramming;
 
     // True while a command is running; a timer tick that finds it set must not start another.
+    // A command called from inside another one's wait (or its warning box) does nothing and
+    // returns false: SendPacket then sends nothing, so check Busy() before counting a packet.
     bool Busy() const { return m_depth > 0; }
 
     // The identification reply starts with this tag.
