@@ -257,6 +257,19 @@ private slots:
         QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
     }
 
+    void strayLineInTheFileIsNoWriteError()
+    {
+        start();
+        // Edited by hand while the program runs, with a line that is not name=value.
+        writeStore(kDefaults, "stray line\n");
+        form->Opts().blVerify = false;
+        form->Memo1MouseMove();
+        QVERIFY(shown.isEmpty());
+        ValueMap expected = kDefaults;
+        expected["blVerify"] = "0";
+        QCOMPARE(storedValues(), expected);
+    }
+
     void everySaveStoresTheCurrentState()
     {
         start();

@@ -3,7 +3,7 @@
 #include "common/apperror.h"
 #include "settingsfile.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -14,16 +14,25 @@ namespace {
 SettingsFactory g_factory;
 
 // What the last successful write left in the store. A mouse move over the hex view saves every
-// time, and rewriting an unchanged file each time (lock file, temporary file, rename) would cost
-// more than the move is worth; the file's size and time show whether anyone touched it since.
+// time, and rewriting an unchanged file each time (lock file, temporary file, rename, two disk
+// syncs) would cost more than the move is worth. Reading the small file back shows whether
+// anyone touched it since; time stamps would not, as they are too coarse to tell two writes
+// within a few milliseconds apart.
 struct LastWrite {
     QString fileName;
     bool isFile = false;
-    QDateTime modified;
-    qint64 size = -1;
+    QByteArray content;
     std::vector<std::pair<const char*, int>> values;
 };
 std::optional<LastWrite> g_lastWrite;
+
+std::optional<QByteArray> FileContent(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
 
 bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
 {
@@ -39,10 +48,7 @@ bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
 
 bool StoreUnchangedSince(const LastWrite& last)
 {
-    if (!last.isFile)
-        return true;
-    const QFileInfo info(last.fileName);
-    return info.exists() && info.size() == last.size && info.lastModified() == last.modified;
+    return !last.isFile || FileContent(last.fileName) == last.content;
 }
 
 [[noreturn]] void FailedToSet(const char* name)
@@ -105,20 +111,20 @@ void WriteStoredValues(std::span<const StoredValue> values)
             FailedToSet(v.name);
     }
     // The INI file is written as a whole here; when that fails none of the values reached it.
-    // A file Qt could not parse is left alone rather than overwritten, and reported the same way.
+    // A format error only says the old file had lines Qt skipped; the new file is written whole.
     settings->sync();
-    if (settings->status() != QSettings::NoError && !values.empty())
+    if (settings->status() == QSettings::AccessError && !values.empty())
         FailedToSet(values.front().name);
 
     LastWrite last;
     last.fileName = settings->fileName();
-    const QFileInfo info(last.fileName);
-    last.isFile = settings->format() != QSettings::NativeFormat || info.isFile();
+    last.isFile
+        = settings->format() != QSettings::NativeFormat || QFileInfo(last.fileName).isFile();
     if (last.isFile) {
-        if (!info.exists())
+        std::optional<QByteArray> content = FileContent(last.fileName);
+        if (!content)
             return; // nothing to compare against next time: write again
-        last.modified = info.lastModified();
-        last.size = info.size();
+        last.content = std::move(*content);
     }
     for (const StoredValue& v : values)
         last.values.emplace_back(v.name, v.value);
