@@ -6,8 +6,12 @@
 #include "i18n/filetexts.h"
 #include "settings/settingsstore.h"
 #include "link/portmap.h"
+#include "operations/Unit2.h"
+#include "operations/Unit3.h"
 #include "services.h"
 #include "texts.h"
+#include "ui_Unit2.h"
+#include "ui_Unit3.h"
 #include "ui_Varno_U.h"
 #include "warningbox.h"
 
@@ -23,6 +27,8 @@ TForm4* Form4 = nullptr;
 void CreateForms()
 {
     Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
     Form4 = new TForm4;
 }
 
@@ -30,6 +36,10 @@ void DestroyForms()
 {
     delete Form4;
     Form4 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
 }
@@ -61,6 +71,13 @@ TForm1::TForm1(QWidget* parent)
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(ui->Erase, &QPushButton::clicked, this, &TForm1::EraseClick);
+    connect(ui->CheckBlank, &QPushButton::clicked, this, &TForm1::CheckBlankClick);
+    connect(ui->Programming, &QPushButton::clicked, this, &TForm1::ProgrammingClick);
+    connect(ui->Read, &QPushButton::clicked, this, &TForm1::ReadClick);
+    connect(ui->Verify, &QPushButton::clicked, this, &TForm1::VerifyClick);
+    connect(ui->LockFuse, &QPushButton::clicked, this, &TForm1::LockFuseClick);
+    connect(ui->Auto, &QPushButton::clicked, this, &TForm1::AutoClick);
 
     ui->Memo1->viewport()->setMouseTracking(true);
     ui->Memo1->viewport()->installEventFilter(this);
@@ -300,6 +317,7 @@ void TForm1::OpenBINTSKFile1Click()
     m_openFilterIndex = 2;
     LoadImage(ImageKind::Raw);
 }
+
 void TForm1::Open1Click()
 {
     m_openFilter = QStringLiteral("*.hex|*.hex");
@@ -422,4 +440,89 @@ void TForm1::closeEvent(QCloseEvent* event)
         TApplication::ShowException(error);
     }
     event->accept();
+}
+
+// The operation dialogs. Their captions are fixed and English in both languages; everything
+// else is taken from the message table at each opening.
+namespace {
+void OpenOperationDialog(const char* caption, int description, int code)
+{
+    Ui::TForm2* dialog = Form2->Controls();
+    Form2->setWindowTitle(QString::fromLatin1(caption));
+    dialog->Button1->setText(MsgText(0));
+    dialog->Button2->setText(MsgText(1));
+    dialog->Label1->setText(MsgText(description));
+    if (code == kOpErase)
+        dialog->Label2->setText(MsgText(4)); // the erase returns nothing to judge
+    dialog->Label2->hide();
+    OperationCode = code;
+    Form2->ShowModal();
+}
+
+void OpenLockBitDialog(bool autoMode, const Options& options)
+{
+    Ui::TForm3* dialog = Form3->Controls();
+    Form3->setWindowTitle(
+        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
+    dialog->Button1->setText(MsgText(0));
+    dialog->Button2->setText(MsgText(1));
+    dialog->Label1->setText(MsgText(autoMode ? 19 : 14));
+    dialog->Label2->hide();
+    for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3 })
+        box->setVisible(autoMode);
+    if (autoMode) {
+        dialog->CheckBox1->setText(MsgText(3));
+        dialog->CheckBox2->setText(MsgText(5));
+        dialog->CheckBox3->setText(MsgText(8));
+        dialog->CheckBox4->setText(MsgText(21));
+        dialog->CheckBox5->setText(MsgText(18));
+        dialog->CheckBox1->setChecked(options.blErase);
+        dialog->CheckBox2->setChecked(options.blCheckBlank);
+        dialog->CheckBox3->setChecked(options.blProgramming);
+        dialog->CheckBox4->setChecked(options.blVerify);
+        dialog->CheckBox5->setChecked(options.blWriteLockBit);
+    } else {
+        dialog->CheckBox4->setText(MsgText(16));
+        dialog->CheckBox5->setText(MsgText(17));
+        dialog->CheckBox4->setChecked(options.blWriteLockBit1);
+        dialog->CheckBox5->setChecked(options.blWriteLockBit2);
+    }
+    OperationCode = autoMode ? kOpAuto : kOpWriteLockBit;
+    Form3->ShowModal();
+}
+} // namespace
+
+void TForm1::EraseClick()
+{
+    OpenOperationDialog("Erase", 3, kOpErase);
+}
+
+void TForm1::CheckBlankClick()
+{
+    OpenOperationDialog("CheckBlank", 5, kOpCheckBlank);
+}
+
+void TForm1::ProgrammingClick()
+{
+    OpenOperationDialog("Programming", 8, kOpProgramming);
+}
+
+void TForm1::ReadClick()
+{
+    OpenOperationDialog("Read", 12, kOpRead);
+}
+
+void TForm1::VerifyClick()
+{
+    OpenOperationDialog("Verify", 21, kOpVerify);
+}
+
+void TForm1::LockFuseClick()
+{
+    OpenLockBitDialog(false, Opts());
+}
+
+void TForm1::AutoClick()
+{
+    OpenLockBitDialog(true, Opts());
 }

@@ -3,8 +3,8 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
-#include "settings/options.h"
 #include "link/protocol.h"
+#include "settings/options.h"
 
 #include <QMainWindow>
 
@@ -30,6 +30,7 @@ public:
 
     // The options of the lock-bit and automatic dialog; SavePara stores them.
     Options& Opts() { return m_options; }
+
     // The programmer on the selected port.
     Programmer& Link() { return *m_link; }
 
@@ -52,6 +53,14 @@ public:
 
     // Handlers.
     void ComboBox1Change();
+    // The operation buttons: each fills in a dialog, sets the operation code and opens it.
+    void EraseClick();
+    void CheckBlankClick();
+    void ProgrammingClick();
+    void ReadClick();
+    void VerifyClick();
+    void LockFuseClick();
+    void AutoClick();
     void ComboBox2Change();
     void Exit1Click();
     void About1Click();

@@ -1,0 +1,217 @@
+#include "Unit2.h"
+
+#include "Unit3.h"
+#include "Varno_U.h"
+#include "texts.h"
+#include "ui_Unit2.h"
+#include "ui_Varno_U.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+TForm2* Form2 = nullptr;
+
+namespace {
+bool g_manualTicks = false;
+}
+
+void SetDialogLabelStyle(QWidget* label)
+{
+    QFont font = label->font();
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
+
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::TForm2)
+    , m_timer1(new QTimer(this))
+{
+    ui->setupUi(this);
+    setFixedSize(226, 141);
+    setModal(true);
+    SetDialogLabelStyle(ui->Label1);
+    SetDialogLabelStyle(ui->Label2);
+    m_timer1->setInterval(ProgrammingRun::kTickMs);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(m_timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+}
+
+TForm2::~TForm2()
+{
+    delete ui;
+}
+
+void TForm2::SetManualTicks(bool manual)
+{
+    g_manualTicks = manual;
+}
+
+bool TForm2::Timer1Running() const
+{
+    return g_manualTicks ? m_manualTimerOn : m_timer1->isActive();
+}
+
+ProgrammingRun& TForm2::Run()
+{
+    if (!m_run)
+        m_run = std::make_unique<ProgrammingRun>(Form1->Link(), static_cast<Host&>(*this));
+    return *m_run;
+}
+
+void TForm2::ShowModal()
+{
+    exec();
+}
+
+void TForm2::begin()
+{
+    ui->Button1->setEnabled(false);
+    ui->Label2->hide();
+}
+
+void TForm2::end()
+{
+    ui->Label2->show();
+    ui->Button1->setEnabled(true);
+}
+
+void TForm2::RunOperation(int code)
+{
+    Programmer& link = Run().Link();
+    switch (code) {
+    case kOpErase:
+        begin();
+        link.EraseChip();
+        end();
+        break;
+    case kOpCheckBlank:
+        begin();
+        ui->Label2->setText(MsgText(link.CheckBlankChip() ? 6 : 7));
+        end();
+        break;
+    case kOpProgramming:
+        RequireChip(Form1->SelectedChip());
+        begin();
+        // Without a programmer the dialog stays as it is until closed.
+        Run().Start(Form1->SelectedChip());
+        break;
+    case kOpRead: {
+        begin();
+        ImageBuffer& image = Form1->Image();
+        FillImage(image, 0x00);
+        link.ReadChip(image.data());
+        if (!link.Present())
+            break;
+        Form1->ShowHexView();
+        const auto lastAddress = static_cast<std::uint16_t>(link.TransferCount() - 1);
+        Form1->Controls()->Label3->setText(QString::fromLatin1(HexWordDigits(lastAddress)));
+        Form1->ShowChecksum();
+        ui->Label2->setText(MsgText(13));
+        end();
+        break;
+    }
+    case kOpVerify:
+        // No begin: RUN stays enabled and the previous result stays visible meanwhile.
+        RequireChip(Form1->SelectedChip());
+        ui->Label2->setText(MsgText(link.VerifyChip() ? 22 : 23));
+        end();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm2::startTicks()
+{
+    m_manualTimerOn = true;
+    if (!g_manualTicks)
+        m_timer1->start();
+}
+
+void TForm2::stopTicks()
+{
+    m_manualTimerOn = false;
+    m_timer1->stop();
+}
+
+void TForm2::programmingFinished()
+{
+    // Shown also when the automatic sequence ran the programming and this dialog is hidden.
+    ui->Label2->setText(MsgText(9));
+    ui->Label2->show();
+    ui->Button1->setEnabled(true);
+    if (OperationCode == kOpAuto && Form3)
+        Form3->FinishAutoSequence();
+}
+
+void TForm2::FormActivate()
+{
+    if (Form1)
+        move(Form1->pos() + QPoint(182, 125));
+}
+
+void TForm2::Button1Click()
+{
+    RunOperation(OperationCode);
+}
+
+void TForm2::Button2Click()
+{
+    close();
+}
+
+void TForm2::FormKeyPress(int key)
+{
+    if (key == Qt::Key_Escape)
+        close();
+}
+
+void TForm2::Timer1Timer()
+{
+    if (!Timer1Running())
+        return;
+    Run().Tick();
+}
+
+void TForm2::FormClose()
+{
+    ui->Button1->setEnabled(true);
+    if (m_run)
+        m_run->Stop();
+    stopTicks();
+    if (Form1)
+        Form1->Link().PacketCounter = 0;
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    // Activated at each opening only: closing a message box hands the focus back to the dialog
+    // without counting as a new activation, and a dialog the user moved stays where it is.
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the buttons leave alone reach the dialog; Esc closes it from any control.
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyPress(event->key());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::done(int result)
+{
+    // Cancel, Esc and the close box all end here.
+    FormClose();
+    QDialog::done(result);
+}

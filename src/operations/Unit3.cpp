@@ -1,0 +1,158 @@
+#include "Unit3.h"
+
+#include "Unit2.h"
+#include "Varno_U.h"
+#include "texts.h"
+#include "ui_Unit2.h"
+#include "ui_Unit3.h"
+
+#include <QKeyEvent>
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::TForm3)
+{
+    ui->setupUi(this);
+    setFixedSize(215, 220);
+    setModal(true);
+    SetDialogLabelStyle(ui->Label1);
+    SetDialogLabelStyle(ui->Label2);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+}
+
+TForm3::~TForm3()
+{
+    delete ui;
+}
+
+void TForm3::ShowModal()
+{
+    exec();
+}
+
+AutoSequence& TForm3::sequence()
+{
+    if (!m_sequence)
+        m_sequence = std::make_unique<AutoSequence>(Form2->Run());
+    return *m_sequence;
+}
+
+void TForm3::FormActivate()
+{
+    if (Form1)
+        move(Form1->pos() + QPoint(162, 95));
+    ui->Button1->setEnabled(true);
+}
+
+void TForm3::Button1Click()
+{
+    if (OperationCode == kOpWriteLockBit)
+        writeLockBits();
+    else if (OperationCode == kOpAuto)
+        startAutoSequence();
+}
+
+void TForm3::writeLockBits()
+{
+    WriteLockBits(Form1->Link(), ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    ui->Label2->setText(MsgText(15));
+    ui->Label2->show();
+    ui->Button1->setEnabled(true);
+}
+
+void TForm3::startAutoSequence()
+{
+    const AutoSteps steps { ui->CheckBox1->isChecked(), ui->CheckBox2->isChecked(),
+        ui->CheckBox3->isChecked() };
+    // Refused before anything is sent or changed here.
+    if (steps.programming)
+        RequireChip(Form1->SelectedChip());
+    ui->Button1->setEnabled(false);
+    ui->Label2->setText(QString());
+    switch (sequence().Begin(steps, Form1->SelectedChip())) {
+    case AutoBegin::CheckBlankFailed:
+        ui->Label2->setText(MsgText(7));
+        ui->Label2->show();
+        ui->Button1->setEnabled(true);
+        break;
+    case AutoBegin::NoProgramming:
+        ui->Button1->setEnabled(true);
+        break;
+    case AutoBegin::NoProgrammer: // stays stalled until activated again
+    case AutoBegin::Programming: // the ticks carry on
+        break;
+    }
+}
+
+void TForm3::FinishAutoSequence()
+{
+    ui->Label2->show();
+    const int result = sequence().Finish(ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    ui->Label2->setText(MsgText(result));
+    ui->Label2->show();
+    ui->Button1->setEnabled(true);
+}
+
+void TForm3::Button2Click()
+{
+    close();
+}
+
+void TForm3::FormKeyPress(int key)
+{
+    if (key == Qt::Key_Escape)
+        close();
+}
+
+void TForm3::FormClose()
+{
+    // The automatic sequence's run stops before its next packet, whatever the saving does.
+    if (Form2)
+        Form2->FormClose();
+    Options& options = Form1->Opts();
+    if (OperationCode == kOpWriteLockBit) {
+        options.blWriteLockBit1 = ui->CheckBox4->isChecked();
+        options.blWriteLockBit2 = ui->CheckBox5->isChecked();
+    } else if (OperationCode == kOpAuto) {
+        options.blErase = ui->CheckBox1->isChecked();
+        options.blCheckBlank = ui->CheckBox2->isChecked();
+        options.blProgramming = ui->CheckBox3->isChecked();
+        options.blVerify = ui->CheckBox4->isChecked();
+        options.blWriteLockBit = ui->CheckBox5->isChecked();
+    }
+    Form1->SavePara();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    // Activated at each opening only: closing a message box hands the focus back to the dialog
+    // without counting as a new activation, and a dialog the user moved stays where it is.
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyPress(event->key());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm3::done(int result)
+{
+    // The dialog closes even when the settings cannot be written; the error is shown after.
+    try {
+        FormClose();
+    } catch (...) {
+        QDialog::done(result);
+        throw;
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "operations/programmingrun.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TForm3;
+}
+
+// The lock-bit / automatic dialog. In Write Lock Bit mode (code 5) RUN writes the ticked lock
+// bits; in Auto mode (code 6) it runs the ticked steps, its programming on the operation
+// dialog's timer, whose last tick comes back here through FinishAutoSequence.
+class TForm3 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    Ui::TForm3* Controls() const { return ui; }
+
+    // Shows the dialog modally; returns when it closes.
+    void ShowModal();
+
+    // The end of the automatic sequence, run by the programming run's finishing tick with the
+    // Verify and Write All Lock Bit boxes as they stand at that moment.
+    void FinishAutoSequence();
+
+    // Handlers.
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void FormKeyPress(int key);
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void writeLockBits();
+    void startAutoSequence();
+    AutoSequence& sequence();
+
+    Ui::TForm3* ui;
+    std::unique_ptr<AutoSequence> m_sequence;
+};
+
+extern TForm3* Form3;

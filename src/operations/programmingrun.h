@@ -1,0 +1,99 @@
+#pragma once
+
+#include "image/chips.h"
+#include "link/protocol.h"
+
+// The operation the open dialog runs, set by the main window's buttons and read by both
+// dialogs and by the end of a programming run.
+enum OperationCodes {
+    kOpErase = 0,
+    kOpCheckBlank = 1,
+    kOpProgramming = 2,
+    kOpRead = 3,
+    kOpVerify = 4,
+    kOpWriteLockBit = 5,
+    kOpAuto = 6,
+};
+extern int OperationCode;
+
+// Without a chip the packet total and the compare length are unknown, so programming and
+// verifying are refused before anything is sent. Throws AppError when chip is null.
+void RequireChip(const ChipInfo* chip);
+extern const char* const kNoChipSelected;
+
+// The paced programming run: after one identification, one 16-byte packet per tick of the
+// owner's timer, and on the tick after the last packet the end of the run. The owner (a window
+// or the command-line tool) keeps the timer and shows the results.
+class ProgrammingRun {
+public:
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void startTicks() = 0;
+        virtual void stopTicks() = 0;
+        // The run has sent all its packets; the timer is already stopped.
+        virtual void programmingFinished() = 0;
+    };
+
+    static constexpr int kTickMs = 120;
+
+    // Takes over the programmer's FinishProgramming.
+    ProgrammingRun(Programmer& programmer, Host& host);
+    ProgrammingRun(const ProgrammingRun&) = delete;
+    ProgrammingRun& operator=(const ProgrammingRun&) = delete;
+
+    Programmer& Link() { return m_programmer; }
+
+    // Identifies the programmer (warning when it does not answer) and, when it answered, starts
+    // the ticks from packet 0. False when the programmer is absent: nothing is sent then.
+    // Throws AppError without a chip, before anything is sent.
+    bool Start(const ChipInfo* chip);
+    // One timer tick. Skipped when the run is not running or a command is still busy, so ticks
+    // delivered by a nested event loop never overlap.
+    void Tick();
+    // Stops the run before its next packet and reports nothing.
+    void Stop();
+    bool Running() const { return m_running; }
+
+private:
+    void finish();
+
+    Programmer& m_programmer;
+    Host& m_host;
+    bool m_running = false;
+    bool m_inTick = false;
+};
+
+// The steps of the automatic sequence taken when RUN is clicked.
+struct AutoSteps {
+    bool erase = false;
+    bool checkBlank = false;
+    bool programming = false;
+};
+
+// How the part of the automatic sequence inside the RUN click ended.
+enum class AutoBegin {
+    CheckBlankFailed, // message 7 shown, RUN enabled again
+    NoProgramming, // RUN enabled again, no result text
+    NoProgrammer, // warning shown; RUN stays disabled, no result text
+    Programming, // the run is ticking; Finish() follows on its last tick
+};
+
+// Erase, blank check and programming, then on the run's last tick verify and lock bits.
+class AutoSequence {
+public:
+    explicit AutoSequence(ProgrammingRun& run);
+
+    // Throws AppError, before anything is sent, when programming is asked for without a chip.
+    AutoBegin Begin(const AutoSteps& steps, const ChipInfo* chip);
+    // The end of the sequence after the programming run, with the verify and lock-bit choices
+    // as they stand now. Returns the result message: 23 "Verify Failed " or 20 "Auto
+    // Programming Success".
+    int Finish(bool verify, bool writeLockBits);
+
+private:
+    ProgrammingRun& m_run;
+};
+
+// Lock bit 1 and/or 2, each a complete command; the programmer answers nothing.
+void WriteLockBits(Programmer& programmer, bool lockBit1, bool lockBit2);

@@ -1,0 +1,807 @@
+#include "Varno_U.h"
+#include "i18n/messages.h"
+#include "link/virtualclock.h"
+#include "operations/Unit2.h"
+#include "operations/Unit3.h"
+#include "services.h"
+#include "settings/settingsstore.h"
+#include "simulator/simline.h"
+#include "simulator/simprogrammer.h"
+#include "texts.h"
+#include "ui_Unit2.h"
+#include "ui_Unit3.h"
+#include "ui_Varno_U.h"
+#include "warningbox.h"
+#include "windowtest.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+namespace {
+
+using Kind = SimulatedProgrammer::Event::Kind;
+
+// Runs body while the dialog that open() shows modally is open, then closes it (also when a
+// check in body failed, so the test never hangs on a modal loop).
+void WhileOpen(
+    QDialog* dialog, const std::function<void()>& open, const std::function<void()>& body)
+{
+    QTimer::singleShot(0, dialog, [&] {
+        body();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    open();
+}
+
+// The hex view's text as the view holds it (its lines end in a plain line break).
+QString HexView(const ImageBuffer& image)
+{
+    return QString::fromLatin1(HexViewText(image))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::vector<std::uint8_t> WritesSince(const SimulatedProgrammer& box, std::size_t from)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto& record = box.record();
+    for (std::size_t i = from; i < record.size(); ++i) {
+        if (record[i].kind == Kind::Write)
+            bytes.push_back(static_cast<std::uint8_t>(record[i].value));
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestOperations : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> settingsDir;
+    std::shared_ptr<VirtualClock> clock;
+    std::shared_ptr<SimulatedProgrammer> box;
+    QStringList warnings; // warning boxes shown (and dismissed)
+    QStringList errors; // error boxes
+
+    Ui::TForm1* main() { return Form1->Controls(); }
+    Ui::TForm2* op() { return Form2->Controls(); }
+    Ui::TForm3* lock() { return Form3->Controls(); }
+
+    void selectChip(int index)
+    {
+        main()->ComboBox1->setCurrentIndex(index);
+        Form1->ShowStopAddress();
+    }
+    // An image that is different at every address of the largest chip.
+    void fillImage()
+    {
+        ImageBuffer& image = Form1->Image();
+        for (std::size_t a = 0; a < image.size(); ++a)
+            image[a] = static_cast<std::uint8_t>((a * 7 + a / 256 + 3) & 0xFF);
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Form2->Timer1Timer();
+    }
+    std::size_t mark() const { return box->record().size(); }
+
+private slots:
+    void init()
+    {
+        // Every test starts from a settings store of its own (first start: English, AT89C2051).
+        settingsDir = std::make_unique<QTemporaryDir>();
+        SetSettingsFactory([this] {
+            return std::make_unique<QSettings>(
+                settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        });
+        SetLanguageIndex(kLanguageEnglish);
+        clock = std::make_shared<VirtualClock>();
+        box = std::make_shared<SimulatedProgrammer>(clock);
+        SetAppServices({ SimulatedLines(box, clock), clock });
+        TForm2::SetManualTicks(true);
+        warnings.clear();
+        errors.clear();
+        TApplication::SetErrorReporter([this](const QString& message) { errors << message; });
+        SetWarningBoxHook([this](const QString& caption, const QString&) { warnings << caption; });
+        CreateForms();
+        selectChip(0);
+    }
+    void cleanup()
+    {
+        DestroyForms();
+        SetWarningBoxHook({});
+        SetSettingsFactory({});
+        TApplication::SetErrorReporter({});
+    }
+
+    void dialogControlsStandWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        auto row = [](int form, const char* name, int x, int y, int w, int h) {
+            QTest::addRow("Form%d.%s", form, name)
+                << form << QString::fromLatin1(name) << QRect(x, y, w, h);
+        };
+        row(2, "Label1", 0, 24, 224, 24);
+        row(2, "Label2", 0, 72, 224, 24);
+        row(2, "Button1", 16, 112, 89, 25);
+        row(2, "Button2", 128, 112, 89, 25);
+        row(3, "Label1", 24, 8, 185, 25);
+        row(3, "CheckBox1", 8, 40, 193, 17);
+        row(3, "CheckBox3", 8, 88, 193, 17);
+        row(3, "CheckBox5", 8, 136, 193, 17);
+        row(3, "Label2", 24, 160, 185, 25);
+        row(3, "Button1", 16, 192, 89, 25);
+        row(3, "Button2", 112, 192, 89, 25);
+    }
+    void dialogControlsStandWhereTheLayoutPutsThem()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        auto* widget = dialog->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(Form2->size(), QSize(226, 141));
+        QCOMPARE(Form3->size(), QSize(215, 220));
+        QCOMPARE(Form2->Timer1()->interval(), 120);
+    }
+
+    // What each main-window button writes into its dialog before showing it.
+    void openingFillsTheDialog_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("description");
+        QTest::addColumn<int>("code");
+        for (int language : { kLanguageEnglish, kLanguageChinese }) {
+            const char* l = language == kLanguageEnglish ? "en" : "zh";
+            QTest::addRow("%s Erase", l) << language << 0 << "Erase" << 3 << 0;
+            QTest::addRow("%s CheckBlank", l) << language << 1 << "CheckBlank" << 5 << 1;
+            QTest::addRow("%s Programming", l) << language << 2 << "Programming" << 8 << 2;
+            QTest::addRow("%s Read", l) << language << 3 << "Read" << 12 << 3;
+            QTest::addRow("%s Verify", l) << language << 4 << "Verify" << 21 << 4;
+            QTest::addRow("%s LockFuse", l) << language << 5 << "Write Lock Bit" << 14 << 5;
+            QTest::addRow("%s Auto", l) << language << 6 << "Auto Programming" << 19 << 6;
+        }
+    }
+    void openingFillsTheDialog()
+    {
+        QFETCH(int, language);
+        QFETCH(int, button);
+        QFETCH(QString, caption);
+        QFETCH(int, description);
+        QFETCH(int, code);
+        SetLanguageIndex(language);
+        Options& options = Form1->Opts();
+        options = Options {};
+        options.blErase = false;
+        options.blVerify = false;
+        options.blWriteLockBit2 = false;
+        const QList<QPushButton*> buttons { main()->Erase, main()->CheckBlank, main()->Programming,
+            main()->Read, main()->Verify, main()->LockFuse, main()->Auto };
+        const bool single = code < 5;
+        QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
+        QLabel* result = single ? op()->Label2 : lock()->Label2;
+        result->show();
+        OperationCode = -1;
+        WhileOpen(
+            dialog, [&] { buttons[button]->click(); },
+            [&] {
+                QCOMPARE(dialog->windowTitle(), caption);
+                QCOMPARE(OperationCode, code);
+                QVERIFY(!result->isVisible());
+                QLabel* label1 = single ? op()->Label1 : lock()->Label1;
+                QCOMPARE(label1->text(), MsgText(description));
+                QPushButton* run = single ? op()->Button1 : lock()->Button1;
+                QPushButton* cancel = single ? op()->Button2 : lock()->Button2;
+                QCOMPARE(run->text(), MsgText(0));
+                QCOMPARE(cancel->text(), MsgText(1));
+                QVERIFY(run->isEnabled());
+                if (code == 0)
+                    QCOMPARE(op()->Label2->text(), MsgText(4));
+                if (code == 5) {
+                    QVERIFY(lock()->CheckBox1->isHidden() && lock()->CheckBox2->isHidden()
+                        && lock()->CheckBox3->isHidden());
+                    QCOMPARE(lock()->CheckBox4->text(), MsgText(16));
+                    QCOMPARE(lock()->CheckBox5->text(), MsgText(17));
+                    QVERIFY(lock()->CheckBox4->isChecked());
+                    QVERIFY(!lock()->CheckBox5->isChecked());
+                }
+                if (code == 6) {
+                    QVERIFY(lock()->CheckBox1->isVisible() && lock()->CheckBox3->isVisible());
+                    const QStringList texts { lock()->CheckBox1->text(), lock()->CheckBox2->text(),
+                        lock()->CheckBox3->text(), lock()->CheckBox4->text(),
+                        lock()->CheckBox5->text() };
+                    QCOMPARE(texts,
+                        QStringList(
+                            { MsgText(3), MsgText(5), MsgText(8), MsgText(21), MsgText(18) }));
+                    const QList<bool> ticks { lock()->CheckBox1->isChecked(),
+                        lock()->CheckBox2->isChecked(), lock()->CheckBox3->isChecked(),
+                        lock()->CheckBox4->isChecked(), lock()->CheckBox5->isChecked() };
+                    QCOMPARE(ticks, QList<bool>({ false, true, true, false, true }));
+                }
+            });
+    }
+
+    void dialogsStandBesideTheMainWindow()
+    {
+        Form1->move(40, 30);
+        Form2->FormActivate();
+        QCOMPARE(Form2->pos(), Form1->pos() + QPoint(182, 125));
+        Form3->FormActivate();
+        QCOMPARE(Form3->pos(), Form1->pos() + QPoint(162, 95));
+    }
+
+    void escapeClosesFromAnyControl_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Form2 RUN") << 2 << "Button1";
+        QTest::newRow("Form2 Cancel") << 2 << "Button2";
+        QTest::newRow("Form2 itself") << 2 << "";
+        QTest::newRow("Form3 RUN") << 3 << "Button1";
+        QTest::newRow("Form3 Cancel") << 3 << "Button2";
+        QTest::newRow("Form3 CheckBox1") << 3 << "CheckBox1";
+        QTest::newRow("Form3 CheckBox5") << 3 << "CheckBox5";
+        QTest::newRow("Form3 itself") << 3 << "";
+    }
+    void escapeClosesFromAnyControl()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, control);
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QPushButton* opener = form == 2 ? main()->CheckBlank : main()->Auto;
+        bool closedByEsc = false;
+        WhileOpen(
+            dialog, [&] { opener->click(); },
+            [&] {
+                QWidget* target = control.isEmpty() ? dialog : dialog->findChild<QWidget*>(control);
+                QVERIFY(target);
+                QTest::keyClick(target, Qt::Key_Escape);
+                closedByEsc = !dialog->isVisible();
+            });
+        QVERIFY(closedByEsc);
+    }
+
+    void checkBlankReportsTheBox()
+    {
+        for (bool blank : { true, false }) {
+            box->faults.notBlank = !blank;
+            WhileOpen(
+                Form2, [&] { main()->CheckBlank->click(); },
+                [&] {
+                    op()->Button1->click();
+                    QVERIFY(op()->Label2->isVisible());
+                    QCOMPARE(op()->Label2->text(), MsgText(blank ? 6 : 7));
+                    QVERIFY(op()->Button1->isEnabled());
+                });
+        }
+    }
+
+    void eraseShowsItsResultAndClearsTheChip()
+    {
+        box->flash.fill(0x12);
+        WhileOpen(
+            Form2, [&] { main()->Erase->click(); },
+            [&] {
+                op()->Button1->click();
+                QVERIFY(op()->Label2->isVisible());
+                QCOMPARE(op()->Label2->text(), MsgText(4));
+            });
+        QCOMPARE(box->flash[0], 0xFF);
+    }
+
+    // Verify compares the chip's size only; the last compared byte counts, the next does not.
+    void verifyComparesTheChipSize_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<int>("differentAt");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("1051 same") << 0 << -1 << true;
+        QTest::newRow("1051 last byte") << 0 << 1023 << false;
+        QTest::newRow("1051 beyond") << 0 << 1024 << true;
+        QTest::newRow("2051 last byte") << 1 << 2047 << false;
+        QTest::newRow("2051 beyond") << 1 << 2048 << true;
+        QTest::newRow("4051 last byte") << 2 << 4095 << false;
+    }
+    void verifyComparesTheChipSize()
+    {
+        QFETCH(int, chip);
+        QFETCH(int, differentAt);
+        QFETCH(bool, success);
+        selectChip(chip);
+        fillImage();
+        std::copy_n(Form1->Image().begin(), box->flash.size(), box->flash.begin());
+        if (differentAt >= 0)
+            box->flash[static_cast<std::size_t>(differentAt)] ^= 0x01;
+        WhileOpen(
+            Form2, [&] { main()->Verify->click(); },
+            [&] {
+                // Verify neither disables RUN nor hides an earlier result.
+                op()->Label2->show();
+                op()->Button1->click();
+                QVERIFY(op()->Label2->isVisible());
+                QCOMPARE(op()->Label2->text(), MsgText(success ? 22 : 23));
+            });
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void readShowsTheChipAndTheLastAddressReceived_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("lastAddress");
+        QTest::newRow("1051 full") << 0 << -1 << "03FF";
+        QTest::newRow("2051 full") << 1 << -1 << "07FF";
+        QTest::newRow("4051 full") << 2 << -1 << "0FFF";
+        QTest::newRow("cut short") << 1 << 300 << "012B";
+        QTest::newRow("nothing") << 0 << 0 << "FFFF";
+    }
+    void readShowsTheChipAndTheLastAddressReceived()
+    {
+        QFETCH(int, chip);
+        QFETCH(int, limit);
+        QFETCH(QString, lastAddress);
+        selectChip(chip);
+        for (std::size_t a = 0; a < box->flash.size(); ++a)
+            box->flash[a] = static_cast<std::uint8_t>(a % 251);
+        box->faults.readBackLimit = limit;
+        Form1->Image().fill(0x77);
+        WhileOpen(
+            Form2, [&] { main()->Read->click(); },
+            [&] {
+                op()->Button1->click();
+                QCOMPARE(op()->Label2->text(), MsgText(13));
+                QVERIFY(op()->Label2->isVisible());
+                QVERIFY(op()->Button1->isEnabled());
+            });
+        QCOMPARE(main()->Label3->text(), lastAddress);
+        const ImageBuffer& image = Form1->Image();
+        const int received = lastAddress == "FFFF" ? 0 : lastAddress.toInt(nullptr, 16) + 1;
+        for (int a = 0; a < 4096; ++a) {
+            const auto expected = a < received ? static_cast<std::uint8_t>(a % 251) : 0;
+            QCOMPARE(image[static_cast<std::size_t>(a)], expected);
+        }
+        QCOMPARE(main()->Memo1->toPlainText(), HexView(image));
+        QCOMPARE(main()->Label4->text(), QString::fromLatin1(HexWordDigits(ImageChecksum(image))));
+    }
+
+    // Without a programmer Read and Programming warn and stall until the dialog closes.
+    void noProgrammerStallsTheDialog_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("Programming") << 2;
+        QTest::newRow("Read") << 3;
+    }
+    void noProgrammerStallsTheDialog()
+    {
+        QFETCH(int, code);
+        box->faults.silent = true;
+        Form1->Image().fill(0x55);
+        Form1->ShowHexView();
+        const QString hexView = main()->Memo1->toPlainText();
+        const QString label3 = main()->Label3->text();
+        warnings.clear();
+        QPushButton* opener = code == 2 ? main()->Programming : main()->Read;
+        std::size_t from = 0;
+        WhileOpen(
+            Form2, [&] { opener->click(); },
+            [&] {
+                from = mark();
+                op()->Button1->click();
+                QCOMPARE(warnings.size(), 1);
+                QVERIFY(!op()->Button1->isEnabled());
+                QVERIFY(!op()->Label2->isVisible());
+                QVERIFY(!Form2->Timer1Running());
+                ticks(3);
+                QVERIFY(WritesSince(*box, from).empty());
+                Form2->close();
+            });
+        QVERIFY(op()->Button1->isEnabled());
+        QCOMPARE(main()->Label1->text(), MsgText(33));
+        QCOMPARE(main()->Memo1->toPlainText(), hexView);
+        QCOMPARE(main()->Label3->text(), label3);
+        if (code == 3)
+            QVERIFY(std::all_of(Form1->Image().begin(), Form1->Image().end(),
+                [](std::uint8_t b) { return b == 0; }));
+    }
+
+    // One packet a tick, P packets of the image's bytes, then the finishing tick.
+    void programmingSendsOnePacketPerTick_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::newRow("AT89C1051") << 0;
+        QTest::newRow("AT89C2051") << 1;
+        QTest::newRow("AT89C4051") << 2;
+    }
+    void programmingSendsOnePacketPerTick()
+    {
+        QFETCH(int, chip);
+        selectChip(chip);
+        const int packets = kChips[static_cast<std::size_t>(chip)].packets;
+        fillImage();
+        box->flash.fill(0xFF);
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                op()->Button1->click();
+                QVERIFY(!op()->Button1->isEnabled());
+                QVERIFY(Form2->Timer1Running());
+                const std::size_t from = mark();
+                for (int k = 0; k < packets; ++k) {
+                    Form2->Timer1Timer();
+                    QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * (k + 1));
+                }
+                QVERIFY(!op()->Label2->isVisible());
+                Form2->Timer1Timer(); // the finishing tick sends nothing
+                const auto writes = WritesSince(*box, from);
+                QCOMPARE(writes.size(), std::size_t(17) * packets);
+                for (int k = 0; k < packets; ++k) {
+                    QCOMPARE(writes[17 * k], std::uint8_t('P'));
+                    QVERIFY(std::equal(writes.begin() + 17 * k + 1, writes.begin() + 17 * k + 17,
+                        Form1->Image().begin() + 16 * k));
+                }
+                QVERIFY(!Form2->Timer1Running());
+                QVERIFY(op()->Label2->isVisible());
+                QCOMPARE(op()->Label2->text(), MsgText(9));
+                QVERIFY(op()->Button1->isEnabled());
+                QCOMPARE(main()->ProgressBar1->maximum(), packets);
+                QCOMPARE(main()->ProgressBar1->value(), packets - 1);
+                ticks(2); // the timer is stopped: nothing more goes out
+                QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * packets);
+            });
+        QVERIFY(std::equal(
+            box->flash.begin(), box->flash.begin() + 16 * packets, Form1->Image().begin()));
+        QVERIFY(std::all_of(box->flash.begin() + 16 * packets, box->flash.end(),
+            [](std::uint8_t b) { return b == 0xFF; }));
+    }
+
+    void closingMidwayStopsTheRunAndTheNextStartsAtPacketZero()
+    {
+        fillImage();
+        std::size_t from = 0;
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                op()->Button1->click();
+                from = mark();
+                ticks(10);
+                QTest::keyClick(op()->Button2, Qt::Key_Escape);
+            });
+        QVERIFY(!Form2->Timer1Running());
+        QCOMPARE(Form1->Link().PacketCounter, 0);
+        ticks(3); // a tick that was already due finds the run stopped
+        QCOMPARE(WritesSince(*box, from).size(), std::size_t(170));
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                QVERIFY(op()->Button1->isEnabled());
+                QVERIFY(!op()->Label2->isVisible());
+                op()->Button1->click();
+                from = mark();
+                ticks(65);
+                const auto writes = WritesSince(*box, from);
+                QCOMPARE(writes.size(), std::size_t(17 * 64));
+                QVERIFY(
+                    std::equal(writes.begin() + 1, writes.begin() + 17, Form1->Image().begin()));
+                QCOMPARE(op()->Label2->text(), MsgText(9));
+            });
+    }
+
+    // Outside the tests the run rides on the dialog's own 120 ms timer.
+    void programmingRunsOnTimer1()
+    {
+        TForm2::SetManualTicks(false);
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                op()->Button1->click();
+                QVERIFY(Form2->Timer1()->isActive());
+                QCOMPARE(Form2->Timer1()->interval(), 120);
+                Form2->close();
+                QVERIFY(!Form2->Timer1()->isActive());
+            });
+        TForm2::SetManualTicks(true);
+    }
+
+    // A tick delivered while a packet is still going out (a nested event loop) is skipped.
+    void ticksNeverOverlap()
+    {
+        fillImage();
+        int nested = 0;
+        connect(main()->ProgressBar1, &QProgressBar::valueChanged, Form2, [&] {
+            ++nested;
+            Form2->Timer1Timer();
+        });
+        WhileOpen(
+            Form2, [&] { main()->Programming->click(); },
+            [&] {
+                op()->Button1->click();
+                const std::size_t from = mark();
+                ticks(65);
+                QVERIFY(nested > 0);
+                const auto writes = WritesSince(*box, from);
+                QCOMPARE(writes.size(), std::size_t(17 * 64));
+                for (int k = 0; k < 64; ++k)
+                    QCOMPARE(writes[17 * k], std::uint8_t('P'));
+                QCOMPARE(op()->Label2->text(), MsgText(9));
+            });
+    }
+
+    void noChipRefusesBeforeSendingAnything_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("Programming") << 2;
+        QTest::newRow("Verify") << 4;
+        QTest::newRow("Auto") << 6;
+    }
+    void noChipRefusesBeforeSendingAnything()
+    {
+        QFETCH(int, code);
+        main()->ComboBox1->setCurrentIndex(-1);
+        Form1->Opts() = Options {};
+        QDialog* dialog = code == 6 ? static_cast<QDialog*>(Form3) : Form2;
+        QPushButton* opener = code == 2 ? main()->Programming
+            : code == 4                 ? main()->Verify
+                                        : main()->Auto;
+        QPushButton* run = code == 6 ? lock()->Button1 : op()->Button1;
+        std::size_t from = 0;
+        WhileOpen(
+            dialog, [&] { opener->click(); },
+            [&] {
+                from = mark();
+                QTest::mouseClick(run, Qt::LeftButton);
+                QVERIFY(run->isEnabled());
+                QVERIFY(!Form2->Timer1Running());
+            });
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains("No chip is selected"), qPrintable(errors[0]));
+        QVERIFY(WritesSince(*box, from).empty());
+    }
+
+    void writeLockBitWritesTheTickedBits_data()
+    {
+        QTest::addColumn<bool>("bit1");
+        QTest::addColumn<bool>("bit2");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("1") << true << false;
+        QTest::newRow("2") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void writeLockBitWritesTheTickedBits()
+    {
+        QFETCH(bool, bit1);
+        QFETCH(bool, bit2);
+        Form1->Opts() = Options {};
+        std::size_t from = 0;
+        WhileOpen(
+            Form3, [&] { main()->LockFuse->click(); },
+            [&] {
+                lock()->CheckBox4->setChecked(bit1);
+                lock()->CheckBox5->setChecked(bit2);
+                from = mark();
+                lock()->Button1->click();
+                QVERIFY(lock()->Label2->isVisible());
+                QCOMPARE(lock()->Label2->text(), MsgText(15));
+            });
+        QCOMPARE(box->lockBit1, bit1);
+        QCOMPARE(box->lockBit2, bit2);
+        QCOMPARE(WritesSince(*box, from).size(), std::size_t(17 * (int(bit1) + int(bit2))));
+        // Each mode keeps its own boxes.
+        QCOMPARE(Form1->Opts().blWriteLockBit1, bit1);
+        QCOMPARE(Form1->Opts().blWriteLockBit2, bit2);
+        QCOMPARE(Form1->Opts().blVerify, true);
+    }
+
+    // The whole automatic sequence, then a read-back through the Read dialog.
+    void autoProgrammingThenReadGivesTheImageBack_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::newRow("AT89C1051") << 0;
+        QTest::newRow("AT89C2051") << 1;
+        QTest::newRow("AT89C4051") << 2;
+    }
+    void autoProgrammingThenReadGivesTheImageBack()
+    {
+        QFETCH(int, chip);
+        const ChipInfo& info = kChips[static_cast<std::size_t>(chip)];
+        selectChip(chip);
+        box->flash.fill(0x00); // not blank until erased
+        ImageBuffer& image = Form1->Image();
+        image.fill(0x00);
+        for (int a = 0; a < info.flashSize; ++a)
+            image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 13 + 5) & 0xFF);
+        const ImageBuffer original = image;
+        Form1->Opts() = Options {};
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                lock()->Button1->click();
+                QVERIFY(!lock()->Button1->isEnabled());
+                QVERIFY(Form2->Timer1Running());
+                ticks(info.packets + 1);
+                QVERIFY(!Form2->Timer1Running());
+                QVERIFY(lock()->Label2->isVisible());
+                QCOMPARE(lock()->Label2->text(), QStringLiteral("Auto Programming Success"));
+                QVERIFY(lock()->Button1->isEnabled());
+                // The operation dialog, hidden all along, shows its own result at its next sight.
+                QCOMPARE(op()->Label2->text(), MsgText(9));
+            });
+        QVERIFY(box->lockBit1 && box->lockBit2);
+        image.fill(0xEE);
+        WhileOpen(
+            Form2, [&] { main()->Read->click(); }, [&] { op()->Button1->click(); });
+        QCOMPARE(main()->Label3->text(), QString::fromLatin1(info.lastAddress));
+        QCOMPARE(main()->Memo1->toPlainText(), HexView(original));
+        QCOMPARE(
+            main()->Label4->text(), QString::fromLatin1(HexWordDigits(ImageChecksum(original))));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // Every way the automatic sequence ends early.
+    void autoSequenceEndsEarly_data()
+    {
+        QTest::addColumn<std::function<void()>>("prepare"); // before RUN
+        QTest::addColumn<std::function<void()>>("midway"); // after the first ticks
+        QTest::addColumn<QString>("result"); // empty: no result shown
+        QTest::addColumn<bool>("runEnabled");
+        QTest::addColumn<int>("packetsSent");
+        QTest::addColumn<bool>("lockBits");
+        QTest::addColumn<int>("warningsShown");
+
+        QTest::newRow("not blank")
+            << std::function<void()>([this] { box->faults.notBlank = true; })
+            << std::function<void()>([] {}) << MsgText(7) << true << 0 << false << 0;
+        QTest::newRow("programming unticked")
+            << std::function<void()>([this] { lock()->CheckBox3->setChecked(false); })
+            << std::function<void()>([] {}) << QString() << true << 0 << false << 0;
+        QTest::newRow("no programmer") << std::function<void()>([this] {
+            box->faults.silent = true;
+            lock()->CheckBox2->setChecked(false);
+        }) << std::function<void()>([] {})
+                                       << QString() << false << 0 << false << 1;
+        QTest::newRow("verify false")
+            << std::function<void()>([] {})
+            << std::function<void()>([this] { box->faults.corruptAt = 1000; }) << MsgText(23)
+            << true << 64 << false << 0;
+        QTest::newRow("verify unticked midway") << std::function<void()>(
+            [] {}) << std::function<void()>([this] {
+            box->faults.corruptAt = 1000;
+            lock()->CheckBox4->setChecked(false);
+        }) << MsgText(20) << true << 64 << true << 0;
+        QTest::newRow("lock bits unticked midway")
+            << std::function<void()>([] {})
+            << std::function<void()>([this] { lock()->CheckBox5->setChecked(false); })
+            << MsgText(20) << true << 64 << false << 0;
+    }
+    void autoSequenceEndsEarly()
+    {
+        QFETCH(std::function<void()>, prepare);
+        QFETCH(std::function<void()>, midway);
+        QFETCH(QString, result);
+        QFETCH(bool, runEnabled);
+        QFETCH(int, packetsSent);
+        QFETCH(bool, lockBits);
+        QFETCH(int, warningsShown);
+        fillImage();
+        box->flash.fill(0x00);
+        Form1->Opts() = Options {};
+        warnings.clear();
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                prepare();
+                lock()->Button1->click();
+                const std::size_t from = mark();
+                ticks(5);
+                midway();
+                ticks(70);
+                // Packet bytes go out before the verify's reset pulses.
+                int written = 0;
+                const auto& record = box->record();
+                for (std::size_t i = from; i < record.size() && record[i].kind != Kind::Dtr; ++i)
+                    written += record[i].kind == Kind::Write ? 1 : 0;
+                QCOMPARE(written, 17 * packetsSent);
+                QCOMPARE(lock()->Label2->text(), result);
+                QCOMPARE(lock()->Label2->isVisible(), !result.isEmpty());
+                QCOMPARE(lock()->Button1->isEnabled(), runEnabled);
+                QVERIFY(!Form2->Timer1Running());
+            });
+        QCOMPARE(box->lockBit1, lockBits);
+        QCOMPARE(box->lockBit2, lockBits);
+        QCOMPARE(warnings.size(), warningsShown);
+    }
+
+    // A stalled automatic sequence keeps RUN disabled until the dialog opens again.
+    void stalledAutoSequenceIsReadyAgainAtTheNextOpening()
+    {
+        Form1->Opts() = Options {};
+        box->faults.silent = true;
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                lock()->CheckBox2->setChecked(false);
+                lock()->Button1->click();
+                QCOMPARE(warnings.size(), 1);
+                QVERIFY(!lock()->Button1->isEnabled());
+            });
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                QVERIFY(lock()->Button1->isEnabled());
+                QVERIFY(!lock()->Label2->isVisible());
+            });
+    }
+
+    void verifyWithoutProgrammerWarnsAndFails()
+    {
+        box->faults.silent = true;
+        WhileOpen(
+            Form2, [&] { main()->Verify->click(); },
+            [&] {
+                op()->Button1->click();
+                QCOMPARE(op()->Label2->text(), MsgText(23));
+                QVERIFY(op()->Label2->isVisible());
+                QVERIFY(op()->Button1->isEnabled());
+            });
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void closingAutoMidwayStopsAndSavesTheBoxes()
+    {
+        fillImage();
+        box->flash.fill(0xFF);
+        Form1->Opts() = Options {};
+        std::size_t from = 0;
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                lock()->CheckBox1->setChecked(false);
+                lock()->CheckBox2->setChecked(false);
+                lock()->Button1->click();
+                from = mark();
+                ticks(7);
+                Form3->close();
+            });
+        QVERIFY(!Form2->Timer1Running());
+        QCOMPARE(Form1->Link().PacketCounter, 0);
+        ticks(5);
+        QCOMPARE(WritesSince(*box, from).size(), std::size_t(7 * 17));
+        QVERIFY(!box->lockBit1 && !box->lockBit2);
+        QVERIFY(!Form1->Opts().blErase && !Form1->Opts().blCheckBlank);
+        QVERIFY(Form1->Opts().blProgramming && Form1->Opts().blWriteLockBit1);
+        {
+            QSettings stored(
+                settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+            QCOMPARE(stored.value("blErase").toString(), QStringLiteral("0"));
+            QCOMPARE(stored.value("blProgramming").toString(), QStringLiteral("1"));
+        }
+        // A second run starts again at packet 0.
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                QVERIFY(lock()->Button1->isEnabled());
+                QVERIFY(!lock()->Label2->isVisible());
+                lock()->Button1->click();
+                ticks(65);
+                QCOMPARE(lock()->Label2->text(), MsgText(20));
+            });
+        QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, Form1->Image().begin()));
+    }
+};
+
+AT89_WINDOW_TEST_MAIN(TestOperations)
+#include "test_operations.moc"
