@@ -34,7 +34,8 @@ public:
         // The first byte of each piece says how long the piece is (up to 4096 bytes at once).
         const std::size_t want = (static_cast<std::size_t>(m_data[m_pos]) * 17) % 4097;
         ++m_pos;
-        const std::size_t n = std::min({ want, m_size - m_pos, static_cast<std::size_t>(maxBytes) });
+        const std::size_t n
+            = std::min({ want, m_size - m_pos, static_cast<std::size_t>(maxBytes) });
         std::copy(m_data + m_pos, m_data + m_pos + n, buffer);
         m_pos += n;
         return static_cast<int>(n);

@@ -1,0 +1,548 @@
+#include "cli.h"
+
+#include "common/apperror.h"
+#include "i18n/filetexts.h"
+#include "i18n/messages.h"
+#include "image/chips.h"
+#include "image/imagefiles.h"
+#include "link/portmap.h"
+#include "link/protocol.h"
+#include "link/qserialline.h"
+#include "link/realclock.h"
+#include "link/virtualclock.h"
+#include "operations/programmingrun.h"
+#include "settings/settingsstore.h"
+#include "simulator/simline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3, kInterrupted = 130 };
+
+// Ends a command early with an exit status and one line for standard error.
+struct Exit {
+    int code;
+    QString message;
+};
+
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void onInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
+QString msg(int k)
+{
+    return QString::fromUtf8(Msg(k)).trimmed();
+}
+
+void printOut(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The terminal side of the programmer commands: a progress bar on standard error and the
+// no-response warning as one line.
+class TerminalUi : public ProgrammerUi {
+public:
+    explicit TerminalUi(bool showBar)
+        : m_showBar(showBar)
+    {
+    }
+
+    void setProgress(int maximum, int position) override
+    {
+        if (!m_showBar || maximum <= 0)
+            return;
+        const int width = 40;
+        const int filled = std::clamp(position + 1, 0, maximum) * width / maximum;
+        if (filled == m_lastFilled && maximum == m_lastMaximum)
+            return;
+        m_lastFilled = filled;
+        m_lastMaximum = maximum;
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_step.constData(),
+            QByteArray(filled, '#').constData(), QByteArray(width - filled, '.').constData(),
+            filled * 100 / width);
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+    void showPortStatus(int message) override { m_portStatus = message; }
+    void showNoResponseWarning() override { }
+    void refreshCaptions() override { }
+
+    void step(const QString& name)
+    {
+        endBar();
+        m_step = name.leftJustified(12).toUtf8();
+        m_lastFilled = -1;
+    }
+    void endBar()
+    {
+        if (m_drawn)
+            std::fputc('\n', stderr);
+        m_drawn = false;
+    }
+    int portStatus() const { return m_portStatus; }
+
+private:
+    bool m_showBar;
+    bool m_drawn = false;
+    QByteArray m_step;
+    int m_lastFilled = -1;
+    int m_lastMaximum = -1;
+    int m_portStatus = 0;
+};
+
+// Where the simulated programmer keeps its chip between runs of the tool, so that a chip
+// programmed by one command reads back in the next.
+QString simulatedChipPath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Zeq");
+    return dir + QStringLiteral("/simulated-chip.bin");
+}
+
+void loadSimulatedChip(SimulatedProgrammer& box)
+{
+    QFile file(simulatedChipPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    if (data.size() != SimulatedProgrammer::kFlashSize + 2)
+        return;
+    std::copy(data.begin(), data.begin() + SimulatedProgrammer::kFlashSize, box.flash.begin());
+    box.lockBit1 = data[SimulatedProgrammer::kFlashSize] != 0;
+    box.lockBit2 = data[SimulatedProgrammer::kFlashSize + 1] != 0;
+}
+
+void storeSimulatedChip(const SimulatedProgrammer& box)
+{
+    QDir().mkpath(QFileInfo(simulatedChipPath()).path());
+    QSaveFile file(simulatedChipPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray data(
+        reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
+    data.append(box.lockBit1 ? '\1' : '\0');
+    data.append(box.lockBit2 ? '\1' : '\0');
+    if (file.write(data) == data.size())
+        file.commit();
+}
+
+struct Settings {
+    QString device; // a device path, or "sim"
+    QString portLabel; // what the user named
+    int chip = 1;
+};
+
+bool isSimulated(const QString& device)
+{
+    return device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0;
+}
+
+int chipByName(const QString& name)
+{
+    for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
+        if (name.compare(
+                QLatin1String(kChips[static_cast<std::size_t>(i)].name), Qt::CaseInsensitive)
+            == 0)
+            return i;
+    return -1;
+}
+
+Settings resolveSettings(const QCommandLineParser& parser)
+{
+    Settings result;
+    const auto store = OpenSettingsStore();
+    int portIndex = ReadStoredInt(*store, "ComPortIndex").value_or(0);
+    result.chip = ReadStoredInt(*store, "Device").value_or(1);
+
+    QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
+                                                        : PortName(portIndex);
+    result.portLabel = port;
+    if (isSimulated(port))
+        result.device = QString::fromLatin1(kSimulatedDevice);
+    else if (PortNumber(port.toUpper()) >= 0)
+        result.device = PortDevice(port.toUpper(), store.get());
+    else
+        result.device = port; // a device path
+
+    if (parser.isSet(QStringLiteral("chip"))) {
+        result.chip = chipByName(parser.value(QStringLiteral("chip")));
+        if (result.chip < 0)
+            throw Exit { kUsage,
+                QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
+                    .arg(parser.value(QStringLiteral("chip"))) };
+    }
+    if (!chipAt(result.chip))
+        throw Exit { kUsage,
+            QStringLiteral("No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.") };
+    return result;
+}
+
+ImageKind kindOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx")) ? ImageKind::IntelHex
+                                                                              : ImageKind::Raw;
+}
+
+void loadFile(const QString& path, ImageBuffer& image)
+{
+    ImageBuffer scratch {};
+    const LoadResult result = LoadImageFile(path, kindOf(path), scratch);
+    if (!result.ok())
+        throw Exit { kUsage, oneLine(QString::fromUtf8(OpenFailedText()).arg(path, result.error)) };
+    if (result.hex.badRecords > 0)
+        std::fprintf(stderr, "%s\n",
+            oneLine(QString::fromUtf8(DamagedRecordsText())
+                        .arg(path)
+                        .arg(result.hex.badRecords)
+                        .arg(result.hex.firstBadLine))
+                .toUtf8()
+                .constData());
+    image = scratch;
+}
+
+class Session : public ProgrammingRun::Host {
+public:
+    Session(const Settings& settings, bool showBar, bool virtualTime)
+        : m_settings(settings)
+        , m_ui(showBar)
+    {
+        if (virtualTime)
+            m_clock = std::make_shared<VirtualClock>();
+        else
+            m_clock = std::make_shared<RealClock>();
+        SerialLineFactory factory;
+        if (isSimulated(settings.device)) {
+            m_box = std::make_shared<SimulatedProgrammer>(m_clock);
+            loadSimulatedChip(*m_box);
+            factory = SimulatedLines(m_box, m_clock);
+        } else {
+            const QString device = settings.device;
+            factory = [device](const QString&) -> std::unique_ptr<SerialLine> {
+                return std::make_unique<QSerialLine>(device);
+            };
+        }
+        m_link = std::make_unique<Programmer>(
+            *m_clock, m_ui, m_image, factory, [this] { return m_settings.chip; });
+        m_run = std::make_unique<ProgrammingRun>(*m_link, *this);
+    }
+    ~Session() override
+    {
+        m_ui.endBar();
+        if (m_box)
+            storeSimulatedChip(*m_box);
+    }
+
+    ImageBuffer& image() { return m_image; }
+    Programmer& link() { return *m_link; }
+    ProgrammingRun& run() { return *m_run; }
+    TerminalUi& ui() { return m_ui; }
+    const ChipInfo* chip() const { return chipAt(m_settings.chip); }
+
+    // Opens the port and makes sure the programmer answers.
+    void connect()
+    {
+        m_link->OpenPort(m_settings.portLabel);
+        if (m_ui.portStatus() == 32)
+            throw Exit { kNoAnswer, QStringLiteral("%1: %2").arg(msg(32), m_settings.device) };
+        m_ui.step(QStringLiteral("Identify"));
+        m_link->IdentifyProgrammer();
+        requirePresent();
+    }
+    void requirePresent()
+    {
+        if (!m_link->Present())
+            throw Exit { kNoAnswer,
+                QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
+                    .arg(msg(33), m_settings.device) };
+    }
+
+    // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
+    // between two packets.
+    void program()
+    {
+        m_ui.step(QStringLiteral("Programming"));
+        if (!m_run->Start(chip()))
+            requirePresent();
+        runTicks();
+    }
+
+    // Runs the ticks of a started programming run until it ends.
+    void runTicks()
+    {
+        m_ui.step(QStringLiteral("Programming"));
+        g_interrupted = 0;
+        auto previous = std::signal(SIGINT, onInterrupt);
+        std::int64_t next = m_clock->nowUs();
+        while (m_ticking && !g_interrupted) {
+            next += ProgrammingRun::kTickMs * 1000;
+            const std::int64_t wait = next - m_clock->nowUs();
+            if (wait > 0)
+                m_clock->sleep(static_cast<int>((wait + 999) / 1000));
+            if (g_interrupted)
+                break;
+            m_run->Tick();
+        }
+        std::signal(SIGINT, previous);
+        if (g_interrupted) {
+            m_run->Stop();
+            throw Exit { kInterrupted,
+                QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
+                               "the chip is only partly programmed.")
+                    .arg(m_link->PacketPosition / 16)
+                    .arg(chip()->packets) };
+        }
+    }
+
+    void startTicks() override { m_ticking = true; }
+    void stopTicks() override { m_ticking = false; }
+    void programmingFinished() override { }
+
+private:
+    Settings m_settings;
+    TerminalUi m_ui;
+    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<SimulatedProgrammer> m_box;
+    ImageBuffer m_image {};
+    std::unique_ptr<Programmer> m_link;
+    std::unique_ptr<ProgrammingRun> m_run;
+    bool m_ticking = false;
+};
+
+int reportResult(bool ok, int success, int failure)
+{
+    printOut(msg(ok ? success : failure));
+    return ok ? kSuccess : kFailed;
+}
+
+int runCommand(const QCommandLineParser& parser, const QStringList& args)
+{
+    const QString command = args.value(0);
+    auto needArgs = [&](int count, const char* usage) {
+        if (args.size() != count + 1)
+            throw Exit { kUsage,
+                QStringLiteral("Usage: at89c2051-cli [OPTIONS] %1").arg(QLatin1String(usage)) };
+    };
+
+    if (command == QLatin1String("dump")) {
+        needArgs(1, "dump FILE");
+        ImageBuffer image {};
+        loadFile(args[1], image);
+        std::string view = HexViewText(image);
+        std::erase(view, '\r');
+        std::fputs(view.c_str(), stdout);
+        printOut(
+            msg(29) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(ImageChecksum(image))));
+        return kSuccess;
+    }
+
+    static const QStringList known { "identify", "erase", "blank-check", "program", "read",
+        "verify", "lock", "auto" };
+    if (!known.contains(command))
+        throw Exit { kUsage,
+            command.isEmpty()
+                ? QStringLiteral("No command given; see --help.")
+                : QStringLiteral("Unknown command \"%1\"; see --help.").arg(command) };
+
+    if (command == QLatin1String("identify") || command == QLatin1String("erase")
+        || command == QLatin1String("blank-check"))
+        needArgs(0, qPrintable(command));
+    else if (command == QLatin1String("lock")) {
+        needArgs(1, "lock 1|2|all");
+        if (!QStringList { "1", "2", "all" }.contains(args[1]))
+            throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] lock 1|2|all") };
+    } else
+        needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
+
+    const Settings settings = resolveSettings(parser);
+    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && isatty(STDERR_FILENO);
+    const bool virtualTime = qEnvironmentVariableIntValue("AT89_SIMULATE_VIRTUAL_TIME") == 1
+        && isSimulated(settings.device);
+    Session session(settings, showBar, virtualTime);
+
+    // Files are read before the chip is touched, so a bad file costs nothing.
+    if (command == QLatin1String("program") || command == QLatin1String("verify")
+        || command == QLatin1String("auto"))
+        loadFile(args[1], session.image());
+
+    session.connect();
+    Programmer& link = session.link();
+    TerminalUi& ui = session.ui();
+
+    if (command == QLatin1String("identify")) {
+        ui.endBar();
+        printOut(QStringLiteral("Programmer present on %1").arg(settings.device));
+        return kSuccess;
+    }
+    if (command == QLatin1String("erase")) {
+        ui.step(QStringLiteral("Erase"));
+        link.EraseChip();
+        ui.endBar();
+        printOut(msg(4));
+        return kSuccess;
+    }
+    if (command == QLatin1String("blank-check")) {
+        ui.step(QStringLiteral("Check blank"));
+        const bool blank = link.CheckBlankChip();
+        ui.endBar();
+        return reportResult(blank, 6, 7);
+    }
+    if (command == QLatin1String("program")) {
+        session.program();
+        ui.endBar();
+        printOut(msg(9));
+        return kSuccess;
+    }
+    if (command == QLatin1String("read")) {
+        ui.step(QStringLiteral("Read"));
+        FillImage(session.image(), 0x00);
+        link.ReadChip(session.image().data());
+        ui.endBar();
+        session.requirePresent();
+        const QString error = SaveImageFile(args[1], session.image());
+        if (!error.isEmpty())
+            throw Exit { kUsage, oneLine(QString::fromUtf8(SaveFailedText()).arg(args[1], error)) };
+        const auto last = static_cast<std::uint16_t>(link.TransferCount() - 1);
+        printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(last)));
+        printOut(msg(29) + QLatin1Char(' ')
+            + QString::fromLatin1(HexWordDigits(ImageChecksum(session.image()))));
+        printOut(msg(13));
+        return kSuccess;
+    }
+    if (command == QLatin1String("verify")) {
+        RequireChip(session.chip());
+        ui.step(QStringLiteral("Verify"));
+        const bool same = link.VerifyChip();
+        ui.endBar();
+        session.requirePresent();
+        return reportResult(same, 22, 23);
+    }
+    if (command == QLatin1String("lock")) {
+        ui.step(QStringLiteral("Lock bits"));
+        WriteLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
+        ui.endBar();
+        printOut(msg(15));
+        return kSuccess;
+    }
+
+    // auto
+    AutoSteps steps;
+    steps.erase = !parser.isSet(QStringLiteral("no-erase"));
+    steps.checkBlank = !parser.isSet(QStringLiteral("no-blank-check"));
+    steps.programming = true;
+    ui.step(QStringLiteral("Auto"));
+    AutoSequence sequence(session.run());
+    switch (sequence.Begin(steps, session.chip())) {
+    case AutoBegin::CheckBlankFailed:
+        ui.endBar();
+        printOut(msg(7));
+        return kFailed;
+    case AutoBegin::NoProgrammer:
+        session.requirePresent();
+        break;
+    case AutoBegin::NoProgramming:
+    case AutoBegin::Programming:
+        break;
+    }
+    session.runTicks();
+    ui.step(QStringLiteral("Verify"));
+    const int result = sequence.Finish(
+        !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
+    ui.endBar();
+    if (result == 23)
+        session.requirePresent();
+    printOut(msg(result));
+    return result == 20 ? kSuccess : kFailed;
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
+        "Commands:\n"
+        "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  identify          reset and identify the programmer\n"
+        "  erase             erase the chip\n"
+        "  blank-check       check that the chip is blank\n"
+        "  program FILE      program the chip with FILE\n"
+        "  read FILE         read the chip and save its 4096-byte image to FILE\n"
+        "  verify FILE       compare the chip with FILE\n"
+        "  lock 1|2|all      write lock bit 1, 2 or both\n"
+        "  auto FILE         erase, check blank, program, verify and lock\n\n"
+        "Exit status: 0 success, 1 the operation failed (not blank, verify failed), 2 bad usage\n"
+        "or a file that cannot be read or written, 3 the programmer does not answer."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({ QStringLiteral("port"),
+        QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
+                       "such as /dev/ttyUSB0, or sim for the simulated programmer. Default: the "
+                       "port the program last used."),
+        QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("chip"),
+        QStringLiteral(
+            "AT89C1051, AT89C2051 or AT89C4051. Default: the chip the program last used."),
+        QStringLiteral("CHIP") });
+    parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
+        QStringLiteral("LANG"), QStringLiteral("en") });
+    parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
+    parser.addOption(
+        { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
+    parser.addOption({ QStringLiteral("no-verify"), QStringLiteral("auto: do not verify.") });
+    parser.addOption(
+        { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
+
+    auto fail = [](int code, const QString& message) {
+        std::fprintf(stderr, "at89c2051-cli: %s\n", message.toUtf8().constData());
+        return code;
+    };
+
+    if (!parser.parse(arguments))
+        return fail(kUsage, parser.errorText() + QStringLiteral("; see --help."));
+    if (parser.isSet(QStringLiteral("help"))) {
+        printOut(parser.helpText());
+        return kSuccess;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printOut(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
+        return kSuccess;
+    }
+    const QString lang = parser.value(QStringLiteral("lang"));
+    if (lang == QLatin1String("zh"))
+        SetLanguageIndex(kLanguageChinese);
+    else if (lang == QLatin1String("en"))
+        SetLanguageIndex(kLanguageEnglish);
+    else
+        return fail(kUsage, QStringLiteral("Unknown language \"%1\": use en or zh.").arg(lang));
+
+    try {
+        return runCommand(parser, parser.positionalArguments());
+    } catch (const Exit& exit) {
+        return fail(exit.code, exit.message);
+    } catch (const AppError& error) {
+        return fail(kUsage, QString::fromUtf8(error.what()));
+    }
+}

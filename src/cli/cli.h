@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// Runs the command-line tool on its arguments (program name first); returns the exit status.
+int RunCli(const QStringList& arguments);
