@@ -1,5 +1,6 @@
 #include "Varno_U.h"
 #include "filedialogs.h"
+#include "filehelpers.h"
 #include "i18n/messages.h"
 #include "ui_Varno_U.h"
 #include "windowtest.h"
@@ -37,21 +38,6 @@ public:
     QList<QPair<QString, int>> openCalls;
     QStringList saveFilters;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 
 } // namespace
 
