@@ -4,11 +4,11 @@
 #include "application.h"
 #include "filedialogs.h"
 #include "i18n/filetexts.h"
-#include "settings/settingsstore.h"
 #include "link/portmap.h"
 #include "operations/Unit2.h"
 #include "operations/Unit3.h"
 #include "services.h"
+#include "settings/settingsstore.h"
 #include "texts.h"
 #include "ui_Unit2.h"
 #include "ui_Unit3.h"
@@ -59,25 +59,26 @@ TForm1::TForm1(QWidget* parent)
     m_link = std::make_unique<Programmer>(
         *m_clock, *this, m_image, services.lines, [this] { return ChipIndex(); });
 
-    connect(ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
-    connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(ui->English1, &QAction::triggered, this, &TForm1::English1Click);
-    connect(ui->Chinese2, &QAction::triggered, this, &TForm1::Chinese2Click);
-    connect(ui->OpenBINTSKFile1, &QAction::triggered, this, &TForm1::OpenBINTSKFile1Click);
-    connect(ui->Open1, &QAction::triggered, this, &TForm1::Open1Click);
-    connect(ui->Save1, &QAction::triggered, this, &TForm1::Save1Click);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(ui->Erase, &QPushButton::clicked, this, &TForm1::EraseClick);
-    connect(ui->CheckBlank, &QPushButton::clicked, this, &TForm1::CheckBlankClick);
-    connect(ui->Programming, &QPushButton::clicked, this, &TForm1::ProgrammingClick);
-    connect(ui->Read, &QPushButton::clicked, this, &TForm1::ReadClick);
-    connect(ui->Verify, &QPushButton::clicked, this, &TForm1::VerifyClick);
-    connect(ui->LockFuse, &QPushButton::clicked, this, &TForm1::LockFuseClick);
-    connect(ui->Auto, &QPushButton::clicked, this, &TForm1::AutoClick);
+    connect(ui->ComboBox1, &QComboBox::activated, this, Handler(this, &TForm1::ComboBox1Change));
+    connect(ui->ComboBox2, &QComboBox::activated, this, Handler(this, &TForm1::ComboBox2Change));
+    connect(ui->Exit1, &QAction::triggered, this, Handler(this, &TForm1::Exit1Click));
+    connect(ui->About1, &QAction::triggered, this, Handler(this, &TForm1::About1Click));
+    connect(ui->English1, &QAction::triggered, this, Handler(this, &TForm1::English1Click));
+    connect(ui->Chinese2, &QAction::triggered, this, Handler(this, &TForm1::Chinese2Click));
+    connect(ui->OpenBINTSKFile1, &QAction::triggered, this,
+        Handler(this, &TForm1::OpenBINTSKFile1Click));
+    connect(ui->Open1, &QAction::triggered, this, Handler(this, &TForm1::Open1Click));
+    connect(ui->Save1, &QAction::triggered, this, Handler(this, &TForm1::Save1Click));
+    connect(ui->BitBtn1, &QPushButton::clicked, this, Handler(this, &TForm1::BitBtn1Click));
+    connect(ui->BitBtn3, &QPushButton::clicked, this, Handler(this, &TForm1::BitBtn3Click));
+    connect(ui->BitBtn2, &QPushButton::clicked, this, Handler(this, &TForm1::BitBtn2Click));
+    connect(ui->Erase, &QPushButton::clicked, this, Handler(this, &TForm1::EraseClick));
+    connect(ui->CheckBlank, &QPushButton::clicked, this, Handler(this, &TForm1::CheckBlankClick));
+    connect(ui->Programming, &QPushButton::clicked, this, Handler(this, &TForm1::ProgrammingClick));
+    connect(ui->Read, &QPushButton::clicked, this, Handler(this, &TForm1::ReadClick));
+    connect(ui->Verify, &QPushButton::clicked, this, Handler(this, &TForm1::VerifyClick));
+    connect(ui->LockFuse, &QPushButton::clicked, this, Handler(this, &TForm1::LockFuseClick));
+    connect(ui->Auto, &QPushButton::clicked, this, Handler(this, &TForm1::AutoClick));
 
     ui->Memo1->viewport()->setMouseTracking(true);
     ui->Memo1->viewport()->installEventFilter(this);
@@ -421,24 +422,20 @@ void TForm1::FirstActivation()
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
-    FormActivate();
+    RunHandler([this] { FormActivate(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->Memo1->viewport() && event->type() == QEvent::MouseMove)
-        Memo1MouseMove();
+        RunHandler([this] { Memo1MouseMove(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The user asked to quit: a save that fails is shown, and the window closes all the same.
-    try {
-        FormClose();
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
-    }
+    RunHandler([this] { FormClose(); });
     event->accept();
 }
 

@@ -27,5 +27,23 @@ public:
     static void SetWarningReporter(ErrorReporter reporter);
 };
 
+// Runs an event handler. An error it raises is shown in the error box and abandons the handler
+// right here, so the error never unwinds through the window system's own code (which is not
+// written for it and would leak the event it was delivering).
+template <class Body> void RunHandler(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
+}
+
+// A slot for connect() that runs a member handler through RunHandler.
+template <class Window, class Result> auto Handler(Window* window, Result (Window::*handler)())
+{
+    return [window, handler] { RunHandler([&] { (window->*handler)(); }); };
+}
+
 // Makes the pictures compiled into the windows library available; safe to call twice.
 void InitResources();

@@ -2,6 +2,7 @@
 
 #include "Unit3.h"
 #include "Varno_U.h"
+#include "application.h"
 #include "texts.h"
 #include "ui_Unit2.h"
 #include "ui_Varno_U.h"
@@ -38,9 +39,9 @@ TForm2::TForm2(QWidget* parent)
     SetDialogLabelStyle(ui->Label2);
     m_timer1->setInterval(ProgrammingRun::kTickMs);
 
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(m_timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm2::Button1Click));
+    connect(ui->Button2, &QPushButton::clicked, this, Handler(this, &TForm2::Button2Click));
+    connect(m_timer1, &QTimer::timeout, this, Handler(this, &TForm2::Timer1Timer));
 }
 
 TForm2::~TForm2()
@@ -212,6 +213,6 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 void TForm2::done(int result)
 {
     // Cancel, Esc and the close box all end here.
-    FormClose();
+    RunHandler([this] { FormClose(); });
     QDialog::done(result);
 }

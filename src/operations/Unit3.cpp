@@ -2,6 +2,7 @@
 
 #include "Unit2.h"
 #include "Varno_U.h"
+#include "application.h"
 #include "texts.h"
 #include "ui_Unit2.h"
 #include "ui_Unit3.h"
@@ -20,8 +21,8 @@ TForm3::TForm3(QWidget* parent)
     SetDialogLabelStyle(ui->Label1);
     SetDialogLabelStyle(ui->Label2);
 
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm3::Button1Click));
+    connect(ui->Button2, &QPushButton::clicked, this, Handler(this, &TForm3::Button2Click));
 }
 
 TForm3::~TForm3()
@@ -147,12 +148,7 @@ void TForm3::keyPressEvent(QKeyEvent* event)
 
 void TForm3::done(int result)
 {
-    // The dialog closes even when the settings cannot be written; the error is shown after.
-    try {
-        FormClose();
-    } catch (...) {
-        QDialog::done(result);
-        throw;
-    }
+    // The dialog closes even when the settings cannot be written; the error is shown.
+    RunHandler([this] { FormClose(); });
     QDialog::done(result);
 }
