@@ -9,6 +9,10 @@
 
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // One Intel HEX record with its checksum, upper case, no line end.
@@ -284,12 +288,21 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("no such file.bin");
         QTest::newRow("a directory") << QStringLiteral("folder.bin");
         QTest::newRow("through a regular file") << QStringLiteral("plain/inner.bin");
+#ifdef Q_OS_UNIX
+        // Reading these would block or never end.
+        QTest::newRow("a pipe") << QStringLiteral("pipe.hex");
+        QTest::newRow("an endless device") << QStringLiteral("zero.hex");
+#endif
     }
     void unreadableFilesGiveAReason()
     {
         QFETCH(QString, name);
         QDir(dir.path()).mkdir(QStringLiteral("folder.bin"));
         writeFile(dir.filePath(QStringLiteral("plain")), "x");
+#ifdef Q_OS_UNIX
+        mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.hex"))).constData(), 0600);
+        QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.hex")));
+#endif
         for (ImageKind kind : { ImageKind::Raw, ImageKind::IntelHex }) {
             ImageBuffer image {};
             const LoadResult result = LoadImageFile(dir.filePath(name), kind, image);

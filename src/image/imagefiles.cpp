@@ -1,6 +1,7 @@
 #include "imagefiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <vector>
@@ -210,6 +211,13 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
 
 LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
 {
+    // A device, a pipe or a directory is no image: reading one could block or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        LoadResult result;
+        result.error = QStringLiteral("It is not a regular file.");
+        return result;
+    }
     QFile file(path);
     // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
