@@ -144,6 +144,25 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("檢驗 成功")));
     }
 
+    void damagedFileIsNotProgrammedUnnoticed()
+    {
+        // The second record's checksum is wrong.
+        const QString file
+            = writeFile("damaged.hex", ":0400000001020304F2\n:0400040005060708FF\n:00000001FF\n");
+        Result r = run({ "dump", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains("1 damaged record") && r.err.contains("line 2"), qPrintable(r.err));
+
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "program", file });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("--accept-damaged"), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "--accept-damaged", "program", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains("damaged"));
+    }
+
     void exitStatuses_data()
     {
         QTest::addColumn<QStringList>("args");

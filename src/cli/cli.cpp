@@ -204,20 +204,26 @@ ImageKind kindOf(const QString& path)
                                                                               : ImageKind::Raw;
 }
 
-void loadFile(const QString& path, ImageBuffer& image)
+// Loads an image as the windows do. A file with damaged records is loaded with a warning; when
+// it is about to be programmed, the tool stops there unless the user accepts the damage, since a
+// script has nobody to read the warning.
+void loadFile(const QString& path, ImageBuffer& image, bool refuseDamaged = false)
 {
     ImageBuffer scratch {};
     const LoadResult result = LoadImageFile(path, kindOf(path), scratch);
     if (!result.ok())
         throw Exit { kUsage, oneLine(QString::fromUtf8(OpenFailedText()).arg(path, result.error)) };
-    if (result.hex.badRecords > 0)
-        std::fprintf(stderr, "%s\n",
-            oneLine(QString::fromUtf8(DamagedRecordsText())
-                        .arg(path)
-                        .arg(result.hex.badRecords)
-                        .arg(result.hex.firstBadLine))
-                .toUtf8()
-                .constData());
+    if (result.hex.badRecords > 0) {
+        const QString warning = oneLine(QString::fromUtf8(DamagedRecordsText())
+                                            .arg(path, QString::number(result.hex.badRecords),
+                                                QString::number(result.hex.firstBadLine)));
+        if (refuseDamaged)
+            throw Exit { kUsage,
+                warning
+                    + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
+                                     "it all the same.") };
+        std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
+    }
     image = scratch;
 }
 
@@ -383,7 +389,8 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command == QLatin1String("program") || command == QLatin1String("verify")
         || command == QLatin1String("auto"))
-        loadFile(args[1], session.image());
+        loadFile(args[1], session.image(),
+            command != QLatin1String("verify") && !parser.isSet(QStringLiteral("accept-damaged")));
 
     session.connect();
     Programmer& link = session.link();
@@ -508,6 +515,9 @@ int RunCli(const QStringList& arguments)
     parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
         QStringLiteral("LANG"), QStringLiteral("en") });
     parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption({ QStringLiteral("accept-damaged"),
+        QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
+                       "out) instead of stopping.") });
     parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
     parser.addOption(
         { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
