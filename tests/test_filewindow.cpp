@@ -160,14 +160,43 @@ private slots:
         dialogs->path = path;
         ui->BitBtn3->click(); // before any use the index is 1
         ui->BitBtn1->click();
+        ui->BitBtn3->click(); // the HEX loader keeps the 2 the raw loader left
         dialogs->leaveIndex = 1; // the dialog falls back to its only pair
         ui->BitBtn1->click();
         ui->BitBtn3->click();
         const QList<QPair<QString, int>> want { { "*.hex|*.hex", 1 },
-            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.bin;*.tsk|*.bin;*.tsk|", 2 },
-            { "*.hex|*.hex", 1 } };
+            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 2 },
+            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 1 } };
         QCOMPARE(dialogs->openCalls, want);
         QCOMPARE(form->OpenDialogFilter(), QStringLiteral("*.hex|*.hex"));
+    }
+
+    void loadDisablesTheOperationButtonsInOrder()
+    {
+        // Records every change of the seven buttons' enabled state, in order.
+        struct Recorder : QObject {
+            QStringList changes;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::EnabledChange)
+                    changes << watched->objectName()
+                            + (static_cast<QWidget*>(watched)->isEnabled() ? "+" : "-");
+                return false;
+            }
+        } recorder;
+        const QList<QWidget*> buttons { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read,
+            ui->Verify, ui->Auto, ui->LockFuse };
+        for (QWidget* button : buttons)
+            button->installEventFilter(&recorder);
+        const QString path = dir.filePath(QStringLiteral("small.bin"));
+        writeFile(path, "abc");
+        dialogs->path = path;
+        ui->BitBtn1->click();
+        QStringList want;
+        for (const char* state : { "-", "+" })
+            for (QWidget* button : buttons)
+                want << button->objectName() + QLatin1String(state);
+        QCOMPARE(recorder.changes, want);
     }
 
     void cancellingChangesNothing_data()
