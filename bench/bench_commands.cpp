@@ -118,6 +118,7 @@ public:
     TimerHost()
     {
         m_timer.setInterval(ProgrammingRun::kTickMs);
+        m_timer.setTimerType(ProgrammingRun::kTickTimerType);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { m_run->Tick(); });
     }
     void attach(ProgrammingRun& run) { m_run = &run; }
