@@ -7,6 +7,7 @@
 #include "link/protocol.h"
 #include "link/realclock.h"
 #include "operations/programmingrun.h"
+#include "progress.h"
 #include "simulator/simline.h"
 
 #include <QApplication>
@@ -101,12 +102,9 @@ double cpuSeconds()
 class BarUi : public ProgrammerUi {
 public:
     QProgressBar bar;
-    void setProgress(int maximum, int position) override
-    {
-        bar.setMaximum(maximum);
-        bar.setValue(position);
-    }
-    void setProgressMaximum(int maximum) override { bar.setMaximum(maximum); }
+    // As the main window shows it.
+    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
+    void setProgressMaximum(int maximum) override { ShowProgress(bar, maximum, bar.value()); }
     void showPortStatus(int) override { }
     void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
     void refreshCaptions() override { }
