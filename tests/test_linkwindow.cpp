@@ -180,7 +180,7 @@ private slots:
     }
 
     // A progress step must not paint on the spot (that time would add to every paced step); the
-    // event loop, which runs during the next pause, paints it.
+    // event loop, which runs during the next pause, paints it, no more often than a screen shows.
     void progressPaintsInTheEventLoopNotOnTheSpot()
     {
         makeWindow();
@@ -192,6 +192,10 @@ private slots:
         for (int i = 0; i < 17; ++i)
             form->setProgress(16, i);
         QCOMPARE(paints, 0);
+        // Steps faster than a screen shows are painted once, with the latest value.
+        QTRY_VERIFY(paints > 0);
+        QCOMPARE(paints, 1);
+        paints = 0;
         QCOMPARE(bar->maximum(), 16);
         QCOMPARE(bar->value(), 16);
         form->setProgressMaximum(100);
