@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ double msSinceProcessStart()
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double nowMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+double cpuMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // A line of /proc/self/status in MB ("VmHWM" is the peak resident size, "VmRSS" the current).
@@ -138,12 +147,14 @@ int main(int argc, char** argv)
     const int chip = quick ? 0 : 2;
     Form1->Controls()->ComboBox1->setCurrentIndex(chip);
     QElapsedTimer autoRun;
+    double cpuAtStart = 0;
     QString result;
     QTimer::singleShot(0, [&] {
         Ui::TForm3* dialog = Form3->Controls();
         for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3,
                  dialog->CheckBox4, dialog->CheckBox5 })
             box->setChecked(true);
+        cpuAtStart = cpuMs();
         autoRun.start();
         dialog->Button1->click();
     });
@@ -160,8 +171,17 @@ int main(int argc, char** argv)
     });
     poll.start();
     Form1->AutoClick(); // the modal dialog; returns when the poll has closed it
-    std::printf("automatic sequence %s through the windows: %.1f ms, result \"%s\"\n",
-        kChips[static_cast<std::size_t>(chip)].name, double(autoRun.nsecsElapsed()) / 1e6,
+    const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
+    const double autoCpu = cpuMs() - cpuAtStart;
+    // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify
+    // (identification, frame, 100 wait steps, and the read limit when the chip is under 4096
+    // bytes), two lock bits.
+    const ChipInfo& info = kChips[static_cast<std::size_t>(chip)];
+    const double least = 270 + 1110 + 800 + (info.packets + 1) * 120.0
+        + (800 + 170 + 100.0 * info.readWaitStepMs + (info.flashSize < 4096 ? 40 : 0)) + 2 * 1120;
+    std::printf("automatic sequence %s through the windows: %.1f ms, least %.1f ms, ratio %.4f "
+                "(target 1.02), cpu/wall %.2f %%, result \"%s\"\n",
+        info.name, autoMs, least, autoMs / least, 100.0 * autoCpu / autoMs,
         result.toUtf8().constData());
     std::printf("peak resident after the sequence: %8.1f MB (now %.1f MB; target < 80)\n",
         statusMb("VmHWM:"), statusMb("VmRSS:"));
