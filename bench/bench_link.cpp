@@ -2,6 +2,7 @@
 // and a read-back from the simulated programmer.
 #include "link/protocol.h"
 #include "link/realclock.h"
+#include "progress.h"
 #include "simulator/simline.h"
 
 #include <QApplication>
@@ -25,11 +26,8 @@ double cpuSeconds()
 class BarUi : public ProgrammerUi {
 public:
     QProgressBar bar;
-    void setProgress(int maximum, int position) override
-    {
-        bar.setMaximum(maximum);
-        bar.setValue(position);
-    }
+    // As the main window shows it.
+    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
     void showPortStatus(int) override { }
     void showNoResponseWarning() override { }
     void refreshCaptions() override { }

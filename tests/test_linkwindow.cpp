@@ -2,16 +2,40 @@
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
 #include "services.h"
+#include "settings/settingsfile.h"
 #include "simulator/simline.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
 #include "warningbox.h"
-#include "settings/settingsfile.h"
 #include "windowtest.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+
+namespace {
+// Counts one kind of event delivered to the object it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count)
+        : m_type(type)
+        , m_count(count)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+} // namespace
 
 // The main window with the simulated programmer behind every port, in virtual time.
 class TestLinkWindow : public QObject {
@@ -153,6 +177,32 @@ private slots:
         QCOMPARE(form->Controls()->ProgressBar1->maximum(), 100);
         QCOMPARE(form->Controls()->ProgressBar1->value(), 99);
         QCOMPARE(form->Link().TransferCount(), 2048u);
+    }
+
+    // A progress step must not paint on the spot (that time would add to every paced step); the
+    // event loop, which runs during the next pause, paints it, no more often than a screen shows.
+    void progressPaintsInTheEventLoopNotOnTheSpot()
+    {
+        makeWindow();
+        QProgressBar* bar = form->Controls()->ProgressBar1;
+        QCoreApplication::processEvents();
+        int paints = 0;
+        EventCounter counter(QEvent::Paint, paints);
+        bar->installEventFilter(&counter);
+        for (int i = 0; i < 17; ++i)
+            form->setProgress(16, i);
+        QCOMPARE(paints, 0);
+        // Steps faster than a screen shows are painted once, with the latest value.
+        QTRY_VERIFY(paints > 0);
+        QCOMPARE(paints, 1);
+        paints = 0;
+        QCOMPARE(bar->maximum(), 16);
+        QCOMPARE(bar->value(), 16);
+        form->setProgressMaximum(100);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 16);
+        QTRY_VERIFY(paints > 0);
+        QVERIFY(bar->updatesEnabled());
     }
 };
 

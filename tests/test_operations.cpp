@@ -156,6 +156,7 @@ private slots:
         QCOMPARE(Form2->size(), QSize(226, 141));
         QCOMPARE(Form3->size(), QSize(215, 220));
         QCOMPARE(Form2->Timer1()->interval(), 120);
+        QCOMPARE(Form2->Timer1()->timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
     }
 
     // What each main-window button writes into its dialog before showing it.

@@ -2,8 +2,10 @@
 #include "link/qserialline.h"
 #include "link/realclock.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -132,6 +134,27 @@ private slots:
         n += line->read(got.data() + n, 4096);
         QCOMPARE(n, 8192);
         QCOMPARE(QByteArray(reinterpret_cast<char*>(got.data()), n), sent);
+    }
+
+    // Pauses pace the programmer: none may end early, not even when something ends the event
+    // loops meanwhile, and timers keep running during them.
+    void realClockPausesNeverEndEarly()
+    {
+        RealClock clock;
+        for (const int ms : { 1, 2, 3, 5, 12 }) {
+            QElapsedTimer t;
+            t.start();
+            clock.sleep(ms);
+            QVERIFY2(t.nsecsElapsed() >= qint64(ms) * 1000000, qPrintable(QString::number(ms)));
+        }
+        bool ticked = false;
+        QTimer::singleShot(1, [&] { ticked = true; });
+        QTimer::singleShot(3, [] { QCoreApplication::exit(0); });
+        QElapsedTimer t;
+        t.start();
+        clock.sleep(10);
+        QVERIFY(t.nsecsElapsed() >= 10 * 1000000);
+        QVERIFY(ticked);
     }
 
     void missingDeviceDoesNotOpen()

@@ -7,6 +7,7 @@
 #include "link/portmap.h"
 #include "operations/Unit2.h"
 #include "operations/Unit3.h"
+#include "progress.h"
 #include "services.h"
 #include "settings/settingsstore.h"
 #include "texts.h"
@@ -256,13 +257,12 @@ void TForm1::ComboBox2Change()
 
 void TForm1::setProgress(int maximum, int position)
 {
-    ui->ProgressBar1->setMaximum(maximum);
-    ui->ProgressBar1->setValue(position);
+    ShowProgress(*ui->ProgressBar1, maximum, position);
 }
 
 void TForm1::setProgressMaximum(int maximum)
 {
-    ui->ProgressBar1->setMaximum(maximum);
+    ShowProgress(*ui->ProgressBar1, maximum, ui->ProgressBar1->value());
 }
 
 void TForm1::showPortStatus(int message)

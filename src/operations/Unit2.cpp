@@ -38,6 +38,7 @@ TForm2::TForm2(QWidget* parent)
     SetDialogLabelStyle(ui->Label1);
     SetDialogLabelStyle(ui->Label2);
     m_timer1->setInterval(ProgrammingRun::kTickMs);
+    m_timer1->setTimerType(ProgrammingRun::kTickTimerType);
 
     connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm2::Button1Click));
     connect(ui->Button2, &QPushButton::clicked, this, Handler(this, &TForm2::Button2Click));

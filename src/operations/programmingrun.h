@@ -3,6 +3,8 @@
 #include "image/chips.h"
 #include "link/protocol.h"
 
+#include <QtCore/qnamespace.h>
+
 // The operation the open dialog runs, set by the main window's buttons and read by both
 // dialogs and by the end of a programming run.
 enum OperationCodes {
@@ -36,6 +38,8 @@ public:
     };
 
     static constexpr int kTickMs = 120;
+    // A coarse timer may stretch each tick by up to 5 %, and a run has hundreds of ticks.
+    static constexpr Qt::TimerType kTickTimerType = Qt::PreciseTimer;
 
     // Takes over the programmer's FinishProgramming.
     ProgrammingRun(Programmer& programmer, Host& host);

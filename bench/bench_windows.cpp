@@ -1,0 +1,190 @@
+// The windows program with the simulated programmer behind every port, in real time: how long
+// it takes from the process start to the main window's first paint beyond the identification,
+// and its peak resident memory after start-up and after a full automatic sequence driven through
+// the real dialogs. --quick runs the automatic sequence on the AT89C1051 instead of the
+// AT89C4051. The settings live in a temporary file, never the user's.
+#include "Varno_U.h"
+#include "application.h"
+#include "link/realclock.h"
+#include "operations/Unit3.h"
+#include "operations/programmingrun.h"
+#include "services.h"
+#include "settings/settingsstore.h"
+#include "ui_Unit3.h"
+#include "ui_Varno_U.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Milliseconds since this process started (the kernel counts in clock ticks, usually 10 ms).
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Field 22 (starttime) counts from the field after the command name's closing parenthesis.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double startTicks = fields[19].toDouble();
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+double cpuMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// A line of /proc/self/status in MB ("VmHWM" is the peak resident size, "VmRSS" the current).
+double statusMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble()
+                / 1024.0;
+    return -1;
+}
+
+// Notes the main window's first paint.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const QElapsedTimer& clock)
+        : m_clock(clock)
+    {
+    }
+    double atMs = -1;
+    double processMs = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && atMs < 0) {
+            atMs = double(m_clock.nsecsElapsed()) / 1e6;
+            processMs = msSinceProcessStart();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const double processAtMain = msSinceProcessStart();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+
+    QTemporaryDir settingsDir;
+    const QString settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
+    SetSettingsFactory(
+        [settingsFile] { return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat); });
+
+    TApplication app(argc, argv);
+    auto clock = std::make_shared<RealClock>();
+    SetAppServices(AppServices { PortLines(clock, true), clock });
+    FirstPaint paint(sinceMain);
+    QElapsedTimer identification;
+    identification.start();
+    CreateForms(); // identifies the programmer: four 200 ms reset phases
+    const double formsMs = double(sinceMain.nsecsElapsed()) / 1e6;
+    Form1->installEventFilter(&paint);
+    Form1->show();
+    while (paint.atMs < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    const double identifyLeast = 800;
+    std::printf("Windows program, offscreen, simulated programmer, real time\n");
+    std::printf("process start to main():          %8.1f ms (kernel start time, 10 ms steps)\n",
+        processAtMain);
+    std::printf("main() to windows created:        %8.1f ms (identification included)\n", formsMs);
+    std::printf("main() to first paint:            %8.1f ms\n", paint.atMs);
+    std::printf("process start to first paint:     %8.1f ms\n", paint.processMs);
+    std::printf("start-up beyond the 800 ms identification: %.1f ms from process start, "
+                "%.1f ms from main() (target < 250)\n",
+        paint.processMs - identifyLeast, paint.atMs - identifyLeast);
+    std::printf("programmer present: %s\n", Form1->Link().Present() ? "yes" : "no");
+    std::printf("peak resident after start-up:     %8.1f MB (now %.1f MB; target < 80)\n",
+        statusMb("VmHWM:"), statusMb("VmRSS:"));
+    std::fflush(stdout);
+
+    // A full automatic sequence through the real dialogs: erase, blank check, programming,
+    // verify and both lock bits.
+    const int chip = quick ? 0 : 2;
+    Form1->Controls()->ComboBox1->setCurrentIndex(chip);
+    QElapsedTimer autoRun;
+    double cpuAtStart = 0;
+    QString result;
+    QTimer::singleShot(0, [&] {
+        Ui::TForm3* dialog = Form3->Controls();
+        for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3,
+                 dialog->CheckBox4, dialog->CheckBox5 })
+            box->setChecked(true);
+        cpuAtStart = cpuMs();
+        autoRun.start();
+        dialog->Button1->click();
+    });
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        Ui::TForm3* dialog = Form3->Controls();
+        if (autoRun.isValid() && dialog->Button1->isEnabled() && !dialog->Label2->isHidden()
+            && !dialog->Label2->text().isEmpty()) {
+            result = dialog->Label2->text();
+            poll.stop();
+            Form3->close();
+        }
+    });
+    poll.start();
+    Form1->AutoClick(); // the modal dialog; returns when the poll has closed it
+    const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
+    const double autoCpu = cpuMs() - cpuAtStart;
+    // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify
+    // (identification, frame, 100 wait steps, and the read limit when the chip is under 4096
+    // bytes), two lock bits.
+    const ChipInfo& info = kChips[static_cast<std::size_t>(chip)];
+    const double least = 270 + 1110 + 800 + (info.packets + 1) * 120.0
+        + (800 + 170 + 100.0 * info.readWaitStepMs + (info.flashSize < 4096 ? 40 : 0)) + 2 * 1120;
+    std::printf("automatic sequence %s through the windows: %.1f ms, least %.1f ms, ratio %.4f "
+                "(target 1.02), cpu/wall %.2f %%, result \"%s\"\n",
+        info.name, autoMs, least, autoMs / least, 100.0 * autoCpu / autoMs,
+        result.toUtf8().constData());
+    std::printf("peak resident after the sequence: %8.1f MB (now %.1f MB; target < 80)\n",
+        statusMb("VmHWM:"), statusMb("VmRSS:"));
+    DestroyForms();
+    return 0;
+}
