@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <pty.h>
 #include <unistd.h>
 
@@ -196,6 +197,80 @@ private slots:
         QVERIFY2(r.err.contains(error), qPrintable(r.err));
         if (code != 0)
             QCOMPARE(r.err.count('\n'), 1); // one clear line
+        else
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
+    }
+
+    void autoSwitchesLeaveStepsOut()
+    {
+        const QString file = writeFile("image.bin", pattern(1024, 3));
+        QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "program", file }).code, 0);
+        // Programmed, not erased: the blank check stops the sequence.
+        Result r = run({ "--port", "sim", "--chip", "AT89C1051", "--no-erase", "auto", file });
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.contains("Check Blank failed"), qPrintable(r.out));
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "--no-erase", "--no-blank-check",
+            "--no-verify", "--no-lock", "auto", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("Auto Programming Success"));
+        // No lock bits were written: the chip can still be erased and programmed.
+        QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "auto", file }).code, 0);
+    }
+
+    void progressBarOnlyOnATerminal()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        process.setProcessEnvironment(env);
+        process.setStandardErrorFile(QString::fromLatin1(name));
+        process.start(QStringLiteral(AT89_CLI_PATH), { "--port", "sim", "erase" });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QByteArray drawn(65536, '\0');
+        const ssize_t got = ::read(master, drawn.data(), drawn.size());
+        ::close(slave);
+        ::close(master);
+        QVERIFY(got > 0);
+        drawn.truncate(int(got));
+        QVERIFY2(drawn.contains("[####") && drawn.contains("100%"), drawn.constData());
+    }
+
+    void ctrlCStopsTheRunBetweenPackets()
+    {
+        const QByteArray image = pattern(1024, 11);
+        const QString file = writeFile("image.bin", image);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        process.setProcessEnvironment(env);
+        // Real time: the run takes 8.6 s; stop it a second or so into its packets.
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--chip", "AT89C1051", "program", file });
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(2000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 130);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("Interrupted"), qPrintable(err));
+
+        // The chip holds the first packets only.
+        const QString back = m_home.filePath("back.bin");
+        QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "read", back }).code, 0);
+        QFile readBack(back);
+        QVERIFY(readBack.open(QIODevice::ReadOnly));
+        const QByteArray bytes = readBack.readAll();
+        QCOMPARE(bytes.left(16), image.left(16));
+        QCOMPARE(bytes.mid(1008, 16), QByteArray(16, '\xFF'));
     }
 
     void silentPortMeansNoAnswer()

@@ -41,9 +41,16 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
-QString oneLine(QString text)
+// A message of several lines as one line: each line break becomes a sentence break.
+QString oneLine(const QString& text)
 {
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        parts[i] = parts[i].trimmed();
+        if (!parts[i].endsWith(QLatin1Char(':')) && !parts[i].endsWith(QLatin1Char('.')))
+            parts[i] += QLatin1Char('.');
+    }
+    return parts.join(QLatin1Char(' ')).trimmed();
 }
 
 QString msg(int k)
@@ -179,9 +186,17 @@ Settings resolveSettings(const QCommandLineParser& parser)
     result.portLabel = port;
     if (isSimulated(port))
         result.device = QString::fromLatin1(kSimulatedDevice);
-    else if (PortNumber(port.toUpper()) >= 0)
+    else if (PortNumber(port.toUpper()) >= 0) {
+        const int number = PortNumber(port.toUpper());
+        if (number < 1 || number > 18)
+            throw Exit { kUsage,
+                parser.isSet(QStringLiteral("port"))
+                    ? QStringLiteral("Unknown port \"%1\": use COM1..COM18, a device path or sim.")
+                          .arg(port)
+                    : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
+                                     "or sim.") };
         result.device = PortDevice(port.toUpper(), store.get());
-    else
+    } else
         result.device = port; // a device path
 
     if (parser.isSet(QStringLiteral("chip"))) {
@@ -500,7 +515,10 @@ int RunCli(const QStringList& arguments)
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed), 2 bad usage\n"
-        "or a file that cannot be read or written, 3 the programmer does not answer."));
+        "or a file that cannot be read or written, 3 the programmer does not answer, 130 a\n"
+        "programming run stopped by Ctrl-C."));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
+        QStringLiteral("COMMAND [ARGS]"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("port"),
