@@ -118,6 +118,7 @@ private slots:
         TForm4 about;
         QCOMPARE(about.Controls()->Image1->pixmap().size(), QSize(140, 42));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillmar"));
+        QCOMPARE(about.pos(), QPoint(342, 291));
         QCOMPARE(about.Controls()->Label1->text(), QStringLiteral("AT89C2051 燒錄器"));
         QCOMPARE(about.Controls()->Label2->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
     }

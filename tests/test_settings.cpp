@@ -321,12 +321,13 @@ private slots:
         start();
         const QByteArray stored = storeBytes();
         useUnwritableStore();
-        ui->ComboBox1->setCurrentIndex(2);
 
-        // The handler stops at the failed save: the stop address is not updated.
-        ui->ComboBox1->setCurrentIndex(0);
-        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        // The user picks the AT89C4051. The handler saves first and stops at the failed save:
+        // the stop address still shows the AT89C2051's.
         QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 2);
         QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
         QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
 

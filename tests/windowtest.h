@@ -2,13 +2,22 @@
 
 #include "application.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs a window test under the program's own application object, so that errors escaping
-// handlers reach its error box as they do in the program.
+// handlers reach its error box as they do in the program. The windows load and save settings,
+// so the test first moves the configuration and cache folders to a scratch folder of its own:
+// run directly or under CTest, it never touches the user's real settings.
 #define AT89_WINDOW_TEST_MAIN(TestClass)                                                           \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
+        QTemporaryDir scratch;                                                                     \
+        if (!scratch.isValid())                                                                    \
+            return 1;                                                                              \
+        qputenv("HOME", QFile::encodeName(scratch.path()));                                        \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath("config")));                 \
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("cache")));                   \
         TApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -10,6 +10,7 @@ TForm4::TForm4(QWidget* parent)
     InitResources();
     ui->setupUi(this);
     setFixedSize(230, 224);
+    move(342, 291); // its place on the screen
     setModal(true);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }

@@ -46,9 +46,17 @@ bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
     return true;
 }
 
+// True when writing the same values again would change nothing and could not fail: nobody
+// touched the file since, and it (and its folder, where the new file is written first) can still
+// be written, so that a store that has become unwritable is reported by the very next save.
+// The registry is always written: it is cheap there, and a key removed from outside comes back.
 bool StoreUnchangedSince(const LastWrite& last)
 {
-    return !last.isFile || FileContent(last.fileName) == last.content;
+    if (!last.isFile)
+        return false;
+    const QFileInfo file(last.fileName);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable()
+        && FileContent(last.fileName) == last.content;
 }
 
 [[noreturn]] void FailedToSet(const char* name)
