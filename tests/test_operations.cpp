@@ -138,7 +138,9 @@ private slots:
         row(2, "Button2", 128, 112, 89, 25);
         row(3, "Label1", 24, 8, 185, 25);
         row(3, "CheckBox1", 8, 40, 193, 17);
+        row(3, "CheckBox2", 8, 64, 193, 17);
         row(3, "CheckBox3", 8, 88, 193, 17);
+        row(3, "CheckBox4", 8, 112, 193, 17);
         row(3, "CheckBox5", 8, 136, 193, 17);
         row(3, "Label2", 24, 160, 185, 25);
         row(3, "Button1", 16, 192, 89, 25);
@@ -157,6 +159,32 @@ private slots:
         QCOMPARE(Form3->size(), QSize(215, 220));
         QCOMPARE(Form2->Timer1()->interval(), 120);
         QCOMPARE(Form2->Timer1()->timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
+    }
+
+    void tabOrderFollowsTheLayout_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("Form2") << 2 << QStringList { "Button1", "Button2" };
+        QTest::newRow("Form3") << 3
+                               << QStringList { "Button1", "Button2", "CheckBox1", "CheckBox2",
+                                      "CheckBox3", "CheckBox4", "CheckBox5" };
+    }
+    void tabOrderFollowsTheLayout()
+    {
+        QFETCH(int, form);
+        QFETCH(QStringList, order);
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QWidget* first = dialog->findChild<QWidget*>(order.first());
+        QVERIFY(first);
+        QStringList chain;
+        QWidget* w = first;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && order.contains(w->objectName()))
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != first);
+        QCOMPARE(chain, order);
     }
 
     // What each main-window button writes into its dialog before showing it.
@@ -237,13 +265,31 @@ private slots:
             });
     }
 
+    // Every opening places the dialog again, wherever the user left it or the main window went.
+    void dialogsStandBesideTheMainWindow_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("Form2") << 2 << QPoint(182, 125);
+        QTest::newRow("Form3") << 3 << QPoint(162, 95);
+    }
     void dialogsStandBesideTheMainWindow()
     {
-        Form1->move(40, 30);
-        Form2->FormActivate();
-        QCOMPARE(Form2->pos(), Form1->pos() + QPoint(182, 125));
-        Form3->FormActivate();
-        QCOMPARE(Form3->pos(), Form1->pos() + QPoint(162, 95));
+        QFETCH(int, form);
+        QFETCH(QPoint, offset);
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QPushButton* opener = form == 2 ? main()->Read : main()->LockFuse;
+        for (const QPoint mainAt : { QPoint(40, 30), QPoint(40, 30), QPoint(120, 70) }) {
+            Form1->move(mainAt);
+            QPoint placed;
+            WhileOpen(
+                dialog, [&] { opener->click(); },
+                [&] {
+                    placed = dialog->pos();
+                    dialog->move(5, 7); // the user drags it away
+                });
+            QCOMPARE(placed, mainAt + offset);
+        }
     }
 
     void escapeClosesFromAnyControl_data()
@@ -331,13 +377,49 @@ private slots:
         WhileOpen(
             Form2, [&] { main()->Verify->click(); },
             [&] {
-                // Verify neither disables RUN nor hides an earlier result.
-                op()->Label2->show();
                 op()->Button1->click();
                 QVERIFY(op()->Label2->isVisible());
                 QCOMPARE(op()->Label2->text(), MsgText(success ? 22 : 23));
             });
         QVERIFY(warnings.isEmpty());
+    }
+
+    // The state of RUN and of an earlier result while a second command runs (every command
+    // moves the progress bar, so its moves show the dialog mid-command).
+    void runStateWhileTheCommandRuns_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("untouched"); // RUN enabled and the earlier result visible
+        QTest::newRow("Erase") << 0 << false;
+        QTest::newRow("CheckBlank") << 1 << false;
+        QTest::newRow("Read") << 3 << false;
+        QTest::newRow("Verify") << 4 << true;
+    }
+    void runStateWhileTheCommandRuns()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, untouched);
+        fillImage();
+        const QList<QPushButton*> openers { main()->Erase, main()->CheckBlank, nullptr,
+            main()->Read, main()->Verify };
+        QList<bool> enabled;
+        QList<bool> visible;
+        WhileOpen(
+            Form2, [&] { openers[code]->click(); },
+            [&] {
+                op()->Button1->click(); // an earlier result
+                QVERIFY(op()->Label2->isVisible());
+                const auto connection
+                    = connect(main()->ProgressBar1, &QProgressBar::valueChanged, Form2, [&] {
+                          enabled << op()->Button1->isEnabled();
+                          visible << op()->Label2->isVisible();
+                      });
+                op()->Button1->click();
+                disconnect(connection);
+            });
+        QVERIFY(!enabled.isEmpty());
+        QCOMPARE(enabled, QList<bool>(enabled.size(), untouched));
+        QCOMPARE(visible, QList<bool>(visible.size(), untouched));
     }
 
     void readShowsTheChipAndTheLastAddressReceived_data()
@@ -638,7 +720,8 @@ private slots:
                 QVERIFY(lock()->Label2->isVisible());
                 QCOMPARE(lock()->Label2->text(), QStringLiteral("Auto Programming Success"));
                 QVERIFY(lock()->Button1->isEnabled());
-                // The operation dialog, hidden all along, shows its own result at its next sight.
+                // The finishing tick sets the hidden operation dialog's result too, although
+                // its next opening hides it again.
                 QCOMPARE(op()->Label2->text(), MsgText(9));
             });
         QVERIFY(box->lockBit1 && box->lockBit2);
@@ -724,6 +807,26 @@ private slots:
         QCOMPARE(box->lockBit1, lockBits);
         QCOMPARE(box->lockBit2, lockBits);
         QCOMPARE(warnings.size(), warningsShown);
+    }
+
+    // A second RUN in the same opening starts from an empty result: one that ends with no result
+    // text leaves none of the first run's.
+    void secondAutoRunEmptiesTheEarlierResult()
+    {
+        Form1->Opts() = Options {};
+        box->faults.notBlank = true;
+        WhileOpen(
+            Form3, [&] { main()->Auto->click(); },
+            [&] {
+                lock()->Button1->click();
+                QCOMPARE(lock()->Label2->text(), MsgText(7));
+                lock()->CheckBox2->setChecked(false);
+                lock()->CheckBox3->setChecked(false);
+                lock()->Button1->click();
+                QCOMPARE(lock()->Label2->text(), QString());
+                QVERIFY(lock()->Label2->isVisible());
+                QVERIFY(lock()->Button1->isEnabled());
+            });
     }
 
     // A stalled automatic sequence keeps RUN disabled until the dialog opens again.
