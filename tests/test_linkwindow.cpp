@@ -3,6 +3,7 @@
 #include "link/virtualclock.h"
 #include "services.h"
 #include "settings/settingsfile.h"
+#include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "texts.h"
 #include "ui_Varno_U.h"
@@ -12,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+
+#include <optional>
 
 namespace {
 // Counts one kind of event delivered to the object it filters.
@@ -139,7 +142,37 @@ private slots:
 
     void portChangeReopensAndIdentifies()
     {
+        // The stored port index as the box sees the identification's first DTR pulse.
+        std::optional<int> storedAtPulse;
+        SetAppServices(AppServices {
+            [this, &storedAtPulse, lines = SimulatedLines(box, clock)](const QString& name) {
+                struct Watched : SerialLine {
+                    std::unique_ptr<SerialLine> line;
+                    std::optional<int>* stored;
+                    bool open() override { return line->open(); }
+                    void close() override { line->close(); }
+                    void setQueueSizes(int in, int out) override { line->setQueueSizes(in, out); }
+                    void setDtr(bool raised) override
+                    {
+                        if (raised && !*stored)
+                            *stored = ReadStoredInt(*OpenSettingsStore(), "ComPortIndex");
+                        line->setDtr(raised);
+                    }
+                    void purgeReceive() override { line->purgeReceive(); }
+                    void writeByte(std::uint8_t byte) override { line->writeByte(byte); }
+                    int read(std::uint8_t* buffer, int maxBytes) override
+                    {
+                        return line->read(buffer, maxBytes);
+                    }
+                };
+                auto watched = std::make_unique<Watched>();
+                watched->line = lines(name);
+                watched->stored = &storedAtPulse;
+                return watched;
+            },
+            clock });
         makeWindow();
+        storedAtPulse.reset();
         box->clearRecord();
         box->faults.silent = true;
         QComboBox* ports = form->Controls()->ComboBox2;
@@ -153,6 +186,7 @@ private slots:
         QCOMPARE(rec[0].kind, SimulatedProgrammer::Event::Close);
         QCOMPARE(rec[1].kind, SimulatedProgrammer::Event::Open);
         QCOMPARE(rec[2].kind, SimulatedProgrammer::Event::Queue);
+        QCOMPARE(storedAtPulse, std::optional<int>(9)); // saved before the identification
 
         box->faults.silent = false;
         ports->setCurrentIndex(0);
@@ -164,7 +198,11 @@ private slots:
     void portThatCannotOpen()
     {
         SetAppServices(AppServices { [](const QString&) { return nullptr; }, clock });
-        makeWindow();
+        form = std::make_unique<TForm1>();
+        QCOMPARE(form->Controls()->Label1->text(), MsgText(32)); // from the start-up's OpenPort
+        QVERIFY(warnings.isEmpty());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
         QCOMPARE(warnings.size(), 1);
     }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -110,12 +111,41 @@ private slots:
         const qint64 idle = t.elapsed();
         QVERIFY2(idle >= 39 && idle < 400, qPrintable(QString::number(idle)));
 
-        // All that was asked for is there: no waiting for the limit.
-        writeMaster(QByteArray(32, 'Q'));
-        QTest::qWait(5);
-        t.restart();
-        QCOMPARE(line->read(buf, 32), 32);
-        QVERIFY(t.elapsed() < 39);
+        // All that was asked for is there: no waiting for the limit. The quickest of a few tries
+        // counts, so a busy machine does not make it look slow.
+        qint64 quickest = 1000;
+        for (int i = 0; i < 3; ++i) {
+            writeMaster(QByteArray(32, 'Q'));
+            QTest::qWait(5);
+            t.restart();
+            QCOMPARE(line->read(buf, 32), 32);
+            quickest = std::min(quickest, t.elapsed());
+        }
+        QVERIFY2(quickest < 39, qPrintable(QString::number(quickest)));
+    }
+
+    // A byte that cannot leave within the write limit is dropped, not sent later in the middle of
+    // another frame.
+    void writeThatTimesOutIsDropped()
+    {
+        // Fill the terminal's queue towards the far end, which reads nothing meanwhile.
+        const int filler = ::open(qPrintable(slaveName), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        QVERIFY(filler >= 0);
+        const QByteArray block(256, 'F');
+        while (::write(filler, block.constData(), size_t(block.size())) > 0) { }
+        ::close(filler);
+
+        QElapsedTimer t;
+        t.start();
+        line->writeByte(0x55);
+        QVERIFY2(t.elapsed() >= 450, qPrintable(QString::number(t.elapsed())));
+
+        // The far end catches up; the next byte goes out alone.
+        while (!readMaster(4096, 20).isEmpty()) { }
+        line->writeByte(0x66);
+        const QByteArray after = readMaster(4096, 100);
+        QVERIFY2(!after.contains(char(0x55)), after.toHex().constData());
+        QVERIFY(after.endsWith(char(0x66)));
     }
 
     // A read-back trickles in while the command waits; nothing may be lost however much comes.
@@ -155,6 +185,21 @@ private slots:
         clock.sleep(10);
         QVERIFY(t.nsecsElapsed() >= 10 * 1000000);
         QVERIFY(ticked);
+
+        // After the quit no event loop runs any more; the pause still lasts, without spinning.
+        const auto cpuUs = [] {
+            rusage use {};
+            getrusage(RUSAGE_SELF, &use);
+            return qint64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000000
+                + use.ru_utime.tv_usec + use.ru_stime.tv_usec;
+        };
+        const qint64 cpuBefore = cpuUs();
+        t.restart();
+        clock.sleep(300);
+        const qint64 wallUs = t.nsecsElapsed() / 1000;
+        const qint64 cpu = cpuUs() - cpuBefore;
+        QVERIFY(wallUs >= 300000);
+        QVERIFY2(cpu < wallUs / 2, qPrintable(QStringLiteral("%1 of %2 us").arg(cpu).arg(wallUs)));
     }
 
     void missingDeviceDoesNotOpen()

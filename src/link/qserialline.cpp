@@ -63,8 +63,11 @@ void QSerialLine::writeByte(std::uint8_t byte)
     if (!m_port.isOpen())
         return;
     const char c = static_cast<char>(byte);
-    if (m_port.write(&c, 1) == 1)
-        m_port.waitForBytesWritten(kWriteLimitMs);
+    // A byte that could not go out in time is dropped: left in the buffer it would leave later,
+    // in the middle of another frame.
+    if (m_port.write(&c, 1) == 1 && !m_port.waitForBytesWritten(kWriteLimitMs)
+        && m_port.bytesToWrite() > 0)
+        m_port.clear(QSerialPort::Output);
     m_port.clearError();
 }
 

@@ -1,16 +1,96 @@
 #include "link/realclock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
 // The event loop wakes on whole milliseconds and often a little late; it hands the last stretch
 // of a pause to a plain sleep, which ends it within a fraction of a millisecond.
 constexpr std::chrono::milliseconds kHandOver(2);
+
+// Drops the user's input while a command waits. Merely postponing it would hand a click made
+// during a long read to the window once the command is over, running it a second time.
+class InputSwallower : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        case QEvent::Close:
+            // Only the user's request to close a window; the program's own close() goes through.
+            if (event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Waits nest (a timer may wait inside a wait): only the outermost one installs and removes the
+// filter. Touched on the application's thread only.
+int g_inputBlockDepth = 0;
+
+class InputBlock {
+public:
+    explicit InputBlock(QCoreApplication* app)
+        : m_app(app)
+    {
+        if (g_inputBlockDepth++ == 0)
+            m_app->installEventFilter(&m_swallower);
+    }
+    ~InputBlock()
+    {
+        if (g_inputBlockDepth == 1) {
+            // What arrived while the thread was busy between event loops still waits in the
+            // queues: swallow it now rather than let it reach a window later.
+            QCoreApplication::processEvents();
+            m_app->removeEventFilter(&m_swallower);
+        }
+        --g_inputBlockDepth;
+    }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+private:
+    QCoreApplication* m_app;
+    InputSwallower m_swallower;
+};
 } // namespace
 
 RealClock::RealClock()
@@ -24,10 +104,15 @@ void RealClock::sleep(int ms)
         return;
     using Steady = std::chrono::steady_clock;
     const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(ms);
-    if (QCoreApplication::instance()) {
-        // A loop that something else ends early (the application quitting) is entered again, so
-        // the pause is never shorter than asked.
-        for (;;) {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app) {
+        // Input goes to the application's thread only.
+        std::optional<InputBlock> block;
+        if (QThread::currentThread() == app->thread())
+            block.emplace(app);
+        // Once something else ends a loop (the application quitting), every new loop would return
+        // at once and spin: the plain sleep below waits out the rest instead.
+        while (!QCoreApplication::closingDown()) {
             const auto left
                 = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now())
                 - kHandOver;
@@ -39,7 +124,8 @@ void RealClock::sleep(int ms)
             timer.setTimerType(Qt::PreciseTimer);
             QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
             timer.start(left);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            if (loop.exec() != 0 || timer.isActive())
+                break;
         }
     }
     // sleep_until sleeps again after an early wake-up: never before the deadline.
