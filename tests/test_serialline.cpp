@@ -141,10 +141,12 @@ private slots:
         QVERIFY2(t.elapsed() >= 450, qPrintable(QString::number(t.elapsed())));
 
         // The far end catches up; the next byte goes out alone.
-        while (!readMaster(4096, 20).isEmpty()) { }
+        QByteArray after;
+        for (QByteArray got; !(got = readMaster(4096, 20)).isEmpty();)
+            after += got;
         line->writeByte(0x66);
-        const QByteArray after = readMaster(4096, 100);
-        QVERIFY2(!after.contains(char(0x55)), after.toHex().constData());
+        after += readMaster(4096, 100);
+        QVERIFY2(!after.contains(char(0x55)), after.right(8).toHex().constData());
         QVERIFY(after.endsWith(char(0x66)));
     }
 
