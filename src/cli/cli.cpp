@@ -23,7 +23,11 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -396,7 +400,12 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
 
     const Settings settings = resolveSettings(parser);
-    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && isatty(STDERR_FILENO);
+#ifdef Q_OS_WIN
+    const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
+#else
+    const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
+#endif
+    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
     const bool virtualTime = qEnvironmentVariableIntValue("AT89_SIMULATE_VIRTUAL_TIME") == 1
         && isSimulated(settings.device);
     Session session(settings, showBar, virtualTime);
