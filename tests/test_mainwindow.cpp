@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
-// An event handler that fails half-way, as a handler does when the settings cannot be written.
+// An event handler that fails half-way and catches nothing itself: the application object is the
+// last resort that shows the error. (The windows' own handlers catch theirs through RunHandler;
+// the settings tests cover that path.)
 class ThrowingHandler : public QObject {
 public:
     bool finished = false;
@@ -203,7 +205,7 @@ private slots:
         }
     }
 
-    void handlerErrorReachesTheErrorBoxAndTheProgramGoesOn()
+    void errorEscapingAnEventReachesTheErrorBoxAndTheProgramGoesOn()
     {
         QStringList shown;
         TApplication::SetErrorReporter([&](const QString& message) { shown << message; });
