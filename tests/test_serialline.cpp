@@ -124,30 +124,35 @@ private slots:
         QVERIFY2(quickest < 39, qPrintable(QString::number(quickest)));
     }
 
-    // A byte that cannot leave within the write limit is dropped, not sent later in the middle of
-    // another frame.
-    void writeThatTimesOutIsDropped()
+    // A write that cannot leave gives up at its limit instead of hanging the command, and the
+    // line goes on working once the far end catches up.
+    void writeGivesUpAtItsLimit()
     {
         // Fill the terminal's queue towards the far end, which reads nothing meanwhile.
         const int filler = ::open(qPrintable(slaveName), O_WRONLY | O_NONBLOCK | O_NOCTTY);
         QVERIFY(filler >= 0);
+        // The terminal moves data on behind the scenes: fill until a whole round takes nothing.
         const QByteArray block(256, 'F');
-        while (::write(filler, block.constData(), size_t(block.size())) > 0) { }
+        for (bool took = true; took;) {
+            took = false;
+            while (::write(filler, block.constData(), size_t(block.size())) > 0)
+                took = true;
+            QTest::qWait(20);
+        }
         ::close(filler);
 
         QElapsedTimer t;
         t.start();
         line->writeByte(0x55);
-        QVERIFY2(t.elapsed() >= 450, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(
+            t.elapsed() >= 450 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 
-        // The far end catches up; the next byte goes out alone.
-        QByteArray after;
-        for (QByteArray got; !(got = readMaster(4096, 20)).isEmpty();)
-            after += got;
+        // The far end catches up with what the system had taken; then the next byte goes out
+        // alone. (A byte the system took just as the limit passed may be among what the far end
+        // reads first: it left the program in time. It must not travel with the next frame.)
+        for (QByteArray got; !(got = readMaster(4096, 20)).isEmpty();) { }
         line->writeByte(0x66);
-        after += readMaster(4096, 100);
-        QVERIFY2(!after.contains(char(0x55)), after.right(8).toHex().constData());
-        QVERIFY(after.endsWith(char(0x66)));
+        QCOMPARE(readMaster(4096, 100).toHex(), QByteArray("66"));
     }
 
     // A read-back trickles in while the command waits; nothing may be lost however much comes.
