@@ -40,7 +40,8 @@ template <class Body> void RunHandler(Body&& body)
 }
 
 // A slot for connect() that runs a member handler through RunHandler.
-template <class Window, class Result> auto Handler(Window* window, Result (Window::*handler)())
+template <class Window, class Owner, class Result>
+auto Handler(Window* window, Result (Owner::*handler)())
 {
     return [window, handler] { RunHandler([&] { (window->*handler)(); }); };
 }

@@ -28,7 +28,7 @@ void SetDialogLabelStyle(QWidget* label)
 }
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent)
+    : OperationDialog(parent)
     , ui(new Ui::TForm2)
     , m_timer1(new QTimer(this))
 {
@@ -41,7 +41,8 @@ TForm2::TForm2(QWidget* parent)
     m_timer1->setTimerType(ProgrammingRun::kTickTimerType);
 
     connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm2::Button1Click));
-    connect(ui->Button2, &QPushButton::clicked, this, Handler(this, &TForm2::Button2Click));
+    connect(
+        ui->Button2, &QPushButton::clicked, this, Handler(this, &OperationDialog::Button2Click));
     connect(m_timer1, &QTimer::timeout, this, Handler(this, &TForm2::Timer1Timer));
 }
 
@@ -65,11 +66,6 @@ ProgrammingRun& TForm2::Run()
     if (!m_run)
         m_run = std::make_unique<ProgrammingRun>(Form1->Link(), static_cast<Host&>(*this));
     return *m_run;
-}
-
-void TForm2::ShowModal()
-{
-    exec();
 }
 
 void TForm2::begin()
@@ -164,17 +160,6 @@ void TForm2::Button1Click()
     RunOperation(OperationCode);
 }
 
-void TForm2::Button2Click()
-{
-    close();
-}
-
-void TForm2::FormKeyPress(int key)
-{
-    if (key == Qt::Key_Escape)
-        close();
-}
-
 void TForm2::Timer1Timer()
 {
     if (!Timer1Running())
@@ -190,30 +175,4 @@ void TForm2::FormClose()
     stopTicks();
     if (Form1)
         Form1->Link().PacketCounter = 0;
-}
-
-void TForm2::showEvent(QShowEvent* event)
-{
-    // Activated at each opening only: closing a message box hands the focus back to the dialog
-    // without counting as a new activation, and a dialog the user moved stays where it is.
-    FormActivate();
-    QDialog::showEvent(event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event)
-{
-    // Keys the buttons leave alone reach the dialog; Esc closes it from any control.
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(event->key());
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TForm2::done(int result)
-{
-    // Cancel, Esc and the close box all end here.
-    RunHandler([this] { FormClose(); });
-    QDialog::done(result);
 }

@@ -2,7 +2,7 @@
 
 #include "operations/programmingrun.h"
 
-#include <QDialog>
+#include "operations/operationdialog.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class QTimer;
 
 // The operation dialog: confirms and runs Erase, Check Blank, Programming, Read and Verify and
 // shows the result. Its Timer1 paces every programming run, the automatic one included.
-class TForm2 : public QDialog, private ProgrammingRun::Host {
+class TForm2 : public OperationDialog, private ProgrammingRun::Host {
     Q_OBJECT
 
 public:
@@ -31,23 +31,13 @@ public:
     // whether it runs.
     static void SetManualTicks(bool manual);
 
-    // Shows the dialog modally; returns when it closes.
-    void ShowModal();
-
     void RunOperation(int code);
 
     // Handlers.
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click();
-    void Button2Click();
-    void FormKeyPress(int key);
     void Timer1Timer();
-    void FormClose();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
+    void FormClose() override;
 
 private:
     void startTicks() override;

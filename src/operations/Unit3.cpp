@@ -12,7 +12,7 @@
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent)
+    : OperationDialog(parent)
     , ui(new Ui::TForm3)
 {
     ui->setupUi(this);
@@ -22,17 +22,13 @@ TForm3::TForm3(QWidget* parent)
     SetDialogLabelStyle(ui->Label2);
 
     connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm3::Button1Click));
-    connect(ui->Button2, &QPushButton::clicked, this, Handler(this, &TForm3::Button2Click));
+    connect(
+        ui->Button2, &QPushButton::clicked, this, Handler(this, &OperationDialog::Button2Click));
 }
 
 TForm3::~TForm3()
 {
     delete ui;
-}
-
-void TForm3::ShowModal()
-{
-    exec();
 }
 
 AutoSequence& TForm3::sequence()
@@ -98,17 +94,6 @@ void TForm3::FinishAutoSequence()
     ui->Button1->setEnabled(true);
 }
 
-void TForm3::Button2Click()
-{
-    close();
-}
-
-void TForm3::FormKeyPress(int key)
-{
-    if (key == Qt::Key_Escape)
-        close();
-}
-
 void TForm3::FormClose()
 {
     // The automatic sequence's run stops before its next packet, whatever the saving does.
@@ -126,29 +111,4 @@ void TForm3::FormClose()
         options.blWriteLockBit = ui->CheckBox5->isChecked();
     }
     Form1->SavePara();
-}
-
-void TForm3::showEvent(QShowEvent* event)
-{
-    // Activated at each opening only: closing a message box hands the focus back to the dialog
-    // without counting as a new activation, and a dialog the user moved stays where it is.
-    FormActivate();
-    QDialog::showEvent(event);
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(event->key());
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TForm3::done(int result)
-{
-    // The dialog closes even when the settings cannot be written; the error is shown.
-    RunHandler([this] { FormClose(); });
-    QDialog::done(result);
 }

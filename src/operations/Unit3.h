@@ -2,7 +2,7 @@
 
 #include "operations/programmingrun.h"
 
-#include <QDialog>
+#include "operations/operationdialog.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class TForm3;
 // The lock-bit / automatic dialog. In Write Lock Bit mode (code 5) RUN writes the ticked lock
 // bits; in Auto mode (code 6) it runs the ticked steps, its programming on the operation
 // dialog's timer, whose last tick comes back here through FinishAutoSequence.
-class TForm3 : public QDialog {
+class TForm3 : public OperationDialog {
     Q_OBJECT
 
 public:
@@ -22,24 +22,14 @@ public:
 
     Ui::TForm3* Controls() const { return ui; }
 
-    // Shows the dialog modally; returns when it closes.
-    void ShowModal();
-
     // The end of the automatic sequence, run by the programming run's finishing tick with the
     // Verify and Write All Lock Bit boxes as they stand at that moment.
     void FinishAutoSequence();
 
     // Handlers.
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click();
-    void Button2Click();
-    void FormKeyPress(int key);
-    void FormClose();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
+    void FormClose() override;
 
 private:
     void writeLockBits();

@@ -1,0 +1,48 @@
+#include "operationdialog.h"
+
+#include "application.h"
+
+#include <QKeyEvent>
+
+void OperationDialog::ShowModal()
+{
+    exec();
+}
+
+void OperationDialog::Button2Click()
+{
+    close();
+}
+
+void OperationDialog::FormKeyPress(int key)
+{
+    if (key == Qt::Key_Escape)
+        close();
+}
+
+void OperationDialog::showEvent(QShowEvent* event)
+{
+    // Activated at each opening only: closing a message box hands the focus back to the dialog
+    // without counting as a new activation, and a dialog the user moved stays where it is.
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void OperationDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the buttons and boxes leave alone reach the dialog; Esc closes it from any control.
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyPress(event->key());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void OperationDialog::done(int result)
+{
+    // Cancel, Esc and the close box all end here. The dialog closes even when FormClose fails
+    // (the settings cannot be written, say); the error is shown.
+    RunHandler([this] { FormClose(); });
+    QDialog::done(result);
+}
