@@ -3,6 +3,7 @@
 // any line time at 9600 baud 8N2 that no pause covers), their ratio, and CPU time over wall time.
 // --quick leaves out the long runs (programming the AT89C2051 and AT89C4051, and the automatic
 // sequence of the AT89C4051).
+#include "benchutil.h"
 #include "image/chips.h"
 #include "link/protocol.h"
 #include "link/realclock.h"
@@ -90,25 +91,6 @@ double leastProgramming(const ChipInfo& chip)
 {
     return leastIdentify() + (chip.packets + 1) * kTick;
 }
-
-double cpuSeconds()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-class BarUi : public ProgrammerUi {
-public:
-    QProgressBar bar;
-    // As the main window shows it.
-    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
-    void setProgressMaximum(int maximum) override { ShowProgress(bar, maximum, bar.value()); }
-    void showPortStatus(int) override { }
-    void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
-    void refreshCaptions() override { }
-};
 
 // A programming run ticked by a window timer of 120 ms, as the operation dialog does.
 class TimerHost : public ProgrammingRun::Host {

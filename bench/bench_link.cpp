@@ -1,5 +1,6 @@
 // CPU time against wall time while the windows' real clock waits through an identification
 // and a read-back from the simulated programmer.
+#include "benchutil.h"
 #include "link/protocol.h"
 #include "link/realclock.h"
 #include "progress.h"
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-double cpuSeconds()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-class BarUi : public ProgrammerUi {
-public:
-    QProgressBar bar;
-    // As the main window shows it.
-    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
-    void showPortStatus(int) override { }
-    void showNoResponseWarning() override { }
-    void refreshCaptions() override { }
-};
-
 template <typename F> void measure(const char* what, F&& run)
 {
     QElapsedTimer wall;

@@ -5,6 +5,7 @@
 // AT89C4051. The settings live in a temporary file, never the user's.
 #include "Varno_U.h"
 #include "application.h"
+#include "benchutil.h"
 #include "link/realclock.h"
 #include "operations/Unit3.h"
 #include "operations/programmingrun.h"
@@ -49,14 +50,6 @@ double msSinceProcessStart()
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double nowMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
-}
-
-double cpuMs()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
-        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // A line of /proc/self/status in MB ("VmHWM" is the peak resident size, "VmRSS" the current).
@@ -154,7 +147,7 @@ int main(int argc, char** argv)
         for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3,
                  dialog->CheckBox4, dialog->CheckBox5 })
             box->setChecked(true);
-        cpuAtStart = cpuMs();
+        cpuAtStart = (cpuSeconds() * 1e3);
         autoRun.start();
         dialog->Button1->click();
     });
@@ -172,7 +165,7 @@ int main(int argc, char** argv)
     poll.start();
     Form1->AutoClick(); // the modal dialog; returns when the poll has closed it
     const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
-    const double autoCpu = cpuMs() - cpuAtStart;
+    const double autoCpu = (cpuSeconds() * 1e3) - cpuAtStart;
     // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify
     // (identification, frame, 100 wait steps, and the read limit when the chip is under 4096
     // bytes), two lock bits.

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the programmer benchmarks share: process CPU time, and a progress bar shown the way the
+// main window shows it.
+#include "link/protocol.h"
+#include "progress.h"
+
+#include <QProgressBar>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+inline double cpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class BarUi : public ProgrammerUi {
+public:
+    QProgressBar bar;
+    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
+    void setProgressMaximum(int maximum) override { ShowProgress(bar, maximum, bar.value()); }
+    void showPortStatus(int) override { }
+    void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
+    void refreshCaptions() override { }
+};
