@@ -218,7 +218,7 @@ private slots:
     }
 
     // A progress step must not paint on the spot (that time would add to every paced step); the
-    // event loop, which runs during the next pause, paints it, no more often than a screen shows.
+    // event loop, which runs during the next pause, paints it, once for steps that came together.
     void progressPaintsInTheEventLoopNotOnTheSpot()
     {
         makeWindow();
@@ -230,7 +230,7 @@ private slots:
         for (int i = 0; i < 17; ++i)
             form->setProgress(16, i);
         QCOMPARE(paints, 0);
-        // Steps faster than a screen shows are painted once, with the latest value.
+        // Steps that came together are painted once, with the latest value.
         QTRY_VERIFY(paints > 0);
         QCOMPARE(paints, 1);
         paints = 0;
@@ -240,6 +240,14 @@ private slots:
         QCOMPARE(bar->maximum(), 100);
         QCOMPARE(bar->value(), 16);
         QTRY_VERIFY(paints > 0);
+        QVERIFY(bar->updatesEnabled());
+
+        // A step in the middle of a count that comes right after another shows a moment later;
+        // it is not lost.
+        form->setProgress(100, 0);
+        form->setProgress(100, 50);
+        QCOMPARE(bar->value(), 0);
+        QTRY_COMPARE(bar->value(), 50);
         QVERIFY(bar->updatesEnabled());
     }
 };

@@ -4,60 +4,65 @@
 #include <QProgressBar>
 #include <QTimer>
 
-// Paints a progress bar at most every kGapMs. Commands step the bar every 10 or 20 ms, faster
-// than a screen shows, and each paint costs about half a millisecond of CPU.
-class ProgressPaintGate : public QObject {
+// Shows command progress on a bar without costing the command time. QProgressBar::setValue
+// repaints on the spot, which would add to every paced step, so the value is set with updates
+// off and turning them back on schedules the paint for the event loop, which runs during the
+// command's next pause. Steps come every 10 ms, faster than anyone reads a bar, so in between
+// the bar takes a new value at most every kGapMs. A new count (a new maximum, or a position
+// below the one shown) and the last step of a count show at once, so the bar starts and ends
+// where the command puts it.
+class ProgressThrottle : public QObject {
 public:
     static constexpr int kGapMs = 40;
 
-    explicit ProgressPaintGate(QProgressBar& bar)
-        : QObject(&bar)
-        , m_bar(bar)
+    static ProgressThrottle& of(QProgressBar& bar)
     {
-        setObjectName(QStringLiteral("progressPaintGate"));
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &ProgressPaintGate::open);
+        if (auto* throttle = bar.findChild<ProgressThrottle*>(
+                QStringLiteral("progressThrottle"), Qt::FindDirectChildrenOnly))
+            return *throttle;
+        return *new ProgressThrottle(bar);
     }
 
-    static ProgressPaintGate& of(QProgressBar& bar)
+    void show(int maximum, int position)
     {
-        if (auto* gate = bar.findChild<QObject*>(
-                QStringLiteral("progressPaintGate"), Qt::FindDirectChildrenOnly))
-            return *static_cast<ProgressPaintGate*>(gate);
-        return *new ProgressPaintGate(bar);
-    }
-
-    // Updates are off while the bar changes; they come back on (which schedules one paint for
-    // the event loop) now, or once the gap since the last paint has passed.
-    void changed()
-    {
-        if (m_timer.isActive())
-            return;
-        const qint64 since = m_last.isValid() ? m_last.elapsed() : kGapMs;
-        if (since >= kGapMs)
-            open();
-        else
-            m_timer.start(static_cast<int>(kGapMs - since));
+        m_maximum = maximum;
+        m_position = position;
+        const bool now = maximum != m_bar.maximum() || position < m_bar.value()
+            || position >= maximum - 1 || !m_lastShown.isValid() || m_lastShown.elapsed() >= kGapMs;
+        if (now)
+            apply();
+        else if (!m_timer.isActive())
+            m_timer.start(static_cast<int>(kGapMs - m_lastShown.elapsed()));
     }
 
 private:
-    void open()
+    explicit ProgressThrottle(QProgressBar& bar)
+        : QObject(&bar)
+        , m_bar(bar)
     {
-        m_last.start();
+        setObjectName(QStringLiteral("progressThrottle"));
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &ProgressThrottle::apply);
+    }
+
+    void apply()
+    {
+        m_timer.stop();
+        m_lastShown.start();
+        m_bar.setUpdatesEnabled(false);
+        m_bar.setMaximum(m_maximum);
+        m_bar.setValue(m_position);
         m_bar.setUpdatesEnabled(true);
     }
 
     QProgressBar& m_bar;
     QTimer m_timer;
-    QElapsedTimer m_last;
+    QElapsedTimer m_lastShown;
+    int m_maximum = 100;
+    int m_position = 0;
 };
 
-// Sets a progress bar without the synchronous repaint QProgressBar::setValue does (that time
-// would add to every paced step); the event loop, which runs during the next pause, paints it.
 inline void ShowProgress(QProgressBar& bar, int maximum, int position)
 {
-    bar.setUpdatesEnabled(false);
-    bar.setMaximum(maximum);
-    bar.setValue(position);
-    ProgressPaintGate::of(bar).changed();
+    ProgressThrottle::of(bar).show(maximum, position);
 }
