@@ -43,17 +43,31 @@ void TApplication::ShowException(const std::exception& error)
     ShowException(QString::fromUtf8(error.what()));
 }
 
-void TApplication::ShowException(const QString& message)
+namespace {
+
+// A message box of the program, or the test's reporter for it; without an application object
+// (an error during start-up) the message goes to standard error.
+void showBox(const TApplication::ErrorReporter& reporter, QMessageBox::Icon icon, QWidget* parent,
+    const QString& message)
 {
-    if (g_reporter) {
-        g_reporter(message);
+    if (reporter) {
+        reporter(message);
         return;
     }
     if (!qApp) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
-    QMessageBox::critical(nullptr, QStringLiteral("AT89C2051  Programmer"), message);
+    QMessageBox box(
+        icon, QStringLiteral("AT89C2051  Programmer"), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+void TApplication::ShowException(const QString& message)
+{
+    showBox(g_reporter, QMessageBox::Critical, nullptr, message);
 }
 
 void TApplication::SetErrorReporter(ErrorReporter reporter)
@@ -63,16 +77,7 @@ void TApplication::SetErrorReporter(ErrorReporter reporter)
 
 void TApplication::ShowWarning(const QString& message)
 {
-    if (g_warningReporter) {
-        g_warningReporter(message);
-        return;
-    }
-    if (!qApp) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        return;
-    }
-    QMessageBox::warning(
-        QApplication::activeWindow(), QStringLiteral("AT89C2051  Programmer"), message);
+    showBox(g_warningReporter, QMessageBox::Warning, QApplication::activeWindow(), message);
 }
 
 void TApplication::SetWarningReporter(ErrorReporter reporter)
