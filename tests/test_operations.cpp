@@ -323,6 +323,71 @@ private slots:
         QVERIFY(closedByEsc);
     }
 
+    // Enter runs an operation only while RUN itself has the focus; on a check box, on Cancel or
+    // on the dialog itself it sends nothing. Space on RUN runs too.
+    void onlyRunTakesEnter_data()
+    {
+        QTest::addColumn<int>("code"); // the operation the dialog opens with
+        QTest::addColumn<QString>("control"); // empty: the dialog itself
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("runs");
+        const QList<QPair<int, QStringList>> dialogs {
+            { 1, { "Button2", "" } },
+            { 5, { "CheckBox4", "CheckBox5", "Button2", "" } },
+            { 6,
+                { "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "Button2",
+                    "" } },
+        };
+        for (const auto& [code, controls] : dialogs) {
+            for (const QString& control : controls) {
+                for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) })
+                    QTest::addRow("code %d %s %s", code,
+                        control.isEmpty() ? "dialog" : qPrintable(control),
+                        key == Qt::Key_Return ? "Return" : "keypad Enter")
+                        << code << control << key << false;
+            }
+            for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space) })
+                QTest::addRow("code %d RUN %s", code,
+                    key == Qt::Key_Return      ? "Return"
+                        : key == Qt::Key_Enter ? "keypad Enter"
+                                               : "Space")
+                    << code << QStringLiteral("Button1") << key << true;
+        }
+    }
+    void onlyRunTakesEnter()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, runs);
+        Form1->Opts() = Options {}; // every step and both lock bits ticked
+        QDialog* dialog = code < 5 ? static_cast<QDialog*>(Form2) : Form3;
+        QPushButton* opener = code == 1 ? main()->CheckBlank
+            : code == 5                 ? main()->LockFuse
+                                        : main()->Auto;
+        std::size_t from = 0;
+        bool sent = false;
+        WhileOpen(
+            dialog, [&] { opener->click(); },
+            [&] {
+                dialog->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QWidget* target = control.isEmpty() ? dialog : dialog->findChild<QWidget*>(control);
+                QVERIFY(target);
+                QVERIFY(target->isVisible());
+                target->setFocus(Qt::TabFocusReason);
+                if (!control.isEmpty())
+                    QVERIFY(target->hasFocus());
+                from = mark();
+                const auto modifier = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+                QTest::keyClick(target, Qt::Key(key), modifier);
+                sent = mark() != from;
+            });
+        QCOMPARE(sent, runs);
+        if (!runs)
+            QVERIFY(WritesSince(*box, from).empty());
+    }
+
     void checkBlankReportsTheBox()
     {
         for (bool blank : { true, false }) {
