@@ -1,5 +1,6 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "processsignal.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -256,7 +257,8 @@ private slots:
             { "--port", "sim", "--chip", "AT89C1051", "program", file });
         QVERIFY(process.waitForStarted());
         QTest::qWait(2000);
-        ::kill(pid_t(process.processId()), SIGINT);
+        const QString notSent = SignalRunningProcess(process, SIGINT);
+        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 130);
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -271,6 +273,26 @@ private slots:
         const QByteArray bytes = readBack.readAll();
         QCOMPARE(bytes.left(16), image.left(16));
         QCOMPARE(bytes.mid(1008, 16), QByteArray(16, '\xFF'));
+    }
+
+    // A process that has exited is never signalled: its id is 0 by then, and kill(0, ...) would
+    // reach this test's whole process group. SIGWINCH, which nobody minds, shows whether it went.
+    void signalsOnlyReachARunningProcess()
+    {
+        static volatile std::sig_atomic_t received = 0;
+        received = 0;
+        auto previous = std::signal(SIGWINCH, [](int) { received = 1; });
+        QProcess neverStarted;
+        QProcess exited;
+        exited.start(QStringLiteral(AT89_CLI_PATH), { "--version" });
+        QVERIFY(exited.waitForFinished(30000));
+        const QString first = SignalRunningProcess(neverStarted, SIGWINCH);
+        const QString second = SignalRunningProcess(exited, SIGWINCH);
+        std::signal(SIGWINCH, previous);
+        QVERIFY2(first.contains("not running"), qPrintable(first));
+        QVERIFY2(
+            second.contains("not running") && second.contains("exit status 0"), qPrintable(second));
+        QCOMPARE(int(received), 0);
     }
 
     void silentPortMeansNoAnswer()
