@@ -2,6 +2,7 @@
 #include "image/imagebuffer.h"
 #include "processsignal.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,63 @@ private slots:
             QCOMPARE(r.err.count('\n'), 1); // one clear line
         else
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
+    }
+
+    // Output that cannot be written (a full disk, a pipe whose reader has gone) is an error with
+    // status 2 and a line on standard error, never a success nor a silent end by SIGPIPE.
+    void failedOutputIsAnError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("closedPipe"); // else /dev/full
+        const QString file = writeFile("out.bin", pattern(300, 2));
+        const QList<QPair<const char*, QStringList>> commands {
+            { "dump", { "dump", file } },
+            { "identify", { "--port", "sim", "identify" } },
+            { "erase", { "--port", "sim", "erase" } },
+            { "version", { "--version" } },
+            { "help", { "--help" } },
+        };
+        for (const auto& [name, args] : commands) {
+            QTest::addRow("%s > /dev/full", name) << args << false;
+            QTest::addRow("%s | closed pipe", name) << args << true;
+        }
+    }
+    void failedOutputIsAnError()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, closedPipe);
+        if (!closedPipe && !QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        process.setProcessEnvironment(env);
+        int pipeEnds[2] = { -1, -1 };
+        if (closedPipe) {
+            QVERIFY(::pipe(pipeEnds) == 0);
+            ::close(pipeEnds[0]); // nobody reads
+            // SIGPIPE as a shell leaves it, so the tool itself must keep it from ending the run.
+            const int writeEnd = pipeEnds[1];
+            process.setChildProcessModifier([writeEnd] {
+                std::signal(SIGPIPE, SIG_DFL);
+                ::dup2(writeEnd, STDOUT_FILENO);
+            });
+        } else
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        const bool finished = process.waitForFinished(60000);
+        if (closedPipe)
+            ::close(pipeEnds[1]);
+        QVERIFY(finished);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(err.contains(closedPipe ? "Cannot write to standard output: Broken pipe"
+                                         : "Cannot write to standard output: No space left"),
+            qPrintable(err));
+        QCOMPARE(err.count('\n'), 1);
     }
 
     void autoSwitchesLeaveStepsOut()
