@@ -1,8 +1,9 @@
 // The windows program with the simulated programmer behind every port, in real time: how long
-// it takes from the process start to the main window's first paint beyond the identification,
-// and its peak resident memory after start-up and after a full automatic sequence driven through
-// the real dialogs. --quick runs the automatic sequence on the AT89C1051 instead of the
-// AT89C4051. The settings live in a temporary file, never the user's.
+// it takes from its start to the main window's first paint beyond the identification, timed from
+// outside (the program runs as a child process and reports its first paint), and the peak
+// resident memory after start-up and after a full automatic sequence driven through the real
+// dialogs in this process. --quick runs the automatic sequence on the AT89C1051 instead of the
+// AT89C4051. The settings live in a temporary folder, never the user's.
 #include "Varno_U.h"
 #include "application.h"
 #include "benchutil.h"
@@ -19,37 +20,50 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Milliseconds since this process started (the kernel counts in clock ticks, usually 10 ms).
-double msSinceProcessStart()
+// Starts the program as a child process (--simulate, offscreen, settings in a scratch folder)
+// and returns the milliseconds from its start to its report of the first paint, or -1.
+double programStartUpMs()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Field 22 (starttime) counts from the field after the command name's closing parenthesis.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 20)
-        return -1;
-    const double startTicks = fields[19].toDouble();
-    timespec now {};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("AT89_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    program.start(QStringLiteral(AT89_PROGRAM_PATH), { QStringLiteral("--simulate") });
+    double ms = -1;
+    while (program.waitForReadyRead(30000)) {
+        if (program.readAll().contains("first paint\n")) {
+            ms = double(sinceStart.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    program.terminate();
+    if (!program.waitForFinished(5000))
+        program.kill();
+    program.waitForFinished(5000);
+    return ms;
 }
 
 // A line of /proc/self/status in MB ("VmHWM" is the peak resident size, "VmRSS" the current).
@@ -73,15 +87,12 @@ public:
     {
     }
     double atMs = -1;
-    double processMs = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && atMs < 0) {
+        if (event->type() == QEvent::Paint && atMs < 0)
             atMs = double(m_clock.nsecsElapsed()) / 1e6;
-            processMs = msSinceProcessStart();
-        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -95,7 +106,6 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    const double processAtMain = msSinceProcessStart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool quick = false;
@@ -122,17 +132,32 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const double identifyLeast = 800;
     std::printf("Windows program, offscreen, simulated programmer, real time\n");
-    std::printf("process start to main():          %8.1f ms (kernel start time, 10 ms steps)\n",
-        processAtMain);
     std::printf("main() to windows created:        %8.1f ms (identification included)\n", formsMs);
     std::printf("main() to first paint:            %8.1f ms\n", paint.atMs);
-    std::printf("process start to first paint:     %8.1f ms\n", paint.processMs);
-    std::printf("start-up beyond the 800 ms identification: %.1f ms from process start, "
-                "%.1f ms from main() (target < 250)\n",
-        paint.processMs - identifyLeast, paint.atMs - identifyLeast);
     std::printf("programmer present: %s\n", Form1->Link().Present() ? "yes" : "no");
     std::printf("peak resident after start-up:     %8.1f MB (now %.1f MB; target < 80)\n",
         statusMb("VmHWM:"), statusMb("VmRSS:"));
+    // The program itself, started as a child process and timed from outside until it reports its
+    // first paint; the first start may find colder caches than the others.
+    const int starts = 5;
+    std::vector<double> startUps;
+    for (int i = 0; i < starts; ++i) {
+        const double ms = programStartUpMs();
+        if (ms < 0) {
+            std::printf("the program did not report its first paint\n");
+            return 1;
+        }
+        startUps.push_back(ms);
+    }
+    std::printf("program start to first paint:     ");
+    for (double ms : startUps)
+        std::printf(" %.1f", ms);
+    std::printf(" ms (%d starts as a child process)\n", starts);
+    std::sort(startUps.begin(), startUps.end());
+    const double median = startUps[starts / 2];
+    std::printf("start-up beyond the 800 ms identification: %.1f ms from the program's start "
+                "(median), %.1f ms from main() in this process (target < 250)\n",
+        median - identifyLeast, paint.atMs - identifyLeast);
     std::fflush(stdout);
 
     // A full automatic sequence through the real dialogs: erase, blank check, programming,

@@ -1,6 +1,8 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "processsignal.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +203,63 @@ private slots:
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
     }
 
+    // Output that cannot be written (a full disk, a pipe whose reader has gone) is an error with
+    // status 2 and a line on standard error, never a success nor a silent end by SIGPIPE.
+    void failedOutputIsAnError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("closedPipe"); // else /dev/full
+        const QString file = writeFile("out.bin", pattern(300, 2));
+        const QList<QPair<const char*, QStringList>> commands {
+            { "dump", { "dump", file } },
+            { "identify", { "--port", "sim", "identify" } },
+            { "erase", { "--port", "sim", "erase" } },
+            { "version", { "--version" } },
+            { "help", { "--help" } },
+        };
+        for (const auto& [name, args] : commands) {
+            QTest::addRow("%s > /dev/full", name) << args << false;
+            QTest::addRow("%s | closed pipe", name) << args << true;
+        }
+    }
+    void failedOutputIsAnError()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, closedPipe);
+        if (!closedPipe && !QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        process.setProcessEnvironment(env);
+        int pipeEnds[2] = { -1, -1 };
+        if (closedPipe) {
+            QVERIFY(::pipe(pipeEnds) == 0);
+            ::close(pipeEnds[0]); // nobody reads
+            // SIGPIPE as a shell leaves it, so the tool itself must keep it from ending the run.
+            const int writeEnd = pipeEnds[1];
+            process.setChildProcessModifier([writeEnd] {
+                std::signal(SIGPIPE, SIG_DFL);
+                ::dup2(writeEnd, STDOUT_FILENO);
+            });
+        } else
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        const bool finished = process.waitForFinished(60000);
+        if (closedPipe)
+            ::close(pipeEnds[1]);
+        QVERIFY(finished);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(err.contains(closedPipe ? "Cannot write to standard output: Broken pipe"
+                                         : "Cannot write to standard output: No space left"),
+            qPrintable(err));
+        QCOMPARE(err.count('\n'), 1);
+    }
+
     void autoSwitchesLeaveStepsOut()
     {
         const QString file = writeFile("image.bin", pattern(1024, 3));
@@ -256,7 +315,8 @@ private slots:
             { "--port", "sim", "--chip", "AT89C1051", "program", file });
         QVERIFY(process.waitForStarted());
         QTest::qWait(2000);
-        ::kill(pid_t(process.processId()), SIGINT);
+        const QString notSent = SignalRunningProcess(process, SIGINT);
+        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 130);
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -271,6 +331,26 @@ private slots:
         const QByteArray bytes = readBack.readAll();
         QCOMPARE(bytes.left(16), image.left(16));
         QCOMPARE(bytes.mid(1008, 16), QByteArray(16, '\xFF'));
+    }
+
+    // A process that has exited is never signalled: its id is 0 by then, and kill(0, ...) would
+    // reach this test's whole process group. SIGWINCH, which nobody minds, shows whether it went.
+    void signalsOnlyReachARunningProcess()
+    {
+        static volatile std::sig_atomic_t received = 0;
+        received = 0;
+        auto previous = std::signal(SIGWINCH, [](int) { received = 1; });
+        QProcess neverStarted;
+        QProcess exited;
+        exited.start(QStringLiteral(AT89_CLI_PATH), { "--version" });
+        QVERIFY(exited.waitForFinished(30000));
+        const QString first = SignalRunningProcess(neverStarted, SIGWINCH);
+        const QString second = SignalRunningProcess(exited, SIGWINCH);
+        std::signal(SIGWINCH, previous);
+        QVERIFY2(first.contains("not running"), qPrintable(first));
+        QVERIFY2(
+            second.contains("not running") && second.contains("exit status 0"), qPrintable(second));
+        QCOMPARE(int(received), 0);
     }
 
     void silentPortMeansNoAnswer()

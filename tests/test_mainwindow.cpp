@@ -123,6 +123,17 @@ private slots:
         QCOMPARE(about.pos(), QPoint(342, 291));
         QCOMPARE(about.Controls()->Label1->text(), QStringLiteral("AT89C2051 燒錄器"));
         QCOMPARE(about.Controls()->Label2->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
+        // Each line fits its label in the box's own font; none is cut off.
+        for (QLabel* label :
+            { about.Controls()->Label1, about.Controls()->Label2, about.Controls()->Label3 }) {
+            const int width = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(width <= label->width(),
+                qPrintable(QStringLiteral("\"%1\" needs %2 pixels, %3 has %4")
+                               .arg(label->text())
+                               .arg(width)
+                               .arg(label->objectName())
+                               .arg(label->width())));
+        }
     }
 
     void menusAreFixed()

@@ -323,6 +323,71 @@ private slots:
         QVERIFY(closedByEsc);
     }
 
+    // Enter runs an operation only while RUN itself has the focus; on a check box, on Cancel or
+    // on the dialog itself it sends nothing. Space on RUN runs too.
+    void onlyRunTakesEnter_data()
+    {
+        QTest::addColumn<int>("code"); // the operation the dialog opens with
+        QTest::addColumn<QString>("control"); // empty: the dialog itself
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("runs");
+        const QList<QPair<int, QStringList>> dialogs {
+            { 1, { "Button2", "" } },
+            { 5, { "CheckBox4", "CheckBox5", "Button2", "" } },
+            { 6,
+                { "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "Button2",
+                    "" } },
+        };
+        for (const auto& [code, controls] : dialogs) {
+            for (const QString& control : controls) {
+                for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) })
+                    QTest::addRow("code %d %s %s", code,
+                        control.isEmpty() ? "dialog" : qPrintable(control),
+                        key == Qt::Key_Return ? "Return" : "keypad Enter")
+                        << code << control << key << false;
+            }
+            for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space) })
+                QTest::addRow("code %d RUN %s", code,
+                    key == Qt::Key_Return      ? "Return"
+                        : key == Qt::Key_Enter ? "keypad Enter"
+                                               : "Space")
+                    << code << QStringLiteral("Button1") << key << true;
+        }
+    }
+    void onlyRunTakesEnter()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, runs);
+        Form1->Opts() = Options {}; // every step and both lock bits ticked
+        QDialog* dialog = code < 5 ? static_cast<QDialog*>(Form2) : Form3;
+        QPushButton* opener = code == 1 ? main()->CheckBlank
+            : code == 5                 ? main()->LockFuse
+                                        : main()->Auto;
+        std::size_t from = 0;
+        bool sent = false;
+        WhileOpen(
+            dialog, [&] { opener->click(); },
+            [&] {
+                dialog->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QWidget* target = control.isEmpty() ? dialog : dialog->findChild<QWidget*>(control);
+                QVERIFY(target);
+                QVERIFY(target->isVisible());
+                target->setFocus(Qt::TabFocusReason);
+                if (!control.isEmpty())
+                    QVERIFY(target->hasFocus());
+                from = mark();
+                const auto modifier = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+                QTest::keyClick(target, Qt::Key(key), modifier);
+                sent = mark() != from;
+            });
+        QCOMPARE(sent, runs);
+        if (!runs)
+            QVERIFY(WritesSince(*box, from).empty());
+    }
+
     void checkBlankReportsTheBox()
     {
         for (bool blank : { true, false }) {
@@ -862,6 +927,84 @@ private slots:
                 QVERIFY(op()->Button1->isEnabled());
             });
         QCOMPARE(warnings.size(), 1);
+    }
+
+    // Closing stores the boxes of the dialog's own mode into their options, in memory and in the
+    // settings file, and leaves the other mode's options alone. Box k (1..5) is ticked in row r
+    // when bit r of k is set, so any two boxes differ in some row; every option starts as the
+    // opposite of the box it belongs to, so a store from the wrong box, from the other mode or
+    // no store at all each shows.
+    void closingStoresTheBoxesOfItsMode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<bool>>("boxes"); // CheckBox1..CheckBox5 when the dialog closes
+        QTest::addColumn<int>("closeBy"); // 0 Cancel, 1 Esc, 2 the close box
+        for (int code : { 5, 6 }) {
+            for (int r = 0; r < 3; ++r) {
+                QList<bool> boxes;
+                for (int k = 1; k <= 5; ++k)
+                    boxes << (((k >> r) & 1) != 0);
+                QTest::addRow("%s bit %d", code == 5 ? "Write Lock Bit" : "Auto", r)
+                    << code << boxes << r;
+            }
+        }
+    }
+    void closingStoresTheBoxesOfItsMode()
+    {
+        QFETCH(int, code);
+        QFETCH(QList<bool>, boxes);
+        QFETCH(int, closeBy);
+        const bool autoMode = code == 6;
+        Options& options = Form1->Opts();
+        options.blErase = !boxes[0];
+        options.blCheckBlank = !boxes[1];
+        options.blProgramming = !boxes[2];
+        options.blVerify = !boxes[3];
+        options.blWriteLockBit = !boxes[4];
+        options.blWriteLockBit1 = !boxes[3];
+        options.blWriteLockBit2 = !boxes[4];
+        const QList<QCheckBox*> checkBoxes { lock()->CheckBox1, lock()->CheckBox2,
+            lock()->CheckBox3, lock()->CheckBox4, lock()->CheckBox5 };
+        WhileOpen(
+            Form3, [&] { (autoMode ? main()->Auto : main()->LockFuse)->click(); },
+            [&] {
+                // The boxes of Write Lock Bit mode that are hidden get the values too: a store
+                // from them shows as well.
+                for (int k = 0; k < 5; ++k)
+                    checkBoxes[k]->setChecked(boxes[k]);
+                if (closeBy == 0)
+                    lock()->Button2->click();
+                else if (closeBy == 1)
+                    QTest::keyClick(lock()->CheckBox4, Qt::Key_Escape);
+                else
+                    Form3->close();
+                QVERIFY(!Form3->isVisible());
+            });
+
+        // Option name, its value after closing.
+        const QList<QPair<const char*, bool>> expected {
+            { "blErase", autoMode ? boxes[0] : !boxes[0] },
+            { "blCheckBlank", autoMode ? boxes[1] : !boxes[1] },
+            { "blProgramming", autoMode ? boxes[2] : !boxes[2] },
+            { "blVerify", autoMode ? boxes[3] : !boxes[3] },
+            { "blWriteLockBit", autoMode ? boxes[4] : !boxes[4] },
+            { "blWriteLockBit1", autoMode ? !boxes[3] : boxes[3] },
+            { "blWriteLockBit2", autoMode ? !boxes[4] : boxes[4] },
+        };
+        const Options& after = Form1->Opts();
+        const QList<bool> inMemory { after.blErase, after.blCheckBlank, after.blProgramming,
+            after.blVerify, after.blWriteLockBit, after.blWriteLockBit1, after.blWriteLockBit2 };
+        QSettings stored(
+            settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& [name, value] = expected[i];
+            QVERIFY2(inMemory[i] == value, name);
+            QVERIFY2(
+                stored.value(QLatin1String(name)).toString() == QLatin1String(value ? "1" : "0"),
+                qPrintable(
+                    QStringLiteral("%1 stored as %2")
+                        .arg(QLatin1String(name), stored.value(QLatin1String(name)).toString())));
+        }
     }
 
     void closingAutoMidwayStopsAndSavesTheBoxes()

@@ -21,8 +21,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -62,11 +64,23 @@ QString msg(int k)
     return QString::fromUtf8(Msg(k)).trimmed();
 }
 
+// Writes to standard output at once. A write that fails (a full disk, a closed pipe) ends the
+// command with status 2, whatever it did before: a script must not take a result it never got
+// for success.
+void writeOut(const QByteArray& bytes)
+{
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        const int error = errno;
+        throw Exit { kUsage,
+            QStringLiteral("Cannot write to standard output: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(error))) };
+    }
+}
+
 void printOut(const QString& line)
 {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeOut(line.toUtf8() + '\n');
 }
 
 // The terminal side of the programmer commands: a progress bar on standard error and the
@@ -375,7 +389,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         loadFile(args[1], image);
         std::string view = HexViewText(image);
         std::erase(view, '\r');
-        std::fputs(view.c_str(), stdout);
+        writeOut(QByteArray::fromStdString(view));
         printOut(
             msg(29) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(ImageChecksum(image))));
         return kSuccess;
@@ -510,6 +524,11 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
 
 int RunCli(const QStringList& arguments)
 {
+#ifdef SIGPIPE
+    // A closed pipe then shows as a failed write, reported like any other, rather than as a
+    // signal that ends the tool without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
@@ -556,17 +575,21 @@ int RunCli(const QStringList& arguments)
         std::fprintf(stderr, "at89c2051-cli: %s\n", message.toUtf8().constData());
         return code;
     };
+    auto printed = [&](const QString& text) {
+        try {
+            printOut(text);
+            return int(kSuccess);
+        } catch (const Exit& exit) {
+            return fail(exit.code, exit.message);
+        }
+    };
 
     if (!parser.parse(arguments))
         return fail(kUsage, parser.errorText() + QStringLiteral("; see --help."));
-    if (parser.isSet(QStringLiteral("help"))) {
-        printOut(parser.helpText());
-        return kSuccess;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        printOut(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
-        return kSuccess;
-    }
+    if (parser.isSet(QStringLiteral("help")))
+        return printed(parser.helpText());
+    if (parser.isSet(QStringLiteral("version")))
+        return printed(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
     const QString lang = parser.value(QStringLiteral("lang"));
     if (lang == QLatin1String("zh"))
         SetLanguageIndex(kLanguageChinese);

@@ -3,6 +3,7 @@
 #include "application.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 void OperationDialog::ShowModal()
 {
@@ -33,6 +34,15 @@ void OperationDialog::keyPressEvent(QKeyEvent* event)
     // Keys the buttons and boxes leave alone reach the dialog; Esc closes it from any control.
     if (event->key() == Qt::Key_Escape) {
         FormKeyPress(event->key());
+        event->accept();
+        return;
+    }
+    // Enter presses the button that has the focus and nothing else. The layouts make neither
+    // button a default button, which Enter on a check box would press (RUN, that is).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->isVisible() && button->isEnabled())
+            button->click();
         event->accept();
         return;
     }

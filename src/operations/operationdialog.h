@@ -4,6 +4,7 @@
 
 // What the two operation dialogs share: modal, activated at each opening, closed by Cancel, the
 // close box or Esc typed in any of their controls, and every way of closing runs FormClose.
+// Enter presses only a button that has the focus.
 class OperationDialog : public QDialog {
     Q_OBJECT
 
