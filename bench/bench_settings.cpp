@@ -67,7 +67,7 @@ int main(int argc, char** argv)
                 "(includes that program's write)\n",
         touched);
 
-    // A store that cannot be written: each save still reports it.
+    // A store that cannot be written: each save tries again, and the first one reports it.
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
@@ -88,5 +88,5 @@ int main(int argc, char** argv)
                 "%ld of %ld saves reported the error\n",
         failing, reported, saves);
     SetSettingsFactory({});
-    return reported == saves ? 0 : 1;
+    return reported == 1 ? 0 : 1;
 }

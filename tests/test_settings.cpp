@@ -55,6 +55,17 @@ int OptionBits(const Options& o)
     return result;
 }
 
+// The start-up's visible results beyond the settings: captions, hex view, port and programmer.
+void CheckStartUpCompleted(TForm1& form)
+{
+    Ui::TForm1* ui = form.Controls();
+    QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
+    QCOMPARE(ui->Label7->text(), QStringLiteral("Check Sum :"));
+    QVERIFY(ui->Memo1->toPlainText().startsWith(QStringLiteral("0000  00 00")));
+    QCOMPARE(ui->Label1->text(), QString::fromUtf8(MessageText(31, kLanguageEnglish)));
+    QVERIFY(form.Link().Present());
+}
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -304,16 +315,43 @@ private slots:
         QCOMPARE(storedValues(), expected);
     }
 
-    void unwritableStoreAtStartUpEndsStartUpEarly()
+    void unwritableStoreAtStartUpIsShownOnceAndStartUpCompletes()
     {
         useUnwritableStore();
         start();
-        QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
-        // The defaults are in place; the steps after the settings never ran.
+        const QString failure = QStringLiteral("Failed to set data for 'ComPortIndex'");
+        QCOMPARE(shown, QStringList { failure });
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
         QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("0000"));
-        QCOMPARE(ui->Memo1->toPlainText(), QStringLiteral("Memo1"));
-        QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        CheckStartUpCompleted(*form);
+
+        // Every move tries again and fails the same way: nothing more is shown.
+        for (int i = 0; i < 20; ++i)
+            moveMouseOverHexView();
+        QCOMPARE(shown.size(), 1);
+
+        // A change of chip shows the failure again, once.
+        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        QCOMPARE(shown, QStringList({ failure, failure }));
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 2);
+
+        // So does a change of language, at the next save.
+        ui->Chinese2->trigger();
+        moveMouseOverHexView();
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 3);
+
+        // A save that goes through ends it; the next failure is shown again.
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        moveMouseOverHexView();
+        QCOMPARE(storedValues()["Language"], QStringLiteral("1"));
+        QCOMPARE(shown.size(), 3);
+        useUnwritableStore();
+        moveMouseOverHexView();
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 4);
     }
 
     void unwritableStoreIsReportedAndTheProgramGoesOn()
@@ -331,10 +369,10 @@ private slots:
         QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
         QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
 
-        // Every save reports it, the mouse move's too.
+        // The mouse moves' saves fail the same way and are not shown again.
         moveMouseOverHexView();
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.size(), 1);
 
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
@@ -345,7 +383,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.size(), 1);
 
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         QCOMPARE(storeBytes(), stored); // the old file is left as it was

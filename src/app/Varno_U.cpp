@@ -216,7 +216,9 @@ void TForm1::LoadPara()
         SetLanguageIndex(kLanguageEnglish);
         m_options = Options {};
         move(0, 0);
-        SavePara();
+        // Start-up goes on when the defaults cannot be written back: the failure is shown, and
+        // the port, the captions and the identification follow all the same.
+        RunHandler([this] { SavePara(); });
     }
     // The port name follows the port list's selection (COM0 with none).
 }
@@ -237,17 +239,31 @@ void TForm1::SavePara()
         { "blWriteLockBit1", m_options.blWriteLockBit1 ? 1 : 0 },
         { "blWriteLockBit2", m_options.blWriteLockBit2 ? 1 : 0 },
     };
-    WriteStoredValues(values);
+    try {
+        WriteStoredValues(values);
+    } catch (const AppError& error) {
+        // A store that cannot be written fails every save the same way, each mouse move's too.
+        // The user hears of it once, and again after a save went through or after a change of
+        // chip, port or language.
+        const QString failure = QString::fromUtf8(error.what());
+        if (failure == m_shownSaveFailure)
+            return;
+        m_shownSaveFailure = failure;
+        throw;
+    }
+    m_shownSaveFailure.clear();
 }
 
 void TForm1::ComboBox1Change()
 {
+    m_shownSaveFailure.clear();
     SavePara();
     ShowStopAddress();
 }
 
 void TForm1::ComboBox2Change()
 {
+    m_shownSaveFailure.clear();
     Link().ClosePort();
     Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
     SavePara();
@@ -293,6 +309,7 @@ void TForm1::About1Click()
 
 void TForm1::English1Click()
 {
+    m_shownSaveFailure.clear();
     ui->English1->setChecked(true);
     ui->Chinese2->setChecked(false);
     SetLanguageIndex(kLanguageEnglish);
@@ -301,6 +318,7 @@ void TForm1::English1Click()
 
 void TForm1::Chinese2Click()
 {
+    m_shownSaveFailure.clear();
     ui->English1->setChecked(false);
     ui->Chinese2->setChecked(true);
     SetLanguageIndex(kLanguageChinese);
