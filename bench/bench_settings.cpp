@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
     QString storePath = path;
-    SetSettingsFactory(
-        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
 
     TForm1 form;
 
@@ -72,8 +71,7 @@ int main(int argc, char** argv)
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
-    SetSettingsFactory(
-        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
     long reported = 0;
     long saves = 0;
     const double failing = MeanMicroseconds([&](int) {

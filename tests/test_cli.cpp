@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,9 @@ class TestCli : public QObject {
         return path;
     }
 
+    // The settings file the program and the tool share.
+    QString settingsPath() const { return m_home.filePath("config/Zeq/AT89C2051Programmer.ini"); }
+
     static QByteArray pattern(int size, int seed)
     {
         QByteArray bytes(size, '\0');
@@ -63,7 +67,11 @@ class TestCli : public QObject {
     }
 
 private slots:
-    void init() { QDir(m_home.filePath("cache")).removeRecursively(); }
+    void init()
+    {
+        QDir(m_home.filePath("cache")).removeRecursively();
+        QDir(m_home.filePath("config")).removeRecursively();
+    }
 
     void dumpPrintsTheHexViewAndChecksum()
     {
@@ -199,6 +207,44 @@ private slots:
             QCOMPARE(r.err.count('\n'), 1); // one clear line
         else
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
+    }
+
+    void settingsFileThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "is not a regular file";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "is larger than 1048576 bytes";
+    }
+    void settingsFileThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = settingsPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            writeFile("config/Zeq/AT89C2051Programmer.ini",
+                "[Ports]\nCOM1=/dev/at89-none\n" + QByteArray(1024 * 1024, '\n'));
+
+        // Not read: the tool neither blocks nor fills its memory; it says so and goes on.
+        const Result r = run({ "--port", "sim", "identify" });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err,
+            "at89c2051-cli: The settings file \"" + path + "\" " + reason
+                + ": it is neither read nor replaced.\n");
+        QVERIFY(r.out.contains("Programmer present"));
     }
 
     void autoSwitchesLeaveStepsOut()

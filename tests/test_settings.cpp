@@ -4,10 +4,17 @@
 #include "ui_Varno_U.h"
 #include "windowtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -55,6 +62,20 @@ int OptionBits(const Options& o)
     return result;
 }
 
+// The values with changes applied: name=value sets a value, name= removes it.
+ValueMap Changed(ValueMap values, const QStringList& changes)
+{
+    for (const QString& change : changes) {
+        const QString name = change.section('=', 0, 0);
+        const QString value = change.section('=', 1);
+        if (value.isEmpty())
+            values.remove(name);
+        else
+            values[name] = value;
+    }
+    return values;
+}
+
 // The start-up's visible results beyond the settings: captions, hex view, port and programmer.
 void CheckStartUpCompleted(TForm1& form)
 {
@@ -80,8 +101,7 @@ class TestSettings : public QObject {
     void useStore(const QString& path)
     {
         storePath = path;
-        SetSettingsFactory(
-            [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+        SetSettingsFactory([path] { return IniSettingsFile(path); });
     }
     // A path whose folder is a regular file: no one, root included, can write there.
     void useUnwritableStore()
@@ -225,18 +245,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QStringList, savedChanges);
 
-        auto apply = [](ValueMap values, const QStringList& changes) {
-            for (const QString& change : changes) {
-                const QString name = change.section('=', 0, 0);
-                const QString value = change.section('=', 1);
-                if (value.isEmpty())
-                    values.remove(name);
-                else
-                    values[name] = value;
-            }
-            return values;
-        };
-        const ValueMap stored = apply(kStored, changes);
+        const ValueMap stored = Changed(kStored, changes);
         writeStore(stored, "[Ports]\nCOM3=/dev/ttyUSB0\n");
         const QByteArray before = storeBytes();
         start();
@@ -263,7 +272,7 @@ private slots:
             QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
             QCOMPARE(storeBytes(), before); // reading writes nothing
             form->Memo1MouseMove();
-            QCOMPARE(storedValues(), apply(stored, savedChanges));
+            QCOMPARE(storedValues(), Changed(stored, savedChanges));
         }
         QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
     }
@@ -387,6 +396,158 @@ private slots:
 
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         QCOMPARE(storeBytes(), stored); // the old file is left as it was
+    }
+
+#ifdef Q_OS_UNIX
+    void settingsPathThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
+        QTest::newRow("link to a device") << "device link"
+                                          << "is not a regular file";
+        QTest::newRow("device node") << "device"
+                                     << "is not a regular file";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "is larger than 1048576 bytes";
+    }
+    void settingsPathThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray path = QFile::encodeName(storePath);
+        QByteArray large;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(storePath));
+        } else if (kind == "device link") {
+            QVERIFY(QFile::link("/dev/null", storePath));
+        } else if (kind == "device") {
+            if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs root; the link to /dev/null covers devices");
+        } else {
+            large = "[General]\nComPortIndex=4\n" + QByteArray(1024 * 1024, '\n');
+            QFile file(storePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(large), large.size());
+        }
+        struct stat before { };
+        QCOMPARE(::lstat(path.constData(), &before), 0);
+
+        // Start-up neither blocks nor stops: the defaults apply, and the failed write-back of
+        // the defaults says why, once.
+        start();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("Failed to set data for 'ComPortIndex'\nThe settings file \""
+                     + storePath + "\" " + reason + ": it is neither read nor replaced."),
+            qPrintable(shown[0]));
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        CheckStartUpCompleted(*form);
+        for (int i = 0; i < 10; ++i)
+            moveMouseOverHexView();
+        QCOMPARE(shown.size(), 1);
+        form->close();
+        QCOMPARE(shown.size(), 1);
+
+        // What is at the path stays as it was.
+        struct stat after { };
+        QCOMPARE(::lstat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (!large.isEmpty())
+            QCOMPARE(storeBytes(), large);
+    }
+#endif
+
+    void linkedSettingsFileStaysALink_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("link to a file still to be made") << false;
+    }
+    void linkedSettingsFileStaysALink()
+    {
+        QFETCH(bool, targetExists);
+        QVERIFY(QDir(dir->path()).mkdir("dotfiles"));
+        const QString target = dir->filePath("dotfiles/at89.ini");
+        if (targetExists) {
+            useStore(target);
+            writeStore(kStored);
+        }
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        QVERIFY(QFile::link(target, storePath));
+
+        start();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), targetExists ? 4 : 0);
+        form->Opts().blVerify = false;
+        moveMouseOverHexView();
+        QVERIFY(shown.isEmpty());
+        QVERIFY(QFileInfo(storePath).isSymLink());
+        QCOMPARE(QFileInfo(storePath).symLinkTarget(), target);
+        ValueMap expected = Changed(targetExists ? kStored : kDefaults, { "blVerify=0" });
+        QCOMPARE(storedValues(), expected); // read through the link: the target's content
+        QCOMPARE(
+            QDir(dir->filePath("dotfiles")).entryList(QDir::Files), QStringList { "at89.ini" });
+    }
+
+    void earlierStoreIsReadWhileTheCurrentOneHasNoValues_data()
+    {
+        QTest::addColumn<QByteArray>("current"); // the per-user store's file; empty: none
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("no current store") << QByteArray() << 4 << QPoint(-50, 33);
+        QTest::newRow("current store without values")
+            << QByteArray("[Ports]\nCOM3=/dev/ttyUSB0\n") << 4 << QPoint(-50, 33);
+        QTest::newRow("current store with values")
+            << QByteArray("[General]\nComPortIndex=7\nDevice=0\nForm1Top=1\nForm1Left=2\n"
+                          "blErase=1\nblCheckBlank=1\nblProgramming=1\nblVerify=1\n"
+                          "blWriteLockBit=1\nblWriteLockBit1=1\nblWriteLockBit2=1\nLanguage=0\n")
+            << 7 << QPoint(2, 1);
+        QTest::newRow("current store with one value: the defaults")
+            << QByteArray("[General]\nLanguage=0\n") << 0 << QPoint(0, 0);
+    }
+    void earlierStoreIsReadWhileTheCurrentOneHasNoValues()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(int, port);
+        QFETCH(QPoint, position);
+        // The machine-wide store of an earlier installation.
+        useStore(dir->filePath("machine.ini"));
+        writeStore(kStored);
+        const QByteArray machine = storeBytes();
+        const QString user = dir->filePath("user.ini");
+        if (!current.isEmpty()) {
+            QFile file(user);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(current);
+        }
+        const QString machinePath = storePath;
+        SetSettingsFactory([user, machinePath] {
+            return SettingsPlaces { SettingsPlace { user, QSettings::IniFormat },
+                SettingsPlace { machinePath, QSettings::IniFormat } };
+        });
+
+        start();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(form->pos(), position);
+
+        // The next save writes the values into the current store; the earlier one is only read.
+        moveMouseOverHexView();
+        QCOMPARE(storeBytes(), machine);
+        storePath = user;
+        if (port == 4)
+            QCOMPARE(storedValues(), kStored);
+        else
+            QCOMPARE(storedValues()["ComPortIndex"], QString::number(port));
+        QCOMPARE(storeBytes().contains("[Ports]"), current.contains("[Ports]"));
     }
 };
 

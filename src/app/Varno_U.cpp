@@ -182,12 +182,14 @@ void SelectIndex(QComboBox* list, int index)
 
 void TForm1::LoadPara()
 {
+    // Null when the settings file may not be read: then every read fails.
     const std::unique_ptr<QSettings> settings = OpenSettingsStore();
     ui->English1->setChecked(false);
     ui->Chinese2->setChecked(false);
 
     auto read = [&](const char* name) {
-        const std::optional<int> value = ReadStoredInt(*settings, name);
+        const std::optional<int> value
+            = settings ? ReadStoredInt(*settings, name) : std::optional<int>();
         if (!value)
             throw UnreadableSetting {};
         return *value;

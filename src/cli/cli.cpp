@@ -178,12 +178,24 @@ int chipByName(const QString& name)
     return -1;
 }
 
+void warnAboutSettings(const QString& text)
+{
+    std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
+}
+
 Settings resolveSettings(const QCommandLineParser& parser)
 {
     Settings result;
-    const auto store = OpenSettingsStore();
-    int portIndex = ReadStoredInt(*store, "ComPortIndex").value_or(0);
-    result.chip = ReadStoredInt(*store, "Device").value_or(1);
+    // A settings file that may not be read counts as one without values, as in the windows.
+    QString problem;
+    const auto store = OpenSettingsStore(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    auto stored = [&store](const char* name, int fallback) {
+        return store ? ReadStoredInt(*store, name).value_or(fallback) : fallback;
+    };
+    int portIndex = stored("ComPortIndex", 0);
+    result.chip = stored("Device", 1);
 
     QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
                                                         : PortName(portIndex);
