@@ -209,6 +209,50 @@ private slots:
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
     }
 
+    void storedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("errors"); // a text of each line on standard error
+
+        const QStringList identify { "identify" };
+        QTest::newRow("port key in lower case")
+            << QByteArray("[Ports]\ncom1=sim\n") << identify << 0 << QStringList {};
+        QTest::newRow("upper-case key wins")
+            << QByteArray("[Ports]\nCOM1=sim\ncom1=/dev/at89-none\n") << identify << 0
+            << QStringList {};
+        QTest::newRow("port named in lower case")
+            << QByteArray("[Ports]\nCom4=sim\n") << QStringList { "--port", "com4", "identify" }
+            << 0 << QStringList {};
+        QTest::newRow("keys that name no port")
+            << QByteArray("[Ports]\nCOM1=sim\nCOM19=sim\nttyUSB0=/dev/ttyUSB0\n") << identify << 0
+            << QStringList { "The [Ports] entry \"COM19\" in \"" + settingsPath()
+                       + "\" names no port COM1..COM18; it is ignored.",
+                   "\"ttyUSB0\"" };
+        QTest::newRow("map not used")
+            << QByteArray("[Ports]\nCOM19=sim\n") << QStringList { "--port", "sim", "identify" }
+            << 0 << QStringList {};
+    }
+    void storedSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, errors);
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), errors.size());
+        for (int i = 0; i < errors.size(); ++i)
+            QVERIFY2(lines[i].contains(errors[i]), qPrintable(r.err));
+    }
+
     void settingsFileThatIsNoRegularFile_data()
     {
         QTest::addColumn<QString>("kind");

@@ -211,6 +211,12 @@ Settings resolveSettings(const QCommandLineParser& parser)
                           .arg(port)
                     : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
                                      "or sim.") };
+        if (store) {
+            for (const QString& key : UnknownPortKeys(*store))
+                warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                                 "COM1..COM18; it is ignored.")
+                                      .arg(key, QDir::toNativeSeparators(store->fileName())));
+        }
         result.device = PortDevice(port.toUpper(), store.get());
     } else
         result.device = port; // a device path
