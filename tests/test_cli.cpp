@@ -233,6 +233,24 @@ private slots:
         QTest::newRow("map not used")
             << QByteArray("[Ports]\nCOM19=sim\n") << QStringList { "--port", "sim", "identify" }
             << 0 << QStringList {};
+        QTest::newRow("stored port 18 of 18") << QByteArray("[General]\nComPortIndex=17\n"
+                                                            "[Ports]\nCOM18=sim\n")
+                                              << identify << 0 << QStringList {};
+        QTest::newRow("stored port beyond the list")
+            << QByteArray("[General]\nComPortIndex=18\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored port largest")
+            << QByteArray("[General]\nComPortIndex=2147483647\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored port smallest")
+            << QByteArray("[General]\nComPortIndex=-2147483648\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored chip largest") << QByteArray("[General]\nDevice=2147483647\n")
+                                             << QStringList { "--port", "sim", "identify" } << 2
+                                             << QStringList { "No chip is selected" };
+        QTest::newRow("stored chip smallest") << QByteArray("[General]\nDevice=-2147483648\n")
+                                              << QStringList { "--port", "sim", "identify" } << 2
+                                              << QStringList { "No chip is selected" };
     }
     void storedSettings()
     {

@@ -651,6 +651,8 @@ private slots:
         QTest::newRow("first two digits") << 9 << "COM10";
         QTest::newRow("last of the list") << 17 << "COM18";
         QTest::newRow("no selection") << -1 << "COM0";
+        QTest::newRow("largest stored index") << 2147483647 << "COM2147483648";
+        QTest::newRow("smallest stored index") << -2147483647 - 1 << "COM-2147483647";
     }
     void portNames()
     {

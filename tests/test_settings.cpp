@@ -1,5 +1,7 @@
 #include "Varno_U.h"
 #include "i18n/messages.h"
+#include "operations/Unit2.h"
+#include "operations/Unit3.h"
 #include "settings/settingsstore.h"
 #include "ui_Varno_U.h"
 #include "windowtest.h"
@@ -234,6 +236,10 @@ private slots:
             << QStringList { "Language=7" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
         QTest::newRow("Language -1")
             << QStringList { "Language=-1" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("Language largest") << QStringList { "Language=2147483647" } << true << 0 << 1
+                                          << "07FF" << 0 << QStringList {};
+        QTest::newRow("Language smallest") << QStringList { "Language=-2147483648" } << true << 0
+                                           << 1 << "07FF" << 0 << QStringList {};
     }
     void startUpAppliesTheStoredFile()
     {
@@ -548,6 +554,74 @@ private slots:
         else
             QCOMPARE(storedValues()["ComPortIndex"], QString::number(port));
         QCOMPARE(storeBytes().contains("[Ports]"), current.contains("[Ports]"));
+    }
+
+    void extremeStoredValues_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QStringList>("savedChanges"); // how the next save differs from the file
+
+        const QPoint stored(-50, 33);
+        QTest::newRow("ComPortIndex largest") << QStringList { "ComPortIndex=2147483647" } << -1
+                                              << 2 << stored << QStringList { "ComPortIndex=-1" };
+        QTest::newRow("ComPortIndex smallest") << QStringList { "ComPortIndex=-2147483648" } << -1
+                                               << 2 << stored << QStringList { "ComPortIndex=-1" };
+        QTest::newRow("Device largest") << QStringList { "Device=2147483647" } << 4 << -1 << stored
+                                        << QStringList { "Device=-1" };
+        QTest::newRow("Device smallest") << QStringList { "Device=-2147483648" } << 4 << -1
+                                         << stored << QStringList { "Device=-1" };
+        QTest::newRow("boolean smallest") << QStringList { "blErase=-2147483648" } << 4 << 2
+                                          << stored << QStringList { "blErase=1" };
+        QTest::newRow("position at the limit")
+            << QStringList { "Form1Top=16777215", "Form1Left=-16777215" } << 4 << 2
+            << QPoint(-16777215, 16777215) << QStringList {};
+        QTest::newRow("position beyond the limit")
+            << QStringList { "Form1Top=16777216", "Form1Left=-16777216" } << 4 << 2
+            << QPoint(-16777215, 16777215)
+            << QStringList { "Form1Top=16777215", "Form1Left=-16777215" };
+        QTest::newRow("position largest")
+            << QStringList { "Form1Top=2147483647", "Form1Left=2147483647" } << 4 << 2
+            << QPoint(16777215, 16777215)
+            << QStringList { "Form1Top=16777215", "Form1Left=16777215" };
+        QTest::newRow("position smallest")
+            << QStringList { "Form1Top=-2147483648", "Form1Left=-2147483648" } << 4 << 2
+            << QPoint(-16777215, -16777215)
+            << QStringList { "Form1Top=-16777215", "Form1Left=-16777215" };
+    }
+    void extremeStoredValues()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(int, port);
+        QFETCH(int, device);
+        QFETCH(QPoint, position);
+        QFETCH(QStringList, savedChanges);
+        const ValueMap stored = Changed(kStored, changes);
+        writeStore(stored);
+
+        // All four windows: the dialogs place themselves relative to the main window.
+        CreateForms();
+        struct Destroy {
+            ~Destroy() { DestroyForms(); }
+        } destroy;
+        ui = Form1->Controls();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(ui->ComboBox1->currentIndex(), device);
+        QCOMPARE(ui->Label3->text(), QString(device < 0 ? "0000" : "0FFF"));
+        QCOMPARE(Form1->pos(), position);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form2->FormActivate();
+        QCOMPARE(Form2->pos(), position + QPoint(182, 125));
+        Form3->FormActivate();
+        QCOMPARE(Form3->pos(), position + QPoint(162, 95));
+
+        Form1->Memo1MouseMove();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(storedValues(), Changed(stored, savedChanges));
     }
 };
 

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
 
@@ -178,6 +180,13 @@ void SelectIndex(QComboBox* list, int index)
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
+// A stored window edge, applied as it is unless it lies beyond any screen by far: Qt adds the
+// window's size to it (and the dialogs their offsets), which must stay within an int.
+int WindowEdge(int stored)
+{
+    return std::clamp(stored, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 void TForm1::LoadPara()
@@ -198,8 +207,8 @@ void TForm1::LoadPara()
         // Each value takes effect as soon as it has been read.
         SelectIndex(ui->ComboBox2, read("ComPortIndex"));
         SelectIndex(ui->ComboBox1, read("Device"));
-        move(x(), read("Form1Top"));
-        move(read("Form1Left"), y());
+        move(x(), WindowEdge(read("Form1Top")));
+        move(WindowEdge(read("Form1Left")), y());
         m_options.blErase = read("blErase") != 0;
         m_options.blCheckBlank = read("blCheckBlank") != 0;
         m_options.blProgramming = read("blProgramming") != 0;

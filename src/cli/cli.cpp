@@ -195,6 +195,8 @@ Settings resolveSettings(const QCommandLineParser& parser)
         return store ? ReadStoredInt(*store, name).value_or(fallback) : fallback;
     };
     int portIndex = stored("ComPortIndex", 0);
+    if (portIndex < 0 || portIndex > 17)
+        portIndex = -1; // no port of the list: no selection, as in the windows
     result.chip = stored("Device", 1);
 
     QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))

@@ -24,18 +24,9 @@ QString MapKey(const QSettings& settings, const QString& portName)
 
 QString PortName(int listIndex)
 {
-    const int n = listIndex + 1;
-    QString name = QStringLiteral("COM");
-    if (n >= 0 && n < 10) {
-        name += QChar(u'0' + n);
-    } else if (n >= 10 && n < 100) {
-        name += QChar(u'0' + n / 10);
-        name += QChar(u'0' + n % 10);
-    } else {
-        // No list entry lies here; the plain number at least names no real port by accident.
-        name += QString::number(n);
-    }
-    return name;
+    // One or two digits for the list's ports, more for indexes no list holds; counted in 64 bits,
+    // so that any stored index, the largest int included, gives a name.
+    return QStringLiteral("COM") + QString::number(qint64(listIndex) + 1);
 }
 
 int PortNumber(const QString& portName)

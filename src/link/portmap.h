@@ -6,7 +6,7 @@
 class QSettings;
 
 // The port name for a selection of the port list: n = index + 1 gives "COM1" .. "COM9" and then
-// "COM10" and up; no selection (-1) gives "COM0", which opens nothing.
+// "COM10" and up; no selection (-1) gives "COM0", which opens nothing. Any index gives a name.
 QString PortName(int listIndex);
 
 // The number n of a port name "COMn", or -1 when the name has no number.
