@@ -48,9 +48,16 @@ SettingsFile InspectSettingsFile(const QString& path)
 {
     SettingsFile result;
 #ifdef Q_OS_UNIX
-    // Opened without blocking and judged by what was opened, so that nothing can be swapped in
-    // between the check and the read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened: opening some has effects of its own (a serial port raises its
+    // lines). What is opened is opened without blocking and judged again by what it is, so that
+    // our own read never blocks, whatever was swapped in after the first look.
+    struct stat status { };
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+        return result;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // No file, a link to nothing, or a path through a regular file: there is nothing to read.
         if (errno == ENOENT || errno == ENOTDIR)
@@ -61,7 +68,6 @@ SettingsFile InspectSettingsFile(const QString& path)
                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return result;
     }
-    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
     else if (status.st_size > kMaxSettingsFileSize)
