@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
     QString storePath = path;
-    SetSettingsFactory(
-        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
 
     TForm1 form;
 
@@ -67,13 +66,12 @@ int main(int argc, char** argv)
                 "(includes that program's write)\n",
         touched);
 
-    // A store that cannot be written: each save still reports it.
+    // A store that cannot be written: each save tries again, and the first one reports it.
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
-    SetSettingsFactory(
-        [&storePath] { return std::make_unique<QSettings>(storePath, QSettings::IniFormat); });
+    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
     long reported = 0;
     long saves = 0;
     const double failing = MeanMicroseconds([&](int) {
@@ -88,5 +86,5 @@ int main(int argc, char** argv)
                 "%ld of %ld saves reported the error\n",
         failing, reported, saves);
     SetSettingsFactory({});
-    return reported == saves ? 0 : 1;
+    return reported == 1 ? 0 : 1;
 }

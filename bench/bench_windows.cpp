@@ -114,8 +114,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir settingsDir;
     const QString settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
-    SetSettingsFactory(
-        [settingsFile] { return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat); });
+    SetSettingsFactory([settingsFile] { return IniSettingsFile(settingsFile); });
 
     TApplication app(argc, argv);
     auto clock = std::make_shared<RealClock>();

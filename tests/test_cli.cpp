@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +57,9 @@ class TestCli : public QObject {
         return path;
     }
 
+    // The settings file the program and the tool share.
+    QString settingsPath() const { return m_home.filePath("config/Zeq/AT89C2051Programmer.ini"); }
+
     static QByteArray pattern(int size, int seed)
     {
         QByteArray bytes(size, '\0');
@@ -65,7 +69,11 @@ class TestCli : public QObject {
     }
 
 private slots:
-    void init() { QDir(m_home.filePath("cache")).removeRecursively(); }
+    void init()
+    {
+        QDir(m_home.filePath("cache")).removeRecursively();
+        QDir(m_home.filePath("config")).removeRecursively();
+    }
 
     void dumpPrintsTheHexViewAndChecksum()
     {
@@ -258,6 +266,106 @@ private slots:
                                          : "Cannot write to standard output: No space left"),
             qPrintable(err));
         QCOMPARE(err.count('\n'), 1);
+    }
+
+    void storedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("errors"); // a text of each line on standard error
+
+        const QStringList identify { "identify" };
+        QTest::newRow("port key in lower case")
+            << QByteArray("[Ports]\ncom1=sim\n") << identify << 0 << QStringList {};
+        QTest::newRow("upper-case key wins")
+            << QByteArray("[Ports]\nCOM1=sim\ncom1=/dev/at89-none\n") << identify << 0
+            << QStringList {};
+        QTest::newRow("port named in lower case")
+            << QByteArray("[Ports]\nCom4=sim\n") << QStringList { "--port", "com4", "identify" }
+            << 0 << QStringList {};
+        QTest::newRow("keys that name no port")
+            << QByteArray("[Ports]\nCOM1=sim\nCOM19=sim\nttyUSB0=/dev/ttyUSB0\n") << identify << 0
+            << QStringList { "The [Ports] entry \"COM19\" in \"" + settingsPath()
+                       + "\" names no port COM1..COM18; it is ignored.",
+                   "\"ttyUSB0\"" };
+        QTest::newRow("map not used")
+            << QByteArray("[Ports]\nCOM19=sim\n") << QStringList { "--port", "sim", "identify" }
+            << 0 << QStringList {};
+        QTest::newRow("stored port 18 of 18") << QByteArray("[General]\nComPortIndex=17\n"
+                                                            "[Ports]\nCOM18=sim\n")
+                                              << identify << 0 << QStringList {};
+        QTest::newRow("stored port beyond the list")
+            << QByteArray("[General]\nComPortIndex=18\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored port largest")
+            << QByteArray("[General]\nComPortIndex=2147483647\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored port smallest")
+            << QByteArray("[General]\nComPortIndex=-2147483648\n") << identify << 2
+            << QStringList { "No port is selected" };
+        QTest::newRow("stored chip largest") << QByteArray("[General]\nDevice=2147483647\n")
+                                             << QStringList { "--port", "sim", "identify" } << 2
+                                             << QStringList { "No chip is selected" };
+        QTest::newRow("stored chip smallest") << QByteArray("[General]\nDevice=-2147483648\n")
+                                              << QStringList { "--port", "sim", "identify" } << 2
+                                              << QStringList { "No chip is selected" };
+    }
+    void storedSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, errors);
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), errors.size());
+        for (int i = 0; i < errors.size(); ++i)
+            QVERIFY2(lines[i].contains(errors[i]), qPrintable(r.err));
+    }
+
+    void settingsFileThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "is not a regular file";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "is larger than 1048576 bytes";
+    }
+    void settingsFileThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = settingsPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            writeFile("config/Zeq/AT89C2051Programmer.ini",
+                "[Ports]\nCOM1=/dev/at89-none\n" + QByteArray(1024 * 1024, '\n'));
+
+        // Not read: the tool neither blocks nor fills its memory; it says so and goes on.
+        const Result r = run({ "--port", "sim", "identify" });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err,
+            "at89c2051-cli: The settings file \"" + path + "\" " + reason
+                + ": it is neither read nor replaced.\n");
+        QVERIFY(r.out.contains("Programmer present"));
     }
 
     void autoSwitchesLeaveStepsOut()

@@ -59,7 +59,7 @@ class TestLinkWindow : public QObject {
 private slots:
     void init()
     {
-        QFile::remove(OpenSettingsFile()->fileName()); // every case starts from the defaults
+        QFile::remove(ProgramSettingsPlaces().current.name); // every case starts from the defaults
         SetLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);

@@ -100,8 +100,7 @@ private slots:
         // Every test starts from a settings store of its own (first start: English, AT89C2051).
         settingsDir = std::make_unique<QTemporaryDir>();
         SetSettingsFactory([this] {
-            return std::make_unique<QSettings>(
-                settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+            return IniSettingsFile(settingsDir->filePath(QStringLiteral("settings.ini")));
         });
         SetLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();

@@ -651,6 +651,8 @@ private slots:
         QTest::newRow("first two digits") << 9 << "COM10";
         QTest::newRow("last of the list") << 17 << "COM18";
         QTest::newRow("no selection") << -1 << "COM0";
+        QTest::newRow("largest stored index") << 2147483647 << "COM2147483648";
+        QTest::newRow("smallest stored index") << -2147483647 - 1 << "COM-2147483647";
     }
     void portNames()
     {
@@ -672,6 +674,44 @@ private slots:
         QCOMPARE(PortDevice("COM18", nullptr), QStringLiteral("/dev/ttyS17"));
         QCOMPARE(PortDevice("COM0", &settings), QString());
 #endif
+    }
+
+    void portMapKeysMatchInAnyCase_data()
+    {
+        QTest::addColumn<QByteArray>("ports"); // the [Ports] group's lines
+        QTest::addColumn<QString>("device"); // what COM3 opens
+        QTest::addColumn<QStringList>("unknown");
+        QTest::newRow("upper case") << QByteArray("COM3=sim\n") << "sim" << QStringList {};
+        QTest::newRow("lower case") << QByteArray("com3=sim\n") << "sim" << QStringList {};
+        QTest::newRow("mixed case") << QByteArray("Com3=sim\n") << "sim" << QStringList {};
+        QTest::newRow("upper case wins, written last")
+            << QByteArray("com3=/dev/ttyUSB1\nCOM3=sim\n") << "sim" << QStringList {};
+        QTest::newRow("upper case wins, written first")
+            << QByteArray("COM3=sim\ncom3=/dev/ttyUSB1\n") << "sim" << QStringList {};
+#ifdef Q_OS_WIN
+        const QString unmapped = "COM3";
+#else
+        const QString unmapped = "/dev/ttyS2";
+#endif
+        QTest::newRow("names no port")
+            << QByteArray("COM19=sim\ncom0=sim\nCOM03=sim\nttyUSB0=/dev/ttyUSB0\ncom18=sim\n")
+            << unmapped << QStringList { "COM03", "COM19", "com0", "ttyUSB0" };
+    }
+    void portMapKeysMatchInAnyCase()
+    {
+        QFETCH(QByteArray, ports);
+        QFETCH(QString, device);
+        QFETCH(QStringList, unknown);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("p.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Ports]\n" + ports);
+        file.close();
+        const QSettings settings(file.fileName(), QSettings::IniFormat);
+        QCOMPARE(PortDevice("COM3", &settings), device);
+        QStringList found = UnknownPortKeys(settings);
+        found.sort();
+        QCOMPARE(found, unknown);
     }
 };
 

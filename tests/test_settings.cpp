@@ -1,13 +1,22 @@
 #include "Varno_U.h"
 #include "i18n/messages.h"
+#include "operations/Unit2.h"
+#include "operations/Unit3.h"
 #include "settings/settingsstore.h"
 #include "ui_Varno_U.h"
 #include "windowtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -55,6 +64,31 @@ int OptionBits(const Options& o)
     return result;
 }
 
+// The values with changes applied: name=value sets a value, name= removes it.
+ValueMap Changed(ValueMap values, const QStringList& changes)
+{
+    for (const QString& change : changes) {
+        const QString name = change.section('=', 0, 0);
+        const QString value = change.section('=', 1);
+        if (value.isEmpty())
+            values.remove(name);
+        else
+            values[name] = value;
+    }
+    return values;
+}
+
+// The start-up's visible results beyond the settings: captions, hex view, port and programmer.
+void CheckStartUpCompleted(TForm1& form)
+{
+    Ui::TForm1* ui = form.Controls();
+    QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
+    QCOMPARE(ui->Label7->text(), QStringLiteral("Check Sum :"));
+    QVERIFY(ui->Memo1->toPlainText().startsWith(QStringLiteral("0000  00 00")));
+    QCOMPARE(ui->Label1->text(), QString::fromUtf8(MessageText(31, kLanguageEnglish)));
+    QVERIFY(form.Link().Present());
+}
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -69,8 +103,7 @@ class TestSettings : public QObject {
     void useStore(const QString& path)
     {
         storePath = path;
-        SetSettingsFactory(
-            [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+        SetSettingsFactory([path] { return IniSettingsFile(path); });
     }
     // A path whose folder is a regular file: no one, root included, can write there.
     void useUnwritableStore()
@@ -203,6 +236,10 @@ private slots:
             << QStringList { "Language=7" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
         QTest::newRow("Language -1")
             << QStringList { "Language=-1" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
+        QTest::newRow("Language largest") << QStringList { "Language=2147483647" } << true << 0 << 1
+                                          << "07FF" << 0 << QStringList {};
+        QTest::newRow("Language smallest") << QStringList { "Language=-2147483648" } << true << 0
+                                           << 1 << "07FF" << 0 << QStringList {};
     }
     void startUpAppliesTheStoredFile()
     {
@@ -214,18 +251,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QStringList, savedChanges);
 
-        auto apply = [](ValueMap values, const QStringList& changes) {
-            for (const QString& change : changes) {
-                const QString name = change.section('=', 0, 0);
-                const QString value = change.section('=', 1);
-                if (value.isEmpty())
-                    values.remove(name);
-                else
-                    values[name] = value;
-            }
-            return values;
-        };
-        const ValueMap stored = apply(kStored, changes);
+        const ValueMap stored = Changed(kStored, changes);
         writeStore(stored, "[Ports]\nCOM3=/dev/ttyUSB0\n");
         const QByteArray before = storeBytes();
         start();
@@ -252,7 +278,7 @@ private slots:
             QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
             QCOMPARE(storeBytes(), before); // reading writes nothing
             form->Memo1MouseMove();
-            QCOMPARE(storedValues(), apply(stored, savedChanges));
+            QCOMPARE(storedValues(), Changed(stored, savedChanges));
         }
         QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
     }
@@ -304,16 +330,43 @@ private slots:
         QCOMPARE(storedValues(), expected);
     }
 
-    void unwritableStoreAtStartUpEndsStartUpEarly()
+    void unwritableStoreAtStartUpIsShownOnceAndStartUpCompletes()
     {
         useUnwritableStore();
         start();
-        QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
-        // The defaults are in place; the steps after the settings never ran.
+        const QString failure = QStringLiteral("Failed to set data for 'ComPortIndex'");
+        QCOMPARE(shown, QStringList { failure });
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
         QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("0000"));
-        QCOMPARE(ui->Memo1->toPlainText(), QStringLiteral("Memo1"));
-        QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        CheckStartUpCompleted(*form);
+
+        // Every move tries again and fails the same way: nothing more is shown.
+        for (int i = 0; i < 20; ++i)
+            moveMouseOverHexView();
+        QCOMPARE(shown.size(), 1);
+
+        // A change of chip shows the failure again, once.
+        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        QCOMPARE(shown, QStringList({ failure, failure }));
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 2);
+
+        // So does a change of language, at the next save.
+        ui->Chinese2->trigger();
+        moveMouseOverHexView();
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 3);
+
+        // A save that goes through ends it; the next failure is shown again.
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        moveMouseOverHexView();
+        QCOMPARE(storedValues()["Language"], QStringLiteral("1"));
+        QCOMPARE(shown.size(), 3);
+        useUnwritableStore();
+        moveMouseOverHexView();
+        moveMouseOverHexView();
+        QCOMPARE(shown.size(), 4);
     }
 
     void unwritableStoreIsReportedAndTheProgramGoesOn()
@@ -331,10 +384,10 @@ private slots:
         QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
         QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
 
-        // Every save reports it, the mouse move's too.
+        // The mouse moves' saves fail the same way and are not shown again.
         moveMouseOverHexView();
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.size(), 1);
 
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
@@ -345,10 +398,230 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.size(), 1);
 
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         QCOMPARE(storeBytes(), stored); // the old file is left as it was
+    }
+
+#ifdef Q_OS_UNIX
+    void settingsPathThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
+        QTest::newRow("link to a device") << "device link"
+                                          << "is not a regular file";
+        QTest::newRow("device node") << "device"
+                                     << "is not a regular file";
+        QTest::newRow("larger than 1 MB") << "large"
+                                          << "is larger than 1048576 bytes";
+    }
+    void settingsPathThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray path = QFile::encodeName(storePath);
+        QByteArray large;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(storePath));
+        } else if (kind == "device link") {
+            QVERIFY(QFile::link("/dev/null", storePath));
+        } else if (kind == "device") {
+            if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs root; the link to /dev/null covers devices");
+        } else {
+            large = "[General]\nComPortIndex=4\n" + QByteArray(1024 * 1024, '\n');
+            QFile file(storePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(large), large.size());
+        }
+        struct stat before { };
+        QCOMPARE(::lstat(path.constData(), &before), 0);
+
+        // Start-up neither blocks nor stops: the defaults apply, and the failed write-back of
+        // the defaults says why, once.
+        start();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("Failed to set data for 'ComPortIndex'\nThe settings file \""
+                     + storePath + "\" " + reason + ": it is neither read nor replaced."),
+            qPrintable(shown[0]));
+        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
+        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        CheckStartUpCompleted(*form);
+        for (int i = 0; i < 10; ++i)
+            moveMouseOverHexView();
+        QCOMPARE(shown.size(), 1);
+        form->close();
+        QCOMPARE(shown.size(), 1);
+
+        // What is at the path stays as it was.
+        struct stat after { };
+        QCOMPARE(::lstat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (!large.isEmpty())
+            QCOMPARE(storeBytes(), large);
+    }
+#endif
+
+    void linkedSettingsFileStaysALink_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("link to a file still to be made") << false;
+    }
+    void linkedSettingsFileStaysALink()
+    {
+        QFETCH(bool, targetExists);
+        QVERIFY(QDir(dir->path()).mkdir("dotfiles"));
+        const QString target = dir->filePath("dotfiles/at89.ini");
+        if (targetExists) {
+            useStore(target);
+            writeStore(kStored);
+        }
+        useStore(dir->filePath("AT89C2051Programmer.ini"));
+        QVERIFY(QFile::link(target, storePath));
+
+        start();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), targetExists ? 4 : 0);
+        form->Opts().blVerify = false;
+        moveMouseOverHexView();
+        QVERIFY(shown.isEmpty());
+        QVERIFY(QFileInfo(storePath).isSymLink());
+        QCOMPARE(QFileInfo(storePath).symLinkTarget(), target);
+        ValueMap expected = Changed(targetExists ? kStored : kDefaults, { "blVerify=0" });
+        QCOMPARE(storedValues(), expected); // read through the link: the target's content
+        QCOMPARE(
+            QDir(dir->filePath("dotfiles")).entryList(QDir::Files), QStringList { "at89.ini" });
+    }
+
+    void earlierStoreIsReadWhileTheCurrentOneHasNoValues_data()
+    {
+        QTest::addColumn<QByteArray>("current"); // the per-user store's file; empty: none
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("no current store") << QByteArray() << 4 << QPoint(-50, 33);
+        QTest::newRow("current store without values")
+            << QByteArray("[Ports]\nCOM3=/dev/ttyUSB0\n") << 4 << QPoint(-50, 33);
+        QTest::newRow("current store with values")
+            << QByteArray("[General]\nComPortIndex=7\nDevice=0\nForm1Top=1\nForm1Left=2\n"
+                          "blErase=1\nblCheckBlank=1\nblProgramming=1\nblVerify=1\n"
+                          "blWriteLockBit=1\nblWriteLockBit1=1\nblWriteLockBit2=1\nLanguage=0\n")
+            << 7 << QPoint(2, 1);
+        QTest::newRow("current store with one value: the defaults")
+            << QByteArray("[General]\nLanguage=0\n") << 0 << QPoint(0, 0);
+    }
+    void earlierStoreIsReadWhileTheCurrentOneHasNoValues()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(int, port);
+        QFETCH(QPoint, position);
+        // The machine-wide store of an earlier installation.
+        useStore(dir->filePath("machine.ini"));
+        writeStore(kStored);
+        const QByteArray machine = storeBytes();
+        const QString user = dir->filePath("user.ini");
+        if (!current.isEmpty()) {
+            QFile file(user);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(current);
+        }
+        const QString machinePath = storePath;
+        SetSettingsFactory([user, machinePath] {
+            return SettingsPlaces { SettingsPlace { user, QSettings::IniFormat },
+                SettingsPlace { machinePath, QSettings::IniFormat } };
+        });
+
+        start();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(form->pos(), position);
+
+        // The next save writes the values into the current store; the earlier one is only read.
+        moveMouseOverHexView();
+        QCOMPARE(storeBytes(), machine);
+        storePath = user;
+        if (port == 4)
+            QCOMPARE(storedValues(), kStored);
+        else
+            QCOMPARE(storedValues()["ComPortIndex"], QString::number(port));
+        QCOMPARE(storeBytes().contains("[Ports]"), current.contains("[Ports]"));
+    }
+
+    void extremeStoredValues_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QStringList>("savedChanges"); // how the next save differs from the file
+
+        const QPoint stored(-50, 33);
+        QTest::newRow("ComPortIndex largest") << QStringList { "ComPortIndex=2147483647" } << -1
+                                              << 2 << stored << QStringList { "ComPortIndex=-1" };
+        QTest::newRow("ComPortIndex smallest") << QStringList { "ComPortIndex=-2147483648" } << -1
+                                               << 2 << stored << QStringList { "ComPortIndex=-1" };
+        QTest::newRow("Device largest") << QStringList { "Device=2147483647" } << 4 << -1 << stored
+                                        << QStringList { "Device=-1" };
+        QTest::newRow("Device smallest") << QStringList { "Device=-2147483648" } << 4 << -1
+                                         << stored << QStringList { "Device=-1" };
+        QTest::newRow("boolean smallest") << QStringList { "blErase=-2147483648" } << 4 << 2
+                                          << stored << QStringList { "blErase=1" };
+        QTest::newRow("position at the limit")
+            << QStringList { "Form1Top=16777215", "Form1Left=-16777215" } << 4 << 2
+            << QPoint(-16777215, 16777215) << QStringList {};
+        QTest::newRow("position beyond the limit")
+            << QStringList { "Form1Top=16777216", "Form1Left=-16777216" } << 4 << 2
+            << QPoint(-16777215, 16777215)
+            << QStringList { "Form1Top=16777215", "Form1Left=-16777215" };
+        QTest::newRow("position largest")
+            << QStringList { "Form1Top=2147483647", "Form1Left=2147483647" } << 4 << 2
+            << QPoint(16777215, 16777215)
+            << QStringList { "Form1Top=16777215", "Form1Left=16777215" };
+        QTest::newRow("position smallest")
+            << QStringList { "Form1Top=-2147483648", "Form1Left=-2147483648" } << 4 << 2
+            << QPoint(-16777215, -16777215)
+            << QStringList { "Form1Top=-16777215", "Form1Left=-16777215" };
+    }
+    void extremeStoredValues()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(int, port);
+        QFETCH(int, device);
+        QFETCH(QPoint, position);
+        QFETCH(QStringList, savedChanges);
+        const ValueMap stored = Changed(kStored, changes);
+        writeStore(stored);
+
+        // All four windows: the dialogs place themselves relative to the main window.
+        CreateForms();
+        struct Destroy {
+            ~Destroy() { DestroyForms(); }
+        } destroy;
+        ui = Form1->Controls();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(ui->ComboBox1->currentIndex(), device);
+        QCOMPARE(ui->Label3->text(), QString(device < 0 ? "0000" : "0FFF"));
+        QCOMPARE(Form1->pos(), position);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form2->FormActivate();
+        QCOMPARE(Form2->pos(), position + QPoint(182, 125));
+        Form3->FormActivate();
+        QCOMPARE(Form3->pos(), position + QPoint(162, 95));
+
+        Form1->Memo1MouseMove();
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(storedValues(), Changed(stored, savedChanges));
     }
 };
 

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 TForm4* Form4 = nullptr;
 
@@ -178,16 +180,25 @@ void SelectIndex(QComboBox* list, int index)
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
+// A stored window edge, applied as it is unless it lies beyond any screen by far: Qt adds the
+// window's size to it (and the dialogs their offsets), which must stay within an int.
+int WindowEdge(int stored)
+{
+    return std::clamp(stored, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 void TForm1::LoadPara()
 {
+    // Null when the settings file may not be read: then every read fails.
     const std::unique_ptr<QSettings> settings = OpenSettingsStore();
     ui->English1->setChecked(false);
     ui->Chinese2->setChecked(false);
 
     auto read = [&](const char* name) {
-        const std::optional<int> value = ReadStoredInt(*settings, name);
+        const std::optional<int> value
+            = settings ? ReadStoredInt(*settings, name) : std::optional<int>();
         if (!value)
             throw UnreadableSetting {};
         return *value;
@@ -196,8 +207,8 @@ void TForm1::LoadPara()
         // Each value takes effect as soon as it has been read.
         SelectIndex(ui->ComboBox2, read("ComPortIndex"));
         SelectIndex(ui->ComboBox1, read("Device"));
-        move(x(), read("Form1Top"));
-        move(read("Form1Left"), y());
+        move(x(), WindowEdge(read("Form1Top")));
+        move(WindowEdge(read("Form1Left")), y());
         m_options.blErase = read("blErase") != 0;
         m_options.blCheckBlank = read("blCheckBlank") != 0;
         m_options.blProgramming = read("blProgramming") != 0;
@@ -216,7 +227,9 @@ void TForm1::LoadPara()
         SetLanguageIndex(kLanguageEnglish);
         m_options = Options {};
         move(0, 0);
-        SavePara();
+        // Start-up goes on when the defaults cannot be written back: the failure is shown, and
+        // the port, the captions and the identification follow all the same.
+        RunHandler([this] { SavePara(); });
     }
     // The port name follows the port list's selection (COM0 with none).
 }
@@ -237,17 +250,31 @@ void TForm1::SavePara()
         { "blWriteLockBit1", m_options.blWriteLockBit1 ? 1 : 0 },
         { "blWriteLockBit2", m_options.blWriteLockBit2 ? 1 : 0 },
     };
-    WriteStoredValues(values);
+    try {
+        WriteStoredValues(values);
+    } catch (const AppError& error) {
+        // A store that cannot be written fails every save the same way, each mouse move's too.
+        // The user hears of it once, and again after a save went through or after a change of
+        // chip, port or language.
+        const QString failure = QString::fromUtf8(error.what());
+        if (failure == m_shownSaveFailure)
+            return;
+        m_shownSaveFailure = failure;
+        throw;
+    }
+    m_shownSaveFailure.clear();
 }
 
 void TForm1::ComboBox1Change()
 {
+    m_shownSaveFailure.clear();
     SavePara();
     ShowStopAddress();
 }
 
 void TForm1::ComboBox2Change()
 {
+    m_shownSaveFailure.clear();
     Link().ClosePort();
     Link().OpenPort(PortName(ui->ComboBox2->currentIndex()));
     SavePara();
@@ -293,6 +320,7 @@ void TForm1::About1Click()
 
 void TForm1::English1Click()
 {
+    m_shownSaveFailure.clear();
     ui->English1->setChecked(true);
     ui->Chinese2->setChecked(false);
     SetLanguageIndex(kLanguageEnglish);
@@ -301,6 +329,7 @@ void TForm1::English1Click()
 
 void TForm1::Chinese2Click()
 {
+    m_shownSaveFailure.clear();
     ui->English1->setChecked(false);
     ui->Chinese2->setChecked(true);
     SetLanguageIndex(kLanguageChinese);

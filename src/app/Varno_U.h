@@ -47,7 +47,8 @@ public:
     int ChipIndex() const;
 
     // The stored settings: LoadPara applies them (the defaults, written back, when any of them
-    // cannot be read); SavePara writes all twelve and raises AppError when one cannot be written.
+    // cannot be read); SavePara writes all twelve and raises AppError when one cannot be written,
+    // unless the same failure was raised before and nothing since called for showing it again.
     void LoadPara();
     void SavePara();
 
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<Programmer> m_link;
     void FirstActivation();
     bool m_activatedOnce = false;
+    // The save failure last raised by SavePara; empty after a save went through.
+    QString m_shownSaveFailure;
 };
 
 // The four windows, created once at start-up and kept until the program ends.

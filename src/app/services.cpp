@@ -3,7 +3,7 @@
 #include "link/portmap.h"
 #include "link/qserialline.h"
 #include "link/virtualclock.h"
-#include "settings/settingsfile.h"
+#include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
 namespace {
@@ -39,7 +39,8 @@ SerialLineFactory PortLines(std::shared_ptr<Clock> clock, bool simulateAll)
     if (simulateAll)
         return SimulatedLines(box, clock);
     return [box, clock](const QString& portName) -> std::unique_ptr<SerialLine> {
-        const auto settings = OpenSettingsFile();
+        // A settings file that may not be read maps nothing: the port opens its default device.
+        const auto settings = OpenSettingsStore();
         const QString device = PortDevice(portName, settings.get());
         if (device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0)
             return std::make_unique<SimulatedLine>(box, clock);

@@ -192,12 +192,26 @@ int chipByName(const QString& name)
     return -1;
 }
 
+void warnAboutSettings(const QString& text)
+{
+    std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
+}
+
 Settings resolveSettings(const QCommandLineParser& parser)
 {
     Settings result;
-    const auto store = OpenSettingsStore();
-    int portIndex = ReadStoredInt(*store, "ComPortIndex").value_or(0);
-    result.chip = ReadStoredInt(*store, "Device").value_or(1);
+    // A settings file that may not be read counts as one without values, as in the windows.
+    QString problem;
+    const auto store = OpenSettingsStore(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    auto stored = [&store](const char* name, int fallback) {
+        return store ? ReadStoredInt(*store, name).value_or(fallback) : fallback;
+    };
+    int portIndex = stored("ComPortIndex", 0);
+    if (portIndex < 0 || portIndex > 17)
+        portIndex = -1; // no port of the list: no selection, as in the windows
+    result.chip = stored("Device", 1);
 
     QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
                                                         : PortName(portIndex);
@@ -213,6 +227,12 @@ Settings resolveSettings(const QCommandLineParser& parser)
                           .arg(port)
                     : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
                                      "or sim.") };
+        if (store) {
+            for (const QString& key : UnknownPortKeys(*store))
+                warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                                 "COM1..COM18; it is ignored.")
+                                      .arg(key, QDir::toNativeSeparators(store->fileName())));
+        }
         result.device = PortDevice(port.toUpper(), store.get());
     } else
         result.device = port; // a device path

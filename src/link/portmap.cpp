@@ -2,20 +2,31 @@
 
 #include <QSettings>
 
+namespace {
+
+const QString kPortsGroup = QStringLiteral("Ports/");
+constexpr int kListedPorts = 18;
+
+// The [Ports] key that maps portName: the one spelt in upper case, else the first other spelling.
+QString MapKey(const QSettings& settings, const QString& portName)
+{
+    const QString upper = kPortsGroup + portName.toUpper();
+    if (settings.contains(upper))
+        return upper;
+    for (const QString& key : settings.allKeys()) {
+        if (key.startsWith(kPortsGroup) && key.compare(upper, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString PortName(int listIndex)
 {
-    const int n = listIndex + 1;
-    QString name = QStringLiteral("COM");
-    if (n >= 0 && n < 10) {
-        name += QChar(u'0' + n);
-    } else if (n >= 10 && n < 100) {
-        name += QChar(u'0' + n / 10);
-        name += QChar(u'0' + n % 10);
-    } else {
-        // No list entry lies here; the plain number at least names no real port by accident.
-        name += QString::number(n);
-    }
-    return name;
+    // One or two digits for the list's ports, more for indexes no list holds; counted in 64 bits,
+    // so that any stored index, the largest int included, gives a name.
+    return QStringLiteral("COM") + QString::number(qint64(listIndex) + 1);
 }
 
 int PortNumber(const QString& portName)
@@ -27,12 +38,12 @@ int PortNumber(const QString& portName)
     return ok && n >= 0 ? n : -1;
 }
 
-QString PortDevice(const QString& portName, QSettings* settings)
+QString PortDevice(const QString& portName, const QSettings* settings)
 {
     if (settings) {
-        settings->beginGroup(QStringLiteral("Ports"));
-        const QString mapped = settings->value(portName).toString().trimmed();
-        settings->endGroup();
+        const QString key = MapKey(*settings, portName);
+        const QString mapped
+            = key.isEmpty() ? QString() : settings->value(key).toString().trimmed();
         if (!mapped.isEmpty())
             return mapped;
     }
@@ -44,4 +55,20 @@ QString PortDevice(const QString& portName, QSettings* settings)
         return QString(); // COM0 and malformed names open nothing
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 #endif
+}
+
+QStringList UnknownPortKeys(const QSettings& settings)
+{
+    QStringList unknown;
+    for (const QString& key : settings.allKeys()) {
+        if (!key.startsWith(kPortsGroup))
+            continue;
+        const QString name = key.mid(kPortsGroup.size());
+        bool listed = false;
+        for (int i = 0; i < kListedPorts && !listed; ++i)
+            listed = name.compare(PortName(i), Qt::CaseInsensitive) == 0;
+        if (!listed)
+            unknown << name;
+    }
+    return unknown;
 }

@@ -3,15 +3,127 @@
 #include "common/apperror.h"
 #include "settingsfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 SettingsFactory g_factory;
+
+// What a settings file's path holds.
+struct SettingsFile {
+    // Nothing usable there: reads as an empty store; a save creates it (or fails on its own).
+    bool missing = false;
+    // Something in the way, for the user: the store is neither read nor replaced.
+    QString problem;
+    QByteArray content;
+};
+
+QString InTheWay(const QString& path, const QString& why)
+{
+    return QStringLiteral("The settings file \"%1\" %2: it is neither read nor replaced.")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString TooLarge(const QString& path)
+{
+    return InTheWay(path, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileSize));
+}
+
+// Reads a settings file only when it is a regular file (or a link to one) of sane size. A FIFO
+// would block the first read until some other program writes to it, and a device such as
+// /dev/zero never ends.
+SettingsFile InspectSettingsFile(const QString& path)
+{
+    SettingsFile result;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened: opening some has effects of its own (a serial port raises its
+    // lines). What is opened is opened without blocking and judged again by what it is, so that
+    // our own read never blocks, whatever was swapped in after the first look.
+    struct stat status { };
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+        return result;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // No file, a link to nothing, or a path through a regular file: there is nothing to read.
+        if (errno == ENOENT || errno == ENOTDIR)
+            result.missing = true;
+        else
+            result.problem = InTheWay(path,
+                QStringLiteral("cannot be opened (%1)")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return result;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+    else if (status.st_size > kMaxSettingsFileSize)
+        result.problem = TooLarge(path);
+    else {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            result.content = file.read(kMaxSettingsFileSize + 1);
+        if (result.content.size() > kMaxSettingsFileSize)
+            result.problem = TooLarge(path); // it grew since
+    }
+    ::close(fd);
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.missing = true;
+        return result;
+    }
+    if (!info.isFile())
+        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+    else if (info.size() > kMaxSettingsFileSize)
+        result.problem = TooLarge(path);
+    else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            result.content = file.read(kMaxSettingsFileSize + 1);
+        if (result.content.size() > kMaxSettingsFileSize)
+            result.problem = TooLarge(path);
+    }
+#endif
+    return result;
+}
+
+// The registry is no file; on other systems every format is.
+bool IsFileStore(const SettingsPlace& place)
+{
+#ifdef Q_OS_WIN
+    return place.format != QSettings::NativeFormat;
+#else
+    Q_UNUSED(place);
+    return true;
+#endif
+}
+
+std::unique_ptr<QSettings> OpenForReading(const SettingsPlace& place, QString* problem)
+{
+    if (IsFileStore(place)) {
+        const SettingsFile file = InspectSettingsFile(place.name);
+        if (!file.problem.isEmpty()) {
+            if (problem)
+                *problem = file.problem;
+            return nullptr;
+        }
+    }
+    return std::make_unique<QSettings>(place.name, place.format);
+}
 
 // What the last successful write left in the store. A mouse move over the hex view saves every
 // time, and rewriting an unchanged file each time (lock file, temporary file, rename, two disk
@@ -25,14 +137,6 @@ struct LastWrite {
     std::vector<std::pair<const char*, int>> values;
 };
 std::optional<LastWrite> g_lastWrite;
-
-std::optional<QByteArray> FileContent(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
 {
@@ -55,15 +159,18 @@ bool StoreUnchangedSince(const LastWrite& last)
     if (!last.isFile)
         return false;
     const QFileInfo file(last.fileName);
-    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable()
-        && FileContent(last.fileName) == last.content;
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        return false;
+    const SettingsFile now = InspectSettingsFile(last.fileName);
+    return !now.missing && now.problem.isEmpty() && now.content == last.content;
 }
 
-[[noreturn]] void FailedToSet(const char* name)
+[[noreturn]] void FailedToSet(const char* name, const QString& why = {})
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "Failed to set data for '%s'", name);
-    throw AppError(text);
+    QString text = QStringLiteral("Failed to set data for '%1'").arg(QLatin1String(name));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    throw AppError(text.toStdString());
 }
 
 } // namespace
@@ -74,9 +181,21 @@ void SetSettingsFactory(SettingsFactory factory)
     g_lastWrite.reset();
 }
 
-std::unique_ptr<QSettings> OpenSettingsStore()
+SettingsPlaces GetSettingsPlaces()
 {
-    return g_factory ? g_factory() : OpenSettingsFile();
+    return g_factory ? g_factory() : ProgramSettingsPlaces();
+}
+
+std::unique_ptr<QSettings> OpenSettingsStore(QString* problem)
+{
+    const SettingsPlaces places = GetSettingsPlaces();
+    std::unique_ptr<QSettings> current = OpenForReading(places.current, problem);
+    if (!current || !places.earlier || !current->childKeys().isEmpty())
+        return current;
+    std::unique_ptr<QSettings> earlier = OpenForReading(*places.earlier, nullptr);
+    if (!earlier || earlier->childKeys().isEmpty())
+        return current;
+    return earlier;
 }
 
 std::optional<int> ReadStoredInt(const QSettings& settings, const char* name)
@@ -107,11 +226,23 @@ std::optional<int> ReadStoredInt(const QSettings& settings, const char* name)
 
 void WriteStoredValues(std::span<const StoredValue> values)
 {
+    if (values.empty())
+        return;
     if (g_lastWrite && SameValues(*g_lastWrite, values) && StoreUnchangedSince(*g_lastWrite))
         return;
     g_lastWrite.reset();
 
-    const std::unique_ptr<QSettings> settings = OpenSettingsStore();
+    const SettingsPlace place = GetSettingsPlaces().current;
+    const bool isFile = IsFileStore(place);
+    if (isFile) {
+        // A save replaces the file as a whole. What could not be read is never replaced: a FIFO,
+        // a device or a folder at the settings path is the user's, not ours.
+        const SettingsFile file = InspectSettingsFile(place.name);
+        if (!file.problem.isEmpty())
+            FailedToSet(values.front().name, file.problem);
+    }
+
+    const auto settings = std::make_unique<QSettings>(place.name, place.format);
     for (const StoredValue& v : values) {
         settings->setValue(QLatin1String(v.name), v.value);
         // The registry refuses a value at once; the values before it stay written.
@@ -120,19 +251,19 @@ void WriteStoredValues(std::span<const StoredValue> values)
     }
     // The INI file is written as a whole here; when that fails none of the values reached it.
     // A format error only says the old file had lines Qt skipped; the new file is written whole.
+    // A link is written through: its target receives the new file.
     settings->sync();
-    if (settings->status() == QSettings::AccessError && !values.empty())
+    if (settings->status() == QSettings::AccessError)
         FailedToSet(values.front().name);
 
     LastWrite last;
-    last.fileName = settings->fileName();
-    last.isFile
-        = settings->format() != QSettings::NativeFormat || QFileInfo(last.fileName).isFile();
+    last.fileName = place.name;
+    last.isFile = isFile;
     if (last.isFile) {
-        std::optional<QByteArray> content = FileContent(last.fileName);
-        if (!content)
+        SettingsFile written = InspectSettingsFile(last.fileName);
+        if (written.missing || !written.problem.isEmpty())
             return; // nothing to compare against next time: write again
-        last.content = std::move(*content);
+        last.content = std::move(written.content);
     }
     for (const StoredValue& v : values)
         last.values.emplace_back(v.name, v.value);

@@ -10,11 +10,41 @@
 // Access to the twelve stored values. Every call opens the store afresh, so a file edited or
 // removed while the program runs is seen by the next call.
 
-using SettingsFactory = std::function<std::unique_ptr<QSettings>()>;
+// Where a store lives: an INI file, or on Windows a registry key (NativeFormat).
+struct SettingsPlace {
+    QString name;
+    QSettings::Format format = QSettings::IniFormat;
+};
 
-// Tests point the store elsewhere; an empty factory restores the program's own store.
+// The stores of the program: the one it reads and writes, and an earlier one that is only read,
+// while the first holds no values at all (on Windows the machine-wide key that earlier
+// installations wrote). The next save then writes the values into the first.
+struct SettingsPlaces {
+    SettingsPlace current;
+    std::optional<SettingsPlace> earlier;
+};
+
+// One INI file and no earlier store.
+inline SettingsPlaces IniSettingsFile(const QString& path)
+{
+    return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
+}
+
+using SettingsFactory = std::function<SettingsPlaces()>;
+
+// Tests point the stores elsewhere; an empty factory restores the program's own.
 void SetSettingsFactory(SettingsFactory factory);
-std::unique_ptr<QSettings> OpenSettingsStore();
+SettingsPlaces GetSettingsPlaces();
+
+// The largest settings file that is read; the program's own file holds well under a kilobyte.
+inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
+// The store the values are read from: the current one, or the earlier one while the current one
+// holds no values. A settings file is read only when it is a regular file (or a link to one) of
+// at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO) or fill its
+// memory (a device). Such a store is not opened: the result is null, and problem (when given)
+// receives a sentence that says why, for the user. A missing file opens as an empty store.
+std::unique_ptr<QSettings> OpenSettingsStore(QString* problem = nullptr);
 
 // The integer stored under name, or nothing when it is missing or not a whole number that fits
 // in 32 bits (in the INI file every value is text; in the registry it must be a DWORD).
@@ -25,7 +55,10 @@ struct StoredValue {
     int value;
 };
 
-// Writes the values in order. Raises AppError "Failed to set data for '<name>'" naming the first
-// value that could not be written. Saving the values that were last written, to a store nobody
+// Writes the values in order into the current store. Raises AppError
+// "Failed to set data for '<name>'" naming the first value that could not be written; when the
+// settings file is in the way (not a regular file, or too large to have been read), a second
+// line says so and the file is left as it is. A link to the settings file stays a link: its
+// target receives the values. Saving the values that were last written, to a store nobody
 // changed since, costs a file status check and nothing more.
 void WriteStoredValues(std::span<const StoredValue> values);
