@@ -13,6 +13,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -302,6 +303,7 @@ private slots:
 #ifdef Q_OS_UNIX
         // A file size limit binds root as well: the disk is "full" after 1000 bytes.
         QTest::newRow("disk full over an existing file") << "old.bin" << true;
+        QTest::newRow("target is a pipe") << "pipe.bin" << false;
 #endif
     }
     void failedSaveShowsTheErrorAndKeepsTheOldFile()
@@ -313,6 +315,10 @@ private slots:
         const QByteArray old("the user's earlier image, which must survive");
         writeFile(here.filePath(QStringLiteral("plain.bin")), old);
         writeFile(here.filePath(QStringLiteral("old.bin")), old);
+#ifdef Q_OS_UNIX
+        const QByteArray pipe = QFile::encodeName(here.filePath(QStringLiteral("pipe.bin")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+#endif
         const QStringList entries
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         form->Image().fill(0x5A);
@@ -340,6 +346,10 @@ private slots:
         QCOMPARE(readFile(here.filePath(QStringLiteral("plain.bin"))), old);
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+#ifdef Q_OS_UNIX
+        struct stat info { };
+        QVERIFY(::lstat(pipe.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+#endif
         QVERIFY(allOperationButtonsEnabled());
     }
 };

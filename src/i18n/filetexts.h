@@ -1,7 +1,15 @@
 #pragma once
 
+#include "common/nativefile.h"
+
+#include <QString>
+
 // Texts of the file errors and of the damaged-file warning, in the current language (UTF-8).
 // %1 is the file, %2 the reason (or the number of damaged records), %3 the line of the first.
 const char* OpenFailedText();
 const char* SaveFailedText();
 const char* DamagedRecordsText();
+
+// Why a file could not be read or saved, for the %2 of the texts above.
+QString FileProblemText(const FileProblem& problem);
+

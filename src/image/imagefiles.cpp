@@ -1,8 +1,8 @@
 #include "imagefiles.h"
 
+#include "i18n/filetexts.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -209,44 +209,30 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
     return result;
 }
 
-LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
 {
-    // A device, a pipe or a directory is no image: reading one could block or never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        LoadResult result;
-        result.error = QStringLiteral("It is not a regular file.");
-        return result;
-    }
-    QFile file(path);
+    QFile file;
     // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (const FileProblem problem = OpenRegularFile(path, file, true)) {
         LoadResult result;
-        result.error = file.errorString();
+        result.error = FileProblemText(problem);
         return result;
     }
     return ReadImage(file, kind, image);
 }
 
+LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+{
+    return LoadImageFile(NativePath::fromText(path), kind, image);
+}
+
+QString SaveImageFile(const NativePath& path, const ImageBuffer& image)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(image.data()), qsizetype(kShownSize));
+    return FileProblemText(SaveFileAtomically(path, bytes));
+}
+
 QString SaveImageFile(const QString& path, const ImageBuffer& image)
 {
-    QSaveFile file(path);
-    // Unbuffered: a write that falls short (a full disk) must show here, where it cancels the
-    // save, and not in a flush inside commit(), whose failure would not stop the rename.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const auto* bytes = reinterpret_cast<const char*>(image.data());
-    qint64 written = 0;
-    while (written < qint64(kShownSize)) {
-        const qint64 got = file.write(bytes + written, qint64(kShownSize) - written);
-        if (got <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason.isEmpty() ? QStringLiteral("Write error") : reason;
-        }
-        written += got;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return SaveImageFile(NativePath::fromText(path), image);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/nativefile.h"
 #include "imagebuffer.h"
 
 #include <QString>
@@ -66,10 +67,14 @@ struct LoadResult {
 // Clears the image and fills it from the device: at most the first 8192 bytes of a raw image
 // (never reading further), or the whole Intel HEX text read in blocks.
 LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
-// The same from a file. On failure the image is left partly filled: load into a scratch image.
+// The same from a regular file. On failure the image is left partly filled: load into a scratch
+// image.
+LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
 LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
 
 // Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
-// only once every byte is written, so a failed save leaves an existing file as it was.
+// only once every byte is written, so a failed save leaves an existing file as it was. A target
+// that is not a regular file is refused untouched; a symbolic link is written through.
 // Returns why the save failed, or an empty text.
+QString SaveImageFile(const NativePath& path, const ImageBuffer& image);
 QString SaveImageFile(const QString& path, const ImageBuffer& image);
