@@ -294,6 +294,38 @@ private slots:
         QVERIFY(r.out.contains("Programmer present"));
         QVERIFY(r.err.isEmpty());
     }
+
+    void hexWithoutDataIsNotProgrammedUnnoticed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text without records") << QByteArray("firmware 1.0\n");
+        QTest::newRow("end-of-file record only") << QByteArray(":00000001FF\n");
+    }
+    void hexWithoutDataIsNotProgrammedUnnoticed()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = writeFile("nodata.hex", content);
+        Result r = run({ "dump", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(
+            r.err.contains("holds no data records") && r.err.contains(file), qPrintable(r.err));
+
+        for (const char* command : { "program", "auto" }) {
+            r = run({ "--port", "sim", "--chip", "AT89C1051", command, file });
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains("holds no data records") && r.err.contains("--accept-damaged"),
+                qPrintable(r.err));
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+        }
+        // Nothing was programmed: the chip is still blank.
+        QCOMPARE(run({ "--port", "sim", "blank-check" }).code, 0);
+
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "--accept-damaged", "program", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains("holds no data records"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

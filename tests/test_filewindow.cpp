@@ -275,6 +275,45 @@ private slots:
         QVERIFY(allOperationButtonsEnabled());
     }
 
+    void hexWithoutDataWarnsLikeADamagedFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("empty") << "empty.hex" << QByteArray() << true;
+        QTest::newRow("text without records")
+            << "notes.hex" << QByteArray("not a HEX file\r\n") << true;
+        QTest::newRow("end-of-file record only")
+            << "eof.hex" << QByteArray(":00000001FF\r\n") << true;
+        QTest::newRow("empty raw file is no HEX file") << "empty.bin" << QByteArray() << false;
+    }
+    void hexWithoutDataWarnsLikeADamagedFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, warned);
+        loadKnownImage();
+        const QString path = dir.filePath(file);
+        writeFile(path, content);
+        dialogs->path = path;
+        (file.endsWith(QLatin1String(".hex")) ? ui->BitBtn3 : ui->BitBtn1)->click();
+
+        // It loads as any file: an empty image, named in the caption.
+        QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
+        QCOMPARE(form->Image(), ImageBuffer {});
+        QCOMPARE(ui->Label4->text(), QStringLiteral("0000"));
+        QVERIFY(errors.isEmpty());
+        QVERIFY(allOperationButtonsEnabled());
+        if (!warned) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('|')));
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(QStringLiteral("holds no data records"))
+                && warnings[0].contains(QDir::toNativeSeparators(path)),
+            qPrintable(warnings[0]));
+    }
+
     void saveWritesTheShownBytes()
     {
         const QString source = dir.filePath(QStringLiteral("1k.bin"));

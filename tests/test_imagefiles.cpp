@@ -456,6 +456,54 @@ private slots:
         QCOMPARE(readFile(here.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }
 
+    void countsDataRecords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("dataRecords");
+        QTest::addColumn<QString>("warning"); // a part of the warning; empty for none
+        const QByteArray four = ":0400000001020304F2\n";
+        QTest::newRow("empty") << QByteArray() << 0 << "holds no data records";
+        QTest::newRow("text without records")
+            << QByteArray("firmware 1.0\r\nno records\r\n") << 0 << "holds no data records";
+        QTest::newRow("end-of-file record only") << kEof + "\n" << 0 << "holds no data records";
+        QTest::newRow("address records only")
+            << record(4, 0, { 0, 0 }) + "\n" + record(5, 0, { 0, 0, 1, 0 }) + "\n" + kEof << 0
+            << "holds no data records";
+        QTest::newRow("data record without bytes")
+            << record(0, 0x10, {}) + "\n" + kEof << 0 << "holds no data records";
+        QTest::newRow("one data record") << four + kEof << 1 << "";
+        QTest::newRow("data out of the image still counts")
+            << record(0, 0x2000, { 1 }) + "\n" + kEof << 1 << "";
+        QTest::newRow("damaged records only: the damage is what is told")
+            << QByteArray(":0400000001020304F3\n") + kEof << 0 << "1 damaged record";
+        QTest::newRow("damaged and whole")
+            << QByteArray(":0400000001020304F3\n") + four << 1 << "1 damaged record";
+    }
+    void countsDataRecords()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, dataRecords);
+        QFETCH(QString, warning);
+        QBuffer device(&text);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        ImageBuffer image {};
+        const LoadResult result = ReadImage(device, ImageKind::IntelHex, image);
+        QVERIFY(result.ok());
+        QCOMPARE(result.hex.dataRecords, dataRecords);
+        const QString shown = LoadWarning(result, QStringLiteral("/tmp/x.hex"));
+        if (warning.isEmpty()) {
+            QCOMPARE(shown, QString());
+        } else {
+            QVERIFY2(shown.contains(warning) && shown.contains(QStringLiteral("\"/tmp/x.hex\"")),
+                qPrintable(shown));
+        }
+
+        // The same bytes as a raw image are an image like any other.
+        QVERIFY(device.seek(0));
+        const LoadResult raw = ReadImage(device, ImageKind::Raw, image);
+        QCOMPARE(LoadWarning(raw, QStringLiteral("x.bin")), QString());
+    }
+
     void argumentsKeepEveryByte_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -631,9 +679,13 @@ private slots:
         const QString why = SaveImageFile(pipe, ImageBuffer {});
         ImageBuffer image {};
         const QString loadWhy = LoadImageFile(pipe, ImageKind::Raw, image).error;
+        LoadResult empty;
+        empty.noDataRecords = true;
+        const QString warning = LoadWarning(empty, QStringLiteral("x.hex"));
         SetLanguageIndex(kLanguageEnglish);
         QVERIFY2(why.contains(QStringLiteral("不是一般檔案")), qPrintable(why));
         QCOMPARE(loadWhy, why);
+        QVERIFY2(warning.contains(QStringLiteral("沒有任何資料記錄")), qPrintable(warning));
     }
 #endif
 };

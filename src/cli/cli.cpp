@@ -223,19 +223,17 @@ ImageKind kindOf(const QString& path)
                                                                               : ImageKind::Raw;
 }
 
-// Loads an image as the windows do. A file with damaged records is loaded with a warning; when
-// it is about to be programmed, the tool stops there unless the user accepts the damage, since a
-// script has nobody to read the warning.
+// Loads an image as the windows do. A file with damaged records, or a HEX file without data, is
+// loaded with a warning; when it is about to be programmed, the tool stops there unless the user
+// accepts the damage, since a script has nobody to read the warning.
 void loadFile(const QString& path, ImageBuffer& image, bool refuseDamaged = false)
 {
     ImageBuffer scratch {};
     const LoadResult result = LoadImageFile(path, kindOf(path), scratch);
     if (!result.ok())
         throw Exit { kUsage, oneLine(QString::fromUtf8(OpenFailedText()).arg(path, result.error)) };
-    if (result.hex.badRecords > 0) {
-        const QString warning = oneLine(QString::fromUtf8(DamagedRecordsText())
-                                            .arg(path, QString::number(result.hex.badRecords),
-                                                QString::number(result.hex.firstBadLine)));
+    if (const QString text = LoadWarning(result, path); !text.isEmpty()) {
+        const QString warning = oneLine(text);
         if (refuseDamaged)
             throw Exit { kUsage,
                 warning

@@ -28,6 +28,14 @@ const char* DamagedRecordsText()
         "損壞的記錄未載入: 燒錄前請先檢查檔案。");
 }
 
+const char* NoDataRecordsText()
+{
+    return pick("The file \"%1\" holds no data records: nothing was loaded from it.\n"
+                "Check the file before programming a chip.",
+        "檔案 \"%1\" 沒有任何資料記錄: 未從中載入任何資料。\n"
+        "燒錄前請先檢查檔案。");
+}
+
 QString FileProblemText(const FileProblem& problem)
 {
     switch (problem.kind) {

@@ -9,6 +9,8 @@
 const char* OpenFailedText();
 const char* SaveFailedText();
 const char* DamagedRecordsText();
+// %1 is the file.
+const char* NoDataRecordsText();
 
 // Why a file could not be read or saved, for the %2 of the texts above.
 QString FileProblemText(const FileProblem& problem);

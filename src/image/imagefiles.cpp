@@ -159,6 +159,8 @@ void IntelHexReader::EndRecord()
     default:
         break;
     }
+    if (count > 0)
+        ++m_report.dataRecords;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint64_t at = std::uint64_t(m_base) + address + k;
         if (at >= kImageSize)
@@ -206,6 +208,7 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         reader.Feed(block.data(), std::size_t(got));
     }
     result.hex = reader.Finish();
+    result.noDataRecords = result.hex.dataRecords == 0;
     return result;
 }
 
@@ -224,6 +227,18 @@ LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& im
 LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
 {
     return LoadImageFile(NativePath::fromText(path), kind, image);
+}
+
+QString LoadWarning(const LoadResult& result, const QString& shownFile)
+{
+    // Damaged records say more than the lack of data, which they may be the cause of.
+    if (result.hex.badRecords > 0)
+        return QString::fromUtf8(DamagedRecordsText())
+            .arg(shownFile, QString::number(result.hex.badRecords),
+                QString::number(result.hex.firstBadLine));
+    if (result.noDataRecords)
+        return QString::fromUtf8(NoDataRecordsText()).arg(shownFile);
+    return {};
 }
 
 QString SaveImageFile(const NativePath& path, const ImageBuffer& image)

@@ -25,6 +25,7 @@ std::uint16_t ParseHexWord(const char digits[4]);
 struct HexReport {
     int badRecords = 0;
     qint64 firstBadLine = 0; // counted from 1; 0 when no record was bad
+    int dataRecords = 0; // whole records that carry chip bytes (at least one)
 };
 
 // Scans Intel HEX text handed over in pieces of any size, storing data records in the image
@@ -61,6 +62,7 @@ HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image);
 struct LoadResult {
     QString error; // why the file could not be read; empty when it was
     HexReport hex;
+    bool noDataRecords = false; // an Intel HEX text without a single data record
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -71,6 +73,10 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
 // image.
 LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
 LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
+
+// What the user must be told about a file that loaded: damaged records, or no data record at
+// all. Empty when the file is sound. shownFile names the file in the text.
+QString LoadWarning(const LoadResult& result, const QString& shownFile);
 
 // Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
 // only once every byte is written, so a failed save leaves an existing file as it was. A target
