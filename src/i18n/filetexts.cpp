@@ -57,3 +57,21 @@ QString FileProblemText(const FileProblem& problem)
     }
     return problem.detail;
 }
+
+const char* SimulatedChipUnusableText()
+{
+    return pick(
+        "The simulated chip file \"%1\" cannot be used: %2 The simulated chip starts blank.",
+        "模擬晶片檔案 \"%1\" 無法使用: %2 模擬晶片以空白狀態開始。");
+}
+
+const char* SimulatedChipNotKeptText()
+{
+    return pick(
+        "The simulated chip cannot be kept in \"%1\": %2", "無法將模擬晶片保存到 \"%1\": %2");
+}
+
+const char* WrongFileSizeText()
+{
+    return pick("It holds %1 bytes, not %2.", "它有 %1 個位元組, 而非 %2 個。");
+}

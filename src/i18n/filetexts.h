@@ -15,3 +15,8 @@ const char* NoDataRecordsText();
 // Why a file could not be read or saved, for the %2 of the texts above.
 QString FileProblemText(const FileProblem& problem);
 
+// The simulated programmer's chip file. %1 is the file, %2 the reason.
+const char* SimulatedChipUnusableText();
+const char* SimulatedChipNotKeptText();
+// %1 the size the file has, %2 the size it should have.
+const char* WrongFileSizeText();
