@@ -217,7 +217,7 @@ QString NativePath::shown() const
 
 QString ArgumentFromBytes(const QByteArray& bytes)
 {
-    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : decodeEscaped(bytes);
+    return decodeEscaped(bytes);
 }
 
 QStringList CommandLineArguments(int argc, char** argv)
