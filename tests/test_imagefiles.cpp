@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,20 +135,21 @@ bool makeSocket(const QString& path)
     return bound;
 }
 
-// A folder in which no file can be made while its files stay writable. Permission bits do that
-// for a user; root ignores them, so for root the folder is made immutable where the file system
-// allows it (chattr +i), and the flag comes off again at the end.
-class LockedFolder {
+// A file that may not be written, or a folder in which no file can be made while its files stay
+// writable. Permission bits do that for a user; root ignores them, so for root it is made
+// immutable where the file system allows it (chattr +i), and the flag comes off at the end.
+class Locked {
 public:
-    explicit LockedFolder(const QString& path)
+    explicit Locked(const QString& path)
         : m_path(QFile::encodeName(path))
+        , m_folder(QFileInfo(path).isDir())
     {
         if (::geteuid() != 0) {
-            m_locked = ::chmod(m_path.constData(), 0555) == 0;
+            m_locked = ::chmod(m_path.constData(), m_folder ? 0555 : 0444) == 0;
             return;
         }
 #ifdef Q_OS_LINUX
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(m_path.constData(), O_RDONLY);
         int flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags |= FS_IMMUTABLE_FL;
@@ -157,11 +159,11 @@ public:
             ::close(fd);
 #endif
     }
-    ~LockedFolder()
+    ~Locked()
     {
 #ifdef Q_OS_LINUX
         if (m_immutable) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+            const int fd = ::open(m_path.constData(), O_RDONLY);
             int flags = 0;
             if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
                 flags &= ~FS_IMMUTABLE_FL;
@@ -173,7 +175,7 @@ public:
         }
 #endif
         if (m_locked)
-            ::chmod(m_path.constData(), 0755);
+            ::chmod(m_path.constData(), m_folder ? 0755 : 0644);
     }
     bool locked() const
     {
@@ -182,6 +184,7 @@ public:
 
 private:
     QByteArray m_path;
+    bool m_folder;
     bool m_locked = false;
     bool m_immutable = false;
 };
@@ -586,6 +589,8 @@ private slots:
                                         << "target.bin" << QString() << notRegular;
         QTest::newRow("link loop") << "link loop"
                                    << "target.bin" << QString() << "symbolic links";
+        QTest::newRow("file that may not be written") << "locked file"
+                                                      << "target.bin" << QString() << QString();
         QTest::newRow("folder where no temporary file can be made")
             << "locked folder"
             << "locked/target.bin" << QString() << "No temporary file can be made in the folder";
@@ -604,7 +609,7 @@ private slots:
         const QByteArray old("the user's earlier image, which must survive");
         writeFile(at("elsewhere/real.bin"), old);
 
-        std::optional<LockedFolder> lock; // after the folder: it unlocks before the removal
+        std::optional<Locked> lock; // after the folder: it unlocks before the removal
         if (make == QLatin1String("file")) {
             writeFile(at("target.bin"), old);
         } else if (make == QLatin1String("folder")) {
@@ -628,6 +633,12 @@ private slots:
         } else if (make == QLatin1String("link loop")) {
             QVERIFY(QFile::link(QStringLiteral("loop.bin"), at("target.bin")));
             QVERIFY(QFile::link(QStringLiteral("target.bin"), at("loop.bin")));
+        } else if (make == QLatin1String("locked file")) {
+            writeFile(at("target.bin"), old);
+            lock.emplace(at("target.bin"));
+            if (!lock->locked())
+                QSKIP("Root ignores permission bits, and this file system or this process cannot "
+                      "set the immutable flag (chattr +i): no file here refuses to be written.");
         } else if (make == QLatin1String("locked folder")) {
             QDir(here.path()).mkdir(QStringLiteral("locked"));
             writeFile(at("locked/target.bin"), old);
@@ -650,7 +661,7 @@ private slots:
         const QString why = SaveImageFile(here.filePath(target), image);
         QMap<QString, QString> want = before;
         if (receiver.isEmpty()) {
-            QVERIFY2(why.contains(reason), qPrintable(why));
+            QVERIFY2(!why.trimmed().isEmpty() && why.contains(reason), qPrintable(why));
             if (make == QLatin1String("locked folder"))
                 QVERIFY2(why.contains(at("locked")), qPrintable(why));
         } else {

@@ -290,6 +290,9 @@ FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
     const bool exists = ::stat(target.constData(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
         return notRegular();
+    // The rename would replace a file we may not write; a read-only file is meant to stay.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return systemProblem(errno);
 
     // A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
     // own, and its copy is private until it has them.
