@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const HexReport piecesReport = reader.Finish();
     if (whole != pieces || wholeReport.badRecords != piecesReport.badRecords
+        || wholeReport.dataRecords != piecesReport.dataRecords
         || wholeReport.firstBadLine != piecesReport.firstBadLine)
         __builtin_trap();
     return 0;

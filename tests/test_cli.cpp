@@ -2,14 +2,20 @@
 #include "image/imagebuffer.h"
 #include "processsignal.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +52,79 @@ class TestCli : public QObject {
             return { -1, {}, QStringLiteral("timed out") };
         return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    // Runs the tool with arguments of any bytes, which QProcess cannot pass: a shell makes each
+    // of them with printf from octal escapes.
+    Result runBytes(const QList<QByteArray>& args)
+    {
+        QString script = QStringLiteral("exec \"$0\"");
+        for (const QByteArray& arg : args) {
+            script += QStringLiteral(" \"$(printf '");
+            for (char c : arg)
+                script += QStringLiteral("\\%1").arg(
+                    int(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'));
+            script += QStringLiteral("')\"");
+        }
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("HOME", m_home.path());
+        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("/bin/sh"), { "-c", script, QStringLiteral(AT89_CLI_PATH) });
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000))
+            return { -1, {}, QStringLiteral("timed out") };
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    // The names in a folder, as bytes (QDir leaves out names that are not UTF-8).
+    static QList<QByteArray> namesIn(const QString& folder)
+    {
+        QList<QByteArray> names;
+        if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                    names << QByteArray(entry->d_name);
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // What is at the path, links not followed.
+    static QString typeOf(const QString& path)
+    {
+        struct stat info { };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return QStringLiteral("nothing");
+        if (S_ISLNK(info.st_mode))
+            return QStringLiteral("link");
+        if (S_ISDIR(info.st_mode))
+            return QStringLiteral("folder");
+        if (S_ISFIFO(info.st_mode))
+            return QStringLiteral("pipe");
+        if (S_ISCHR(info.st_mode))
+            return QStringLiteral("device %1,%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
+        return QStringLiteral("file of %1 bytes").arg(info.st_size);
+    }
+
+    // Makes what the row asks for at the path; false when this user cannot make it.
+    static bool makeNonRegular(const QString& kind, const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("pipe"))
+            return ::mkfifo(name.constData(), 0644) == 0;
+        if (kind == QLatin1String("folder"))
+            return QDir().mkdir(path);
+        if (kind == QLatin1String("null device")) // the numbers of /dev/null
+            return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+        if (kind == QLatin1String("zero device")) // the numbers of /dev/zero: never ends
+            return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+        return false;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -481,6 +560,204 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("Programmer present"));
         QVERIFY(r.err.isEmpty());
+    }
+
+    void readRefusesTargetsThatAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type"); // what is there afterwards
+        QTest::newRow("device node") << "null device"
+                                     << "device 1,3";
+        QTest::newRow("pipe") << "pipe"
+                              << "pipe";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+    }
+    void readRefusesTargetsThatAreNoFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        QTemporaryDir here;
+        const QString target = here.filePath("target.bin");
+        if (!makeNonRegular(kind, target))
+            QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary user "
+                  "can make one either.");
+        const Result r = run({ "--port", "sim", "read", target });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("not a regular file") && r.err.contains(target), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(!r.out.contains("Success"), qPrintable(r.out));
+        QCOMPARE(typeOf(target), type);
+        QCOMPARE(namesIn(here.path()), QList<QByteArray> { "target.bin" });
+    }
+
+    void readWritesThroughALink()
+    {
+        QTemporaryDir here;
+        QDir(here.path()).mkdir("images");
+        const QString real = here.filePath("images/chip.bin");
+        const QString link = here.filePath("chip.bin");
+        {
+            QFile old(real);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        QVERIFY(QFile::link("images/chip.bin", link));
+        const QString file = writeFile("image.bin", pattern(1024, 4));
+        QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "program", file }).code, 0);
+        const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "read", link });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(typeOf(link), QStringLiteral("link"));
+        QCOMPARE(QFile::symLinkTarget(link), real);
+        QFile back(real);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll().left(1024), pattern(1024, 4));
+        QCOMPARE(QDir(here.filePath("images")).entryList(QDir::Files), QStringList { "chip.bin" });
+    }
+
+    // The simulated programmer's chip file is ours, but whatever stands in its place is read only
+    // when it is a regular file of the right size, and is never replaced unless it is one.
+    void simulatedChipFileIsReadSafely_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("before"); // what is there before and after the run
+        QTest::addColumn<QString>("after");
+        QTest::newRow("pipe") << "pipe"
+                              << "pipe"
+                              << "pipe";
+        QTest::newRow("endless device") << "zero device"
+                                        << "device 1,5"
+                                        << "device 1,5";
+        QTest::newRow("folder") << "folder"
+                                << "folder"
+                                << "folder";
+        QTest::newRow("short file") << "short"
+                                    << "file of 10 bytes"
+                                    << "file of 4098 bytes";
+        QTest::newRow("huge sparse file") << "huge"
+                                          << "file of 8589934592 bytes"
+                                          << "file of 4098 bytes";
+    }
+    void simulatedChipFileIsReadSafely()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QDir().mkpath(m_home.filePath("cache/Zeq"));
+        const QString chip = m_home.filePath("cache/Zeq/simulated-chip.bin");
+        if (kind == QLatin1String("short")) {
+            writeFile("cache/Zeq/simulated-chip.bin", QByteArray(10, '\0'));
+        } else if (kind == QLatin1String("huge")) {
+            QFile file(chip);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(8LL << 30));
+        } else if (!makeNonRegular(kind, chip)) {
+            if (kind != QLatin1String("zero device"))
+                QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary "
+                      "user can make one either.");
+            // A user who cannot make the node cannot harm /dev/zero either: link to it.
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), chip));
+            before = after = QStringLiteral("link");
+        }
+        QCOMPARE(typeOf(chip), before);
+
+        // The chip starts blank, with a warning; the run goes on.
+        const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "blank-check" });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("Check Blank OK"), qPrintable(r.out));
+        QVERIFY2(r.err.contains(chip) && r.err.contains("starts blank"), qPrintable(r.err));
+        QCOMPARE(typeOf(chip), after);
+        QFile::remove(chip);
+    }
+
+    void simulatedChipFileIsWrittenThroughALink()
+    {
+        QDir().mkpath(m_home.filePath("cache/Zeq"));
+        QDir().mkpath(m_home.filePath("dotfiles"));
+        const QString real = m_home.filePath("dotfiles/chip.bin");
+        const QString chip = m_home.filePath("cache/Zeq/simulated-chip.bin");
+        QVERIFY(QFile::link(real, chip));
+        const QString file = writeFile("image.bin", pattern(1024, 6));
+        Result r = run({ "--port", "sim", "--chip", "AT89C1051", "program", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(typeOf(chip), QStringLiteral("link"));
+        QCOMPARE(typeOf(real), QStringLiteral("file of 4098 bytes"));
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "verify", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QFile::remove(chip);
+        QFile::remove(real);
+    }
+
+    void hexWithoutDataIsNotProgrammedUnnoticed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text without records") << QByteArray("firmware 1.0\n");
+        QTest::newRow("end-of-file record only") << QByteArray(":00000001FF\n");
+    }
+    void hexWithoutDataIsNotProgrammedUnnoticed()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = writeFile("nodata.hex", content);
+        Result r = run({ "dump", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(
+            r.err.contains("holds no data records") && r.err.contains(file), qPrintable(r.err));
+
+        for (const char* command : { "program", "auto" }) {
+            r = run({ "--port", "sim", "--chip", "AT89C1051", command, file });
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains("holds no data records") && r.err.contains("--accept-damaged"),
+                qPrintable(r.err));
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+        }
+        // Nothing was programmed: the chip is still blank.
+        QCOMPARE(run({ "--port", "sim", "blank-check" }).code, 0);
+
+        r = run({ "--port", "sim", "--chip", "AT89C1051", "--accept-damaged", "program", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains("holds no data records"));
+    }
+
+    // A name that is not UTF-8 opens and saves by its bytes, as the shell handed them over.
+    void fileNamesOfAnyBytes()
+    {
+        QTemporaryDir here;
+        const QByteArray folder = QFile::encodeName(here.path()) + '/';
+        const QByteArray hexName = folder + "bad\xFF.hex";
+        const QByteArray binName = folder + "back\xFE\xC0.bin";
+        // Qt cannot remove names that are not UTF-8 when the scratch folder goes.
+        auto removeAtEnd = qScopeGuard([&] {
+            ::unlink(hexName.constData());
+            ::unlink(binName.constData());
+        });
+        const QByteArray hex = ":0400000001020304F2\n:00000001FF\n";
+        const int fd = ::open(hexName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, hex.constData(), std::size_t(hex.size())), ssize_t(hex.size()));
+        ::close(fd);
+
+        Result r = runBytes({ "dump", hexName });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("Check Sum : 000A"), qPrintable(r.out + r.err));
+        r = runBytes({ "--port", "sim", "--chip", "AT89C1051", "program", hexName });
+        QCOMPARE(r.code, 0);
+        r = runBytes({ "--port", "sim", "--chip", "AT89C1051", "read", binName });
+        QCOMPARE(r.code, 0);
+        struct stat info { };
+        QCOMPARE(::stat(binName.constData(), &info), 0);
+        QCOMPARE(qint64(info.st_size), qint64(4096));
+        // Only the two names given, byte for byte: nothing under a name Qt decoded.
+        QList<QByteArray> want { "back\xFE\xC0.bin", "bad\xFF.hex" };
+        std::sort(want.begin(), want.end());
+        QCOMPARE(namesIn(here.path()), want);
+
+        // A missing name is reported missing, named as well as the terminal can show it.
+        r = runBytes({ "dump", folder + "gone\xFF.hex" });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("No such file") && r.err.contains(QStringLiteral("gone\uFFFD.hex")),
+            qPrintable(r.err));
     }
 };
 

@@ -13,6 +13,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -274,6 +275,45 @@ private slots:
         QVERIFY(allOperationButtonsEnabled());
     }
 
+    void hexWithoutDataWarnsLikeADamagedFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("empty") << "empty.hex" << QByteArray() << true;
+        QTest::newRow("text without records")
+            << "notes.hex" << QByteArray("not a HEX file\r\n") << true;
+        QTest::newRow("end-of-file record only")
+            << "eof.hex" << QByteArray(":00000001FF\r\n") << true;
+        QTest::newRow("empty raw file is no HEX file") << "empty.bin" << QByteArray() << false;
+    }
+    void hexWithoutDataWarnsLikeADamagedFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, warned);
+        loadKnownImage();
+        const QString path = dir.filePath(file);
+        writeFile(path, content);
+        dialogs->path = path;
+        (file.endsWith(QLatin1String(".hex")) ? ui->BitBtn3 : ui->BitBtn1)->click();
+
+        // It loads as any file: an empty image, named in the caption.
+        QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
+        QCOMPARE(form->Image(), ImageBuffer {});
+        QCOMPARE(ui->Label4->text(), QStringLiteral("0000"));
+        QVERIFY(errors.isEmpty());
+        QVERIFY(allOperationButtonsEnabled());
+        if (!warned) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('|')));
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(QStringLiteral("holds no data records"))
+                && warnings[0].contains(QDir::toNativeSeparators(path)),
+            qPrintable(warnings[0]));
+    }
+
     void saveWritesTheShownBytes()
     {
         const QString source = dir.filePath(QStringLiteral("1k.bin"));
@@ -302,6 +342,7 @@ private slots:
 #ifdef Q_OS_UNIX
         // A file size limit binds root as well: the disk is "full" after 1000 bytes.
         QTest::newRow("disk full over an existing file") << "old.bin" << true;
+        QTest::newRow("target is a pipe") << "pipe.bin" << false;
 #endif
     }
     void failedSaveShowsTheErrorAndKeepsTheOldFile()
@@ -313,6 +354,10 @@ private slots:
         const QByteArray old("the user's earlier image, which must survive");
         writeFile(here.filePath(QStringLiteral("plain.bin")), old);
         writeFile(here.filePath(QStringLiteral("old.bin")), old);
+#ifdef Q_OS_UNIX
+        const QByteArray pipe = QFile::encodeName(here.filePath(QStringLiteral("pipe.bin")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+#endif
         const QStringList entries
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         form->Image().fill(0x5A);
@@ -340,6 +385,10 @@ private slots:
         QCOMPARE(readFile(here.filePath(QStringLiteral("plain.bin"))), old);
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+#ifdef Q_OS_UNIX
+        struct stat info { };
+        QVERIFY(::lstat(pipe.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+#endif
         QVERIFY(allOperationButtonsEnabled());
     }
 };

@@ -1,16 +1,34 @@
 #include "filehelpers.h"
+#include "i18n/messages.h"
 #include "image/imagefiles.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <QDirIterator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -65,6 +83,112 @@ QByteArray bytesOf(int size, int seed)
         bytes[i] = char((i * 31 + seed) & 0xFF);
     return bytes;
 }
+
+#ifdef Q_OS_UNIX
+// What is at each path below the folder, links not followed: the type, a link's target, a
+// device's numbers, a file's bytes. Two equal snapshots mean nothing there changed.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info { };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        QString what;
+        if (S_ISLNK(info.st_mode))
+            what = QStringLiteral("link to ") + QFile::symLinkTarget(path).section('/', -1);
+        else if (S_ISDIR(info.st_mode))
+            what = QStringLiteral("folder");
+        else if (S_ISFIFO(info.st_mode))
+            what = QStringLiteral("pipe");
+        else if (S_ISSOCK(info.st_mode))
+            what = QStringLiteral("socket");
+        else if (S_ISCHR(info.st_mode))
+            what = QStringLiteral("character device %1,%2")
+                       .arg(major(info.st_rdev))
+                       .arg(minor(info.st_rdev));
+        else
+            what = QStringLiteral("file ")
+                + QString::fromLatin1(
+                    QCryptographicHash::hash(readFile(path), QCryptographicHash::Md5).toHex());
+        entries.insert(QDir(folder).relativeFilePath(path), what);
+    }
+    return entries;
+}
+
+bool makeSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (name.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound
+        = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+// A file that may not be written, or a folder in which no file can be made while its files stay
+// writable. Permission bits do that for a user; root ignores them, so for root it is made
+// immutable where the file system allows it (chattr +i), and the flag comes off at the end.
+class Locked {
+public:
+    explicit Locked(const QString& path)
+        : m_path(QFile::encodeName(path))
+        , m_folder(QFileInfo(path).isDir())
+    {
+        if (::geteuid() != 0) {
+            m_locked = ::chmod(m_path.constData(), m_folder ? 0555 : 0444) == 0;
+            return;
+        }
+#ifdef Q_OS_LINUX
+        const int fd = ::open(m_path.constData(), O_RDONLY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = m_locked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+#endif
+    }
+    ~Locked()
+    {
+#ifdef Q_OS_LINUX
+        if (m_immutable) {
+            const int fd = ::open(m_path.constData(), O_RDONLY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+#endif
+        if (m_locked)
+            ::chmod(m_path.constData(), m_folder ? 0755 : 0644);
+    }
+    bool locked() const
+    {
+        return m_locked;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_folder;
+    bool m_locked = false;
+    bool m_immutable = false;
+};
+#endif
 
 } // namespace
 
@@ -334,6 +458,247 @@ private slots:
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
         QCOMPARE(readFile(here.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }
+
+    void countsDataRecords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("dataRecords");
+        QTest::addColumn<QString>("warning"); // a part of the warning; empty for none
+        const QByteArray four = ":0400000001020304F2\n";
+        QTest::newRow("empty") << QByteArray() << 0 << "holds no data records";
+        QTest::newRow("text without records")
+            << QByteArray("firmware 1.0\r\nno records\r\n") << 0 << "holds no data records";
+        QTest::newRow("end-of-file record only") << kEof + "\n" << 0 << "holds no data records";
+        QTest::newRow("address records only")
+            << record(4, 0, { 0, 0 }) + "\n" + record(5, 0, { 0, 0, 1, 0 }) + "\n" + kEof << 0
+            << "holds no data records";
+        QTest::newRow("data record without bytes")
+            << record(0, 0x10, {}) + "\n" + kEof << 0 << "holds no data records";
+        QTest::newRow("one data record") << four + kEof << 1 << "";
+        QTest::newRow("data out of the image still counts")
+            << record(0, 0x2000, { 1 }) + "\n" + kEof << 1 << "";
+        QTest::newRow("damaged records only: the damage is what is told")
+            << QByteArray(":0400000001020304F3\n") + kEof << 0 << "1 damaged record";
+        QTest::newRow("damaged and whole")
+            << QByteArray(":0400000001020304F3\n") + four << 1 << "1 damaged record";
+    }
+    void countsDataRecords()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, dataRecords);
+        QFETCH(QString, warning);
+        QBuffer device(&text);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        ImageBuffer image {};
+        const LoadResult result = ReadImage(device, ImageKind::IntelHex, image);
+        QVERIFY(result.ok());
+        QCOMPARE(result.hex.dataRecords, dataRecords);
+        const QString shown = LoadWarning(result, QStringLiteral("/tmp/x.hex"));
+        if (warning.isEmpty()) {
+            QCOMPARE(shown, QString());
+        } else {
+            QVERIFY2(shown.contains(warning) && shown.contains(QStringLiteral("\"/tmp/x.hex\"")),
+                qPrintable(shown));
+        }
+
+        // The same bytes as a raw image are an image like any other.
+        QVERIFY(device.seek(0));
+        const LoadResult raw = ReadImage(device, ImageKind::Raw, image);
+        QCOMPARE(LoadWarning(raw, QStringLiteral("x.bin")), QString());
+    }
+
+    void argumentsKeepEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("plain") << QByteArray("image.hex") << true;
+        QTest::newRow("Chinese") << QStringLiteral("燒錄.hex").toUtf8() << true;
+        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x94\xA5.bin") << true;
+        QTest::newRow("Latin-1 byte") << QByteArray("bad\xFF.hex") << false;
+        QTest::newRow("stray continuation bytes") << QByteArray("\x80\xBF") << false;
+        QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF"
+                                                      "b")
+                                        << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xB3\xBF") << false;
+        QTest::newRow("cut sequence at the end") << QByteArray("x\xE7\x87") << false;
+        QTest::newRow("GBK name") << QByteArray("\xC9\xD5\xC2\xBC.bin") << false;
+    }
+    void argumentsKeepEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        const QString argument = ArgumentFromBytes(bytes);
+        if (utf8)
+            QCOMPARE(argument, QString::fromUtf8(bytes));
+#ifdef Q_OS_UNIX
+        QCOMPARE(NativePath::fromArgument(argument).bytes(), bytes);
+        QCOMPARE(NativePath::fromArgument(argument).shown().contains(QChar(0xFFFD)), !utf8);
+
+        // The file of that name, made, saved over and read back by its bytes.
+        const QByteArray name = QFile::encodeName(dir.path()) + '/' + bytes;
+        const NativePath path = NativePath::fromArgument(ArgumentFromBytes(name));
+        QCOMPARE(path.bytes(), name);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        // Qt cannot remove a name that is not UTF-8 when the scratch folder goes.
+        const std::unique_ptr<const char, void (*)(const char*)> removeAtEnd(
+            name.constData(), [](const char* gone) { ::unlink(gone); });
+        ImageBuffer image {};
+        image[0] = 0x42;
+        image[4095] = 0x24;
+        QCOMPARE(SaveImageFile(path, image), QString());
+        ImageBuffer back {};
+        QVERIFY(LoadImageFile(path, ImageKind::Raw, back).ok());
+        QCOMPARE(firstDifference(back, image), QString());
+        struct stat info { };
+        QCOMPARE(::stat(name.constData(), &info), 0);
+        QCOMPARE(qint64(info.st_size), qint64(kShownSize));
+#endif
+    }
+
+#ifdef Q_OS_UNIX
+    void saveTargets_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("receiver"); // the file that gets the image; empty: refused
+        QTest::addColumn<QString>("reason"); // a part of the refusal
+        const QString notRegular = QStringLiteral("not a regular file");
+        QTest::newRow("regular file") << "file"
+                                      << "target.bin"
+                                      << "target.bin" << QString();
+        QTest::newRow("no file yet") << "nothing"
+                                     << "target.bin"
+                                     << "target.bin" << QString();
+        QTest::newRow("folder") << "folder"
+                                << "target.bin" << QString() << notRegular;
+        QTest::newRow("pipe") << "pipe"
+                              << "target.bin" << QString() << notRegular;
+        QTest::newRow("socket") << "socket"
+                                << "target.bin" << QString() << notRegular;
+        QTest::newRow("device node") << "device"
+                                     << "target.bin" << QString() << notRegular;
+        QTest::newRow("link to a file in another folder") << "link to file"
+                                                          << "target.bin"
+                                                          << "elsewhere/real.bin" << QString();
+        QTest::newRow("link to a missing file") << "dangling link"
+                                                << "target.bin"
+                                                << "elsewhere/new.bin" << QString();
+        QTest::newRow("link to a pipe") << "link to pipe"
+                                        << "target.bin" << QString() << notRegular;
+        QTest::newRow("link loop") << "link loop"
+                                   << "target.bin" << QString() << "symbolic links";
+        QTest::newRow("file that may not be written") << "locked file"
+                                                      << "target.bin" << QString() << QString();
+        QTest::newRow("folder where no temporary file can be made")
+            << "locked folder"
+            << "locked/target.bin" << QString() << "No temporary file can be made in the folder";
+    }
+    void saveTargets()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, target);
+        QFETCH(QString, receiver);
+        QFETCH(QString, reason);
+        SetLanguageIndex(kLanguageEnglish);
+        QTemporaryDir here;
+        auto at = [&](const char* name) { return here.filePath(QString::fromLatin1(name)); };
+        auto bytesAt = [&](const char* name) { return QFile::encodeName(at(name)); };
+        QDir(here.path()).mkdir(QStringLiteral("elsewhere"));
+        const QByteArray old("the user's earlier image, which must survive");
+        writeFile(at("elsewhere/real.bin"), old);
+
+        std::optional<Locked> lock; // after the folder: it unlocks before the removal
+        if (make == QLatin1String("file")) {
+            writeFile(at("target.bin"), old);
+        } else if (make == QLatin1String("folder")) {
+            QDir(here.path()).mkdir(QStringLiteral("target.bin"));
+        } else if (make == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(bytesAt("target.bin").constData(), 0644), 0);
+        } else if (make == QLatin1String("socket")) {
+            QVERIFY(makeSocket(at("target.bin")));
+        } else if (make == QLatin1String("device")) {
+            // The numbers of /dev/null: whatever a faulty save did, it could harm nothing.
+            if (::mknod(bytesAt("target.bin").constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+                QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary "
+                      "user can make one either.");
+        } else if (make == QLatin1String("link to file")) {
+            QVERIFY(QFile::link(QStringLiteral("elsewhere/real.bin"), at("target.bin")));
+        } else if (make == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(QStringLiteral("elsewhere/new.bin"), at("target.bin")));
+        } else if (make == QLatin1String("link to pipe")) {
+            QCOMPARE(::mkfifo(bytesAt("elsewhere/pipe").constData(), 0644), 0);
+            QVERIFY(QFile::link(QStringLiteral("elsewhere/pipe"), at("target.bin")));
+        } else if (make == QLatin1String("link loop")) {
+            QVERIFY(QFile::link(QStringLiteral("loop.bin"), at("target.bin")));
+            QVERIFY(QFile::link(QStringLiteral("target.bin"), at("loop.bin")));
+        } else if (make == QLatin1String("locked file")) {
+            writeFile(at("target.bin"), old);
+            lock.emplace(at("target.bin"));
+            if (!lock->locked())
+                QSKIP("Root ignores permission bits, and this file system or this process cannot "
+                      "set the immutable flag (chattr +i): no file here refuses to be written.");
+        } else if (make == QLatin1String("locked folder")) {
+            QDir(here.path()).mkdir(QStringLiteral("locked"));
+            writeFile(at("locked/target.bin"), old);
+            lock.emplace(at("locked"));
+            if (!lock->locked())
+                QSKIP("Root ignores permission bits, and this file system or this process cannot "
+                      "set the immutable flag (chattr +i): no folder here refuses new files while "
+                      "its files stay writable.");
+            // The file itself takes writes: only the temporary file cannot be made.
+            const int fd = ::open(bytesAt("locked/target.bin").constData(), O_WRONLY);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+            QVERIFY(!QFile(at("locked/probe")).open(QIODevice::WriteOnly));
+        }
+
+        ImageBuffer image {};
+        for (int i = 0; i < int(kImageSize); ++i)
+            image[i] = std::uint8_t(i * 13 + 7);
+        const QMap<QString, QString> before = snapshot(here.path());
+        const QString why = SaveImageFile(here.filePath(target), image);
+        QMap<QString, QString> want = before;
+        if (receiver.isEmpty()) {
+            QVERIFY2(!why.trimmed().isEmpty() && why.contains(reason), qPrintable(why));
+            if (make == QLatin1String("locked folder"))
+                QVERIFY2(why.contains(at("locked")), qPrintable(why));
+        } else {
+            QCOMPARE(why, QString());
+            const QByteArray saved(reinterpret_cast<const char*>(image.data()), kShownSize);
+            want[receiver] = QStringLiteral("file ")
+                + QString::fromLatin1(
+                    QCryptographicHash::hash(saved, QCryptographicHash::Md5).toHex());
+        }
+        // Type and content of everything afterwards; no temporary file left anywhere.
+        auto lines = [](const QMap<QString, QString>& entries) {
+            QStringList result;
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                result << it.key() + QStringLiteral(": ") + it.value();
+            return result;
+        };
+        QCOMPARE(lines(snapshot(here.path())), lines(want));
+    }
+
+    void refusalsFollowTheLanguage()
+    {
+        QTemporaryDir here;
+        const QString pipe = here.filePath(QStringLiteral("pipe.bin"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        SetLanguageIndex(kLanguageChinese);
+        const QString why = SaveImageFile(pipe, ImageBuffer {});
+        ImageBuffer image {};
+        const QString loadWhy = LoadImageFile(pipe, ImageKind::Raw, image).error;
+        LoadResult empty;
+        empty.noDataRecords = true;
+        const QString warning = LoadWarning(empty, QStringLiteral("x.hex"));
+        SetLanguageIndex(kLanguageEnglish);
+        QVERIFY2(why.contains(QStringLiteral("不是一般檔案")), qPrintable(why));
+        QCOMPARE(loadWhy, why);
+        QVERIFY2(warning.contains(QStringLiteral("沒有任何資料記錄")), qPrintable(warning));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestImageFiles)

@@ -410,10 +410,8 @@ void TForm1::LoadImage(ImageKind kind)
     if (!result.ok())
         TApplication::ShowException(
             QString::fromUtf8(OpenFailedText()).arg(shownPath, result.error));
-    else if (result.hex.badRecords > 0)
-        TApplication::ShowWarning(QString::fromUtf8(DamagedRecordsText())
-                                      .arg(shownPath, QString::number(result.hex.badRecords),
-                                          QString::number(result.hex.firstBadLine)));
+    else if (const QString warning = LoadWarning(result, shownPath); !warning.isEmpty())
+        TApplication::ShowWarning(warning);
 }
 
 void TForm1::SetOperationButtonsEnabled(bool enabled)

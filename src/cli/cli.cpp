@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "common/apperror.h"
+#include "common/nativefile.h"
 #include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -144,31 +144,46 @@ QString simulatedChipPath()
     return dir + QStringLiteral("/simulated-chip.bin");
 }
 
+constexpr qint64 kChipFileSize = SimulatedProgrammer::kFlashSize + 2; // flash, lock bits
+
+void warn(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", oneLine(text).toUtf8().constData());
+}
+
+// Reads only a regular file of the chip file's size: a pipe would block the tool, a link to an
+// endless device would fill its memory. Anything else leaves the chip blank, with a warning.
 void loadSimulatedChip(SimulatedProgrammer& box)
 {
-    QFile file(simulatedChipPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = simulatedChipPath();
+    const FileRead read = ReadRegularFile(NativePath::fromText(path), kChipFileSize);
+    if (read.problem.missing)
+        return; // no chip kept yet: a blank one
+    QString reason;
+    if (read.problem)
+        reason = FileProblemText(read.problem);
+    else if (read.bytes.size() != kChipFileSize)
+        reason = QString::fromUtf8(WrongFileSizeText()).arg(read.size).arg(kChipFileSize);
+    if (!reason.isEmpty()) {
+        warn(QString::fromUtf8(SimulatedChipUnusableText()).arg(path, reason));
         return;
-    const QByteArray data = file.readAll();
-    if (data.size() != SimulatedProgrammer::kFlashSize + 2)
-        return;
-    std::copy(data.begin(), data.begin() + SimulatedProgrammer::kFlashSize, box.flash.begin());
-    box.lockBit1 = data[SimulatedProgrammer::kFlashSize] != 0;
-    box.lockBit2 = data[SimulatedProgrammer::kFlashSize + 1] != 0;
+    }
+    std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
+        box.flash.begin());
+    box.lockBit1 = read.bytes[SimulatedProgrammer::kFlashSize] != 0;
+    box.lockBit2 = read.bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
 }
 
 void storeSimulatedChip(const SimulatedProgrammer& box)
 {
-    QDir().mkpath(QFileInfo(simulatedChipPath()).path());
-    QSaveFile file(simulatedChipPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    const QString path = simulatedChipPath();
+    QDir().mkpath(QFileInfo(path).path());
     QByteArray data(
         reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
     data.append(box.lockBit1 ? '\1' : '\0');
     data.append(box.lockBit2 ? '\1' : '\0');
-    if (file.write(data) == data.size())
-        file.commit();
+    if (const FileProblem problem = SaveFileAtomically(NativePath::fromText(path), data))
+        warn(QString::fromUtf8(SimulatedChipNotKeptText()).arg(path, FileProblemText(problem)));
 }
 
 struct Settings {
@@ -257,19 +272,19 @@ ImageKind kindOf(const QString& path)
                                                                               : ImageKind::Raw;
 }
 
-// Loads an image as the windows do. A file with damaged records is loaded with a warning; when
-// it is about to be programmed, the tool stops there unless the user accepts the damage, since a
-// script has nobody to read the warning.
-void loadFile(const QString& path, ImageBuffer& image, bool refuseDamaged = false)
+// Loads an image as the windows do. A file with damaged records, or a HEX file without data, is
+// loaded with a warning; when it is about to be programmed, the tool stops there unless the user
+// accepts the damage, since a script has nobody to read the warning.
+void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = false)
 {
+    const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    const LoadResult result = LoadImageFile(path, kindOf(path), scratch);
+    const LoadResult result = LoadImageFile(path, kindOf(argument), scratch);
     if (!result.ok())
-        throw Exit { kUsage, oneLine(QString::fromUtf8(OpenFailedText()).arg(path, result.error)) };
-    if (result.hex.badRecords > 0) {
-        const QString warning = oneLine(QString::fromUtf8(DamagedRecordsText())
-                                            .arg(path, QString::number(result.hex.badRecords),
-                                                QString::number(result.hex.firstBadLine)));
+        throw Exit { kUsage,
+            oneLine(QString::fromUtf8(OpenFailedText()).arg(path.shown(), result.error)) };
+    if (const QString text = LoadWarning(result, path.shown()); !text.isEmpty()) {
+        const QString warning = oneLine(text);
         if (refuseDamaged)
             throw Exit { kUsage,
                 warning
@@ -278,6 +293,26 @@ void loadFile(const QString& path, ImageBuffer& image, bool refuseDamaged = fals
         std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
     }
     image = scratch;
+}
+
+// Saves as the windows do, by the bytes of the name given.
+void saveFile(const QString& argument, const ImageBuffer& image)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    const QString error = SaveImageFile(path, image);
+    if (!error.isEmpty())
+        throw Exit { kUsage,
+            oneLine(QString::fromUtf8(SaveFailedText()).arg(path.shown(), error)) };
+}
+
+// A target that will be refused is refused before the chip is read.
+void checkSaveTarget(const QString& argument)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    if (const FileProblem problem = CheckSaveTarget(path))
+        throw Exit { kUsage,
+            oneLine(
+                QString::fromUtf8(SaveFailedText()).arg(path.shown(), FileProblemText(problem))) };
 }
 
 class Session : public ProgrammingRun::Host {
@@ -449,6 +484,8 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         || command == QLatin1String("auto"))
         loadFile(args[1], session.image(),
             command != QLatin1String("verify") && !parser.isSet(QStringLiteral("accept-damaged")));
+    else if (command == QLatin1String("read"))
+        checkSaveTarget(args[1]);
 
     session.connect();
     Programmer& link = session.link();
@@ -484,9 +521,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         link.ReadChip(session.image().data());
         ui.endBar();
         session.requirePresent();
-        const QString error = SaveImageFile(args[1], session.image());
-        if (!error.isEmpty())
-            throw Exit { kUsage, oneLine(QString::fromUtf8(SaveFailedText()).arg(args[1], error)) };
+        saveFile(args[1], session.image());
         const auto last = static_cast<std::uint16_t>(link.TransferCount() - 1);
         printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(last)));
         printOut(msg(29) + QLatin1Char(' ')

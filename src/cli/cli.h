@@ -2,5 +2,6 @@
 
 #include <QStringList>
 
-// Runs the command-line tool on its arguments (program name first); returns the exit status.
+// Runs the command-line tool on its arguments (program name first), as CommandLineArguments
+// gives them; returns the exit status.
 int RunCli(const QStringList& arguments);

@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "common/nativefile.h"
 
 #include <QCoreApplication>
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("AT89C2051Programmer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zeq"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AT89_VERSION));
-    return RunCli(QCoreApplication::arguments());
+    // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
+    return RunCli(CommandLineArguments(argc, argv));
 }

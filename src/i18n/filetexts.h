@@ -1,7 +1,22 @@
 #pragma once
 
+#include "common/nativefile.h"
+
+#include <QString>
+
 // Texts of the file errors and of the damaged-file warning, in the current language (UTF-8).
 // %1 is the file, %2 the reason (or the number of damaged records), %3 the line of the first.
 const char* OpenFailedText();
 const char* SaveFailedText();
 const char* DamagedRecordsText();
+// %1 is the file.
+const char* NoDataRecordsText();
+
+// Why a file could not be read or saved, for the %2 of the texts above.
+QString FileProblemText(const FileProblem& problem);
+
+// The simulated programmer's chip file. %1 is the file, %2 the reason.
+const char* SimulatedChipUnusableText();
+const char* SimulatedChipNotKeptText();
+// %1 the size the file has, %2 the size it should have.
+const char* WrongFileSizeText();

@@ -1,8 +1,8 @@
 #include "imagefiles.h"
 
+#include "i18n/filetexts.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -159,6 +159,8 @@ void IntelHexReader::EndRecord()
     default:
         break;
     }
+    if (count > 0)
+        ++m_report.dataRecords;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint64_t at = std::uint64_t(m_base) + address + k;
         if (at >= kImageSize)
@@ -206,47 +208,46 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         reader.Feed(block.data(), std::size_t(got));
     }
     result.hex = reader.Finish();
+    result.noDataRecords = result.hex.dataRecords == 0;
     return result;
 }
 
-LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
 {
-    // A device, a pipe or a directory is no image: reading one could block or never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        LoadResult result;
-        result.error = QStringLiteral("It is not a regular file.");
-        return result;
-    }
-    QFile file(path);
+    QFile file;
     // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (const FileProblem problem = OpenRegularFile(path, file, true)) {
         LoadResult result;
-        result.error = file.errorString();
+        result.error = FileProblemText(problem);
         return result;
     }
     return ReadImage(file, kind, image);
 }
 
+LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+{
+    return LoadImageFile(NativePath::fromText(path), kind, image);
+}
+
+QString LoadWarning(const LoadResult& result, const QString& shownFile)
+{
+    // Damaged records say more than the lack of data, which they may be the cause of.
+    if (result.hex.badRecords > 0)
+        return QString::fromUtf8(DamagedRecordsText())
+            .arg(shownFile, QString::number(result.hex.badRecords),
+                QString::number(result.hex.firstBadLine));
+    if (result.noDataRecords)
+        return QString::fromUtf8(NoDataRecordsText()).arg(shownFile);
+    return {};
+}
+
+QString SaveImageFile(const NativePath& path, const ImageBuffer& image)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(image.data()), qsizetype(kShownSize));
+    return FileProblemText(SaveFileAtomically(path, bytes));
+}
+
 QString SaveImageFile(const QString& path, const ImageBuffer& image)
 {
-    QSaveFile file(path);
-    // Unbuffered: a write that falls short (a full disk) must show here, where it cancels the
-    // save, and not in a flush inside commit(), whose failure would not stop the rename.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const auto* bytes = reinterpret_cast<const char*>(image.data());
-    qint64 written = 0;
-    while (written < qint64(kShownSize)) {
-        const qint64 got = file.write(bytes + written, qint64(kShownSize) - written);
-        if (got <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason.isEmpty() ? QStringLiteral("Write error") : reason;
-        }
-        written += got;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return SaveImageFile(NativePath::fromText(path), image);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/nativefile.h"
 #include "imagebuffer.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ std::uint16_t ParseHexWord(const char digits[4]);
 struct HexReport {
     int badRecords = 0;
     qint64 firstBadLine = 0; // counted from 1; 0 when no record was bad
+    int dataRecords = 0; // whole records that carry chip bytes (at least one)
 };
 
 // Scans Intel HEX text handed over in pieces of any size, storing data records in the image
@@ -60,16 +62,25 @@ HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image);
 struct LoadResult {
     QString error; // why the file could not be read; empty when it was
     HexReport hex;
+    bool noDataRecords = false; // an Intel HEX text without a single data record
     bool ok() const { return error.isEmpty(); }
 };
 
 // Clears the image and fills it from the device: at most the first 8192 bytes of a raw image
 // (never reading further), or the whole Intel HEX text read in blocks.
 LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
-// The same from a file. On failure the image is left partly filled: load into a scratch image.
+// The same from a regular file. On failure the image is left partly filled: load into a scratch
+// image.
+LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
 LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
 
+// What the user must be told about a file that loaded: damaged records, or no data record at
+// all. Empty when the file is sound. shownFile names the file in the text.
+QString LoadWarning(const LoadResult& result, const QString& shownFile);
+
 // Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
-// only once every byte is written, so a failed save leaves an existing file as it was.
+// only once every byte is written, so a failed save leaves an existing file as it was. A target
+// that is not a regular file is refused untouched; a symbolic link is written through.
 // Returns why the save failed, or an empty text.
+QString SaveImageFile(const NativePath& path, const ImageBuffer& image);
 QString SaveImageFile(const QString& path, const ImageBuffer& image);

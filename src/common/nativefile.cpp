@@ -1,0 +1,429 @@
+#include "nativefile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+#include <QSaveFile>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+// Decodes UTF-8; a byte that is not part of a valid sequence becomes U+DC00 + byte.
+QString decodeEscaped(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    const auto size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text += QChar(char16_t(lead));
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        if (valid && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            text += QChar(char16_t(kEscapeBase + lead));
+            ++i;
+            continue;
+        }
+        text += QString::fromUcs4(&code, 1);
+        i += length;
+    }
+    return text;
+}
+
+#ifndef Q_OS_WIN
+
+QByteArray encodeEscaped(const QString& text)
+{
+    QByteArray bytes;
+    QString run;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            run += text[i];
+            run += text[++i];
+        } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
+            bytes += run.toUtf8();
+            run.clear();
+            bytes += char(unit - kEscapeBase);
+        } else {
+            run += text[i];
+        }
+    }
+    return bytes + run.toUtf8();
+}
+
+FileProblem systemProblem(int error)
+{
+    FileProblem problem;
+    problem.kind = FileProblem::System;
+    problem.detail = qt_error_string(error);
+    problem.missing = error == ENOENT;
+    return problem;
+}
+
+FileProblem notRegular()
+{
+    FileProblem problem;
+    problem.kind = FileProblem::NotRegular;
+    return problem;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const auto slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Follows symbolic links to the name that holds the file (which need not exist: a dangling link
+// names the file a save makes). Fails on a loop.
+bool resolveLinks(const QByteArray& path, QByteArray& resolved, FileProblem& problem)
+{
+    QByteArray current = path;
+    for (int depth = 0;; ++depth) {
+        struct stat info { };
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            resolved = current;
+            return true;
+        }
+        if (depth == 40) {
+            problem = systemProblem(ELOOP);
+            return false;
+        }
+        QByteArray target(qMax<qsizetype>(qsizetype(info.st_size), 255) + 1, '\0');
+        ssize_t got = 0;
+        for (;;) {
+            got = ::readlink(current.constData(), target.data(), std::size_t(target.size()));
+            if (got < 0) {
+                problem = systemProblem(errno);
+                return false;
+            }
+            if (got < target.size())
+                break;
+            target.resize(target.size() * 2);
+        }
+        target.truncate(got);
+        current = target.startsWith('/') ? target : folderOf(current) + '/' + target;
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes, FileProblem& problem)
+{
+    QFile file;
+    if (!file.open(
+            fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        problem.kind = FileProblem::System;
+        problem.detail = file.errorString();
+        return false;
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 got = file.write(bytes.constData() + written, bytes.size() - written);
+        if (got <= 0) {
+            problem.kind = FileProblem::System;
+            problem.detail = file.errorString();
+            if (problem.detail.isEmpty())
+                problem.detail = qt_error_string(EIO);
+            return false;
+        }
+        written += got;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace
+
+NativePath NativePath::fromText(const QString& path)
+{
+    NativePath result;
+#ifndef Q_OS_WIN
+    result.m_bytes = QFile::encodeName(path);
+#else
+    result.m_text = path;
+#endif
+    return result;
+}
+
+NativePath NativePath::fromArgument(const QString& argument)
+{
+    NativePath result;
+#ifndef Q_OS_WIN
+    result.m_bytes = encodeEscaped(argument);
+#else
+    result.m_text = argument;
+#endif
+    return result;
+}
+
+#ifndef Q_OS_WIN
+NativePath NativePath::fromBytes(const QByteArray& bytes)
+{
+    NativePath result;
+    result.m_bytes = bytes;
+    return result;
+}
+#endif
+
+QString NativePath::shown() const
+{
+#ifndef Q_OS_WIN
+    return QString::fromUtf8(m_bytes);
+#else
+    return m_text;
+#endif
+}
+
+QString ArgumentFromBytes(const QByteArray& bytes)
+{
+    return decodeEscaped(bytes);
+}
+
+QStringList CommandLineArguments(int argc, char** argv)
+{
+#ifndef Q_OS_WIN
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << ArgumentFromBytes(QByteArray(argv[i]));
+    return arguments;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
+#ifndef Q_OS_WIN
+
+FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+{
+    const QByteArray& name = path.bytes();
+    struct stat info { };
+    if (::stat(name.constData(), &info) != 0)
+        return systemProblem(errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular();
+    // Non-blocking, and checked again once open, in case a pipe took the file's place meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return systemProblem(errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        return S_ISREG(info.st_mode) ? systemProblem(error) : notRegular();
+    }
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (unbuffered)
+        mode |= QIODevice::Unbuffered;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        FileProblem problem;
+        problem.kind = FileProblem::System;
+        problem.detail = file.errorString();
+        return problem;
+    }
+    return {};
+}
+
+FileProblem CheckSaveTarget(const NativePath& path)
+{
+    QByteArray target;
+    FileProblem problem;
+    if (!resolveLinks(path.bytes(), target, problem))
+        return problem;
+    struct stat info { };
+    if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notRegular();
+    return {};
+}
+
+FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
+{
+    if (path.bytes().isEmpty())
+        return systemProblem(ENOENT);
+    QByteArray target;
+    FileProblem problem;
+    if (!resolveLinks(path.bytes(), target, problem))
+        return problem;
+    struct stat info { };
+    const bool exists = ::stat(target.constData(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode))
+        return notRegular();
+    // The rename would replace a file we may not write; a read-only file is meant to stay.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return systemProblem(errno);
+
+    // A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
+    // own, and its copy is private until it has them.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + '.'
+            + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36)
+                  .rightJustified(5, '0');
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+            exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        problem = systemProblem(errno);
+        problem.kind = FileProblem::NoTemporaryFile;
+        problem.folder = QFile::decodeName(folderOf(target));
+        problem.missing = false;
+        return problem;
+    }
+    auto fail = [&](FileProblem why) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return why;
+    };
+    if (exists)
+        ::fchmod(fd, info.st_mode & 07777); // as far as we may; the content matters more
+    if (!writeAll(fd, bytes, problem))
+        return fail(problem);
+    if (::fsync(fd) != 0)
+        return fail(systemProblem(errno));
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(systemProblem(errno));
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(systemProblem(errno));
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+#else
+
+FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+{
+    FileProblem problem;
+    const QFileInfo info(path.text());
+    if (info.exists() && !info.isFile()) {
+        problem.kind = FileProblem::NotRegular;
+        return problem;
+    }
+    file.setFileName(path.text());
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (unbuffered)
+        mode |= QIODevice::Unbuffered;
+    if (!file.open(mode)) {
+        problem.kind = FileProblem::System;
+        problem.detail = file.errorString();
+        problem.missing = !info.exists();
+    }
+    return problem;
+}
+
+FileProblem CheckSaveTarget(const NativePath& path)
+{
+    FileProblem problem;
+    const QFileInfo info(path.text());
+    if (info.exists() && !QFileInfo(info.canonicalFilePath()).isFile())
+        problem.kind = FileProblem::NotRegular;
+    return problem;
+}
+
+FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
+{
+    if (FileProblem problem = CheckSaveTarget(path))
+        return problem;
+    FileProblem problem;
+    problem.kind = FileProblem::System;
+    // QSaveFile follows links and, without a direct-write fallback, refuses a folder where it
+    // cannot make its temporary file.
+    QSaveFile file(path.text());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        problem.detail = file.errorString();
+        return problem;
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 got = file.write(bytes.constData() + written, bytes.size() - written);
+        if (got <= 0) {
+            problem.detail = file.errorString();
+            file.cancelWriting();
+            if (problem.detail.isEmpty())
+                problem.detail = QStringLiteral("Write error");
+            return problem;
+        }
+        written += got;
+    }
+    if (!file.commit()) {
+        problem.detail = file.errorString();
+        return problem;
+    }
+    return {};
+}
+
+#endif
+
+FileRead ReadRegularFile(const NativePath& path, qint64 maxSize)
+{
+    FileRead result;
+    QFile file;
+    result.problem = OpenRegularFile(path, file);
+    if (result.problem)
+        return result;
+    result.size = file.size();
+    while (result.bytes.size() <= maxSize) {
+        const QByteArray more = file.read(maxSize + 1 - result.bytes.size());
+        if (more.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                result.problem.kind = FileProblem::System;
+                result.problem.detail = file.errorString();
+            }
+            break;
+        }
+        result.bytes += more;
+    }
+    return result;
+}
