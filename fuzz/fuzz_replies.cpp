@@ -27,6 +27,10 @@ public:
             m_pos += m_data[m_pos] % 3;
     }
     void writeByte(std::uint8_t) override { }
+    // With bit 6 of the first byte set, the line is lost once the input is used up.
+    bool lost() const override { return m_size > 0 && (m_data[0] & 0x40) && m_pos >= m_size; }
+    QString failureReason() const override { return QStringLiteral("Input/output error"); }
+    QString device() const override { return QStringLiteral("fuzz"); }
     int read(std::uint8_t* buffer, int maxBytes) override
     {
         if (m_pos >= m_size || maxBytes <= 0)
@@ -68,16 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     Programmer programmer(clock, ui, image, factory, [chip] { return chip; });
     programmer.OpenPort(QStringLiteral("COM1"));
-    programmer.IdentifyProgrammer();
-    programmer.CheckBlankChip();
+    // A lost line ends each command with LineLost; the programmer must come out of it idle.
+    auto run = [&](auto&& command) {
+        try {
+            command();
+        } catch (const LineLost&) {
+        } catch (const std::exception&) {
+            // No chip selected: refused before anything is sent.
+        }
+        if (programmer.Busy())
+            __builtin_trap();
+    };
+    run([&] { programmer.IdentifyProgrammer(); });
+    run([&] { programmer.CheckBlankChip(); });
     std::uint8_t target[4096] = {};
-    programmer.ReadChip(target);
+    run([&] { programmer.ReadChip(target); });
     if (programmer.TransferCount() > 4096)
         __builtin_trap();
-    try {
-        programmer.VerifyChip();
-    } catch (const std::exception&) {
-        // No chip selected: refused before anything is sent.
-    }
+    run([&] { programmer.VerifyChip(); });
     return 0;
 }

@@ -164,6 +164,9 @@ private slots:
                     {
                         return line->read(buffer, maxBytes);
                     }
+                    bool lost() const override { return line->lost(); }
+                    QString failureReason() const override { return line->failureReason(); }
+                    QString device() const override { return line->device(); }
                 };
                 auto watched = std::make_unique<Watched>();
                 watched->line = lines(name);

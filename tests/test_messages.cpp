@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <set>
 #include <iconv.h>
@@ -54,14 +55,14 @@ private slots:
                         qPrintable(QString::number(k)));
             }
         }
-        QCOMPARE(MessageText(34, kLanguageEnglish), nullptr);
+        QCOMPARE(MessageText(kMessageCount, kLanguageEnglish), nullptr);
         QCOMPARE(MessageText(0, 2), nullptr);
     }
 
     void trailingBlanksAreKept()
     {
-        const std::set<int> english { 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 22, 23, 32, 33 };
-        const std::set<int> chinese { 3, 32, 33 };
+        const std::set<int> english { 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 22, 23, 32, 33, 35 };
+        const std::set<int> chinese { 3, 32, 33, 35 };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
@@ -86,6 +87,36 @@ private slots:
         QVERIFY(warning.has_value());
         QCOMPARE(warning->size(), std::size_t(92));
         QCOMPARE(std::count(warning->begin(), warning->end(), '\r'), 4);
+    }
+
+    // Texts filled in at run time: both languages take the same arguments, and each argument
+    // appears once (a language may order them differently).
+    void placeholdersMatchInBothLanguages()
+    {
+        const auto placeholders = [](const char* text) {
+            std::multiset<char> found;
+            for (const char* p = text; *p; ++p) {
+                if (p[0] == '%' && p[1] >= '1' && p[1] <= '9')
+                    found.insert(p[1]);
+            }
+            return found;
+        };
+        const std::map<int, std::multiset<char>> expected {
+            { 34, { '1', '2', '3' } },
+            { 36, { '1', '2' } },
+            { 37, { '1' } },
+            { 38, { '1', '2' } },
+        };
+        for (int k = 0; k < kMessageCount; ++k) {
+            if (k == 26)
+                continue;
+            const auto it = expected.find(k);
+            const std::multiset<char> want
+                = it == expected.end() ? std::multiset<char> {} : it->second;
+            for (int language : { kLanguageEnglish, kLanguageChinese })
+                QVERIFY2(placeholders(MessageText(k, language)) == want,
+                    qPrintable(QStringLiteral("entry %1, language %2").arg(k).arg(language)));
+        }
     }
 
     void languageIndexTakesOnlyZeroOrOne()

@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "image/chips.h"
 #include "link/portmap.h"
 #include "link/protocol.h"
 #include "link/virtualclock.h"
@@ -54,6 +55,56 @@ public:
         if (duringSleep)
             duringSleep();
     }
+};
+
+// Passes every call on to the simulated line and counts the calls made on it once it was lost:
+// a command must stop at the call that found the loss.
+class WatchedLine : public SerialLine {
+public:
+    WatchedLine(std::unique_ptr<SerialLine> line, int& callsWhileLost)
+        : m_line(std::move(line))
+        , m_callsWhileLost(callsWhileLost)
+    {
+    }
+    bool open() override { return m_line->open(); }
+    void close() override { m_line->close(); }
+    void setQueueSizes(int input, int output) override
+    {
+        count();
+        m_line->setQueueSizes(input, output);
+    }
+    void setDtr(bool raised) override
+    {
+        count();
+        m_line->setDtr(raised);
+    }
+    void purgeReceive() override
+    {
+        count();
+        m_line->purgeReceive();
+    }
+    void writeByte(std::uint8_t byte) override
+    {
+        count();
+        m_line->writeByte(byte);
+    }
+    int read(std::uint8_t* buffer, int maxBytes) override
+    {
+        count();
+        return m_line->read(buffer, maxBytes);
+    }
+    bool lost() const override { return m_line->lost(); }
+    QString failureReason() const override { return m_line->failureReason(); }
+    QString device() const override { return m_line->device(); }
+
+private:
+    void count()
+    {
+        if (m_line->lost())
+            ++m_callsWhileLost;
+    }
+    std::unique_ptr<SerialLine> m_line;
+    int& m_callsWhileLost;
 };
 
 // The box's record as text: "+n" for n ms passing, then one token per event.
@@ -192,6 +243,7 @@ class TestProtocol : public QObject {
     ImageBuffer image {};
     int chip = 1;
     int finished = 0;
+    int callsWhileLost = 0;
     std::unique_ptr<Programmer> link;
 
     // Opens COM1 on the box and starts the record afresh.
@@ -211,8 +263,13 @@ private slots:
         image.fill(0);
         chip = 1;
         finished = 0;
+        callsWhileLost = 0;
         link = std::make_unique<Programmer>(
-            *clock, *ui, image, SimulatedLines(box, clock), [this] { return chip; });
+            *clock, *ui, image,
+            [this, lines = SimulatedLines(box, clock)](const QString& name) {
+                return std::make_unique<WatchedLine>(lines(name), callsWhileLost);
+            },
+            [this] { return chip; });
         link->FinishProgramming = [this] {
             ++finished;
             box->note("F");
@@ -463,6 +520,7 @@ private slots:
         link->ReadChip(target.data());
         QVERIFY(link->Present());
         QCOMPARE(int(link->TransferCount()), received);
+        QCOMPARE(int(link->ExpectedCount()), kChips[std::size_t(chipIndex)].flashSize);
         if (dropEvery == 0) {
             for (int a = 0; a < received; ++a)
                 QCOMPARE(target[std::size_t(a)], std::uint8_t(a * 7));
@@ -470,6 +528,32 @@ private slots:
         // Bytes that did not arrive keep what the target held.
         for (int a = received; a < 4096; ++a)
             QCOMPARE(target[std::size_t(a)], std::uint8_t(0xAA));
+    }
+
+    // Bytes that did not come back never compare equal: a chip read back short fails even
+    // where the image holds the zeros the read-back buffer starts with.
+    void verifyFailsOnAShortReadBack_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("whole chip") << -1 << true;
+        QTest::newRow("100 bytes") << 100 << false;
+        QTest::newRow("no byte") << 0 << false;
+    }
+    void verifyFailsOnAShortReadBack()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, same);
+        chip = 1;
+        box->flash.fill(0x00);
+        image.fill(0x00);
+        for (int a = 0; a < 100; ++a)
+            box->flash[std::size_t(a)] = image[std::size_t(a)] = std::uint8_t(a + 1);
+        box->faults.readBackLimit = limit;
+        start();
+        QCOMPARE(link->VerifyChip(), same);
+        QCOMPARE(int(link->TransferCount()), limit < 0 ? 2048 : limit);
+        QCOMPARE(int(link->ExpectedCount()), 2048);
     }
 
     void readWithoutProgrammerSendsNothing()
@@ -610,6 +694,115 @@ private slots:
         QVERIFY(!noPort.VerifyChip());
         noPort.ClosePort();
         noPort.ClosePort();
+    }
+
+    // The line drops (an adapter pulled out) at byte n of the command's traffic, counted both
+    // ways from its start: the command raises LineLost at the call that finds it, makes no
+    // further call on the line, pauses no more, and the port status label says so.
+    void lostLineStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("dropAfter");
+        QTest::addColumn<int>("writesBefore"); // bytes the box took before the drop
+        QTest::newRow("identify, inside the reply") << "identify" << 10 << 0;
+        QTest::newRow("erase, inside the frame") << "erase" << 5 << 5;
+        QTest::newRow("erase, its last byte") << "erase" << 17 << 17;
+        QTest::newRow("blank check, inside the frame") << "blank" << 9 << 9;
+        QTest::newRow("blank check, before the reply") << "blank" << 17 << 17;
+        QTest::newRow("read, inside the identification") << "read" << 31 << 0;
+        QTest::newRow("read, inside the frame") << "read" << 32 + 3 << 3;
+        QTest::newRow("read, inside the read-back") << "read" << 32 + 17 + 100 << 17;
+        QTest::newRow("verify, inside the read-back") << "verify" << 32 + 17 + 1000 << 17;
+        QTest::newRow("packet, inside it") << "packet" << 7 << 7;
+        QTest::newRow("lock bit 1, inside the frame") << "lock1" << 4 << 4;
+        QTest::newRow("lock bit 2, inside the frame") << "lock2" << 16 << 16;
+        QTest::newRow("both lock bits, inside the second") << "lockAll" << 17 + 2 << 19;
+    }
+    void lostLineStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, dropAfter);
+        QFETCH(int, writesBefore);
+        chip = 1;
+        start();
+        box->faults.dropLineAfter = box->lineBytes() + dropAfter;
+        int pausesAfterDrop = 0;
+        clock->duringSleep = [&] { pausesAfterDrop += box->lineAlive() ? 0 : 1; };
+        bool raised = false;
+        try {
+            if (command == "identify") {
+                link->IdentifyProgrammer();
+            } else if (command == "erase") {
+                link->EraseChip();
+            } else if (command == "blank") {
+                link->CheckBlankChip();
+            } else if (command == "read") {
+                std::vector<std::uint8_t> target(4096);
+                link->ReadChip(target.data());
+            } else if (command == "verify") {
+                link->VerifyChip();
+            } else if (command == "packet") {
+                link->PacketCounter = 0;
+                link->PacketPosition = 0;
+                link->SendPacket();
+            } else if (command == "lock1") {
+                link->WriteLockBit1();
+            } else if (command == "lock2") {
+                link->WriteLockBit2();
+            } else if (command == "lockAll") {
+                link->WriteAllLockBits();
+            }
+        } catch (const LineLost& lost) {
+            raised = true;
+            QCOMPARE(lost.port(), QStringLiteral("COM1"));
+            QCOMPARE(lost.device(), QStringLiteral("sim"));
+            QCOMPARE(lost.reason(), QStringLiteral("Input/output error"));
+            QCOMPARE(QString::fromUtf8(lost.what()),
+                QStringLiteral("The programmer's port COM1 (sim) stopped working: Input/output "
+                               "error. Check the cable; the next command opens the port again."));
+        }
+        clock->duringSleep = {};
+        QVERIFY(raised);
+        QCOMPARE(callsWhileLost, 0);
+        // At most the pause that follows a frame byte passes before the next call finds the drop.
+        QVERIFY2(pausesAfterDrop <= 1, qPrintable(QString::number(pausesAfterDrop)));
+        int writes = 0;
+        for (const auto& e : box->record())
+            writes += e.kind == SimulatedProgrammer::Event::Write ? 1 : 0;
+        QCOMPARE(writes, writesBefore);
+        QCOMPARE(ui->status, 35);
+        QCOMPARE(ui->warnings, 0);
+        QVERIFY(!link->Busy());
+        QCOMPARE(finished, 0);
+    }
+
+    // The next command opens a lost port again; while the adapter is still out that command
+    // fails too, sending nothing; plugged in again, it simply works.
+    void nextCommandOpensTheLostPortAgain()
+    {
+        start();
+        box->flash.fill(0x12);
+        box->faults.dropLineAfter = box->lineBytes() + 3;
+        QVERIFY_THROWS_EXCEPTION(LineLost, link->EraseChip());
+        QCOMPARE(ui->status, 35);
+
+        box->clearRecord();
+        try {
+            link->EraseChip();
+            QFAIL("erased on an unplugged adapter");
+        } catch (const LineLost& lost) {
+            QCOMPARE(lost.reason(), QStringLiteral("No such file or directory"));
+        }
+        QCOMPARE(ui->status, 32);
+        QCOMPARE(trace(), QStringLiteral("S32"));
+
+        box->faults.dropLineAfter = -1;
+        box->clearRecord();
+        link->EraseChip();
+        QCOMPARE(ui->status, 31);
+        QVERIFY(trace().startsWith(QStringLiteral("O S31 Q4/4 Q32/16 W45 P16/0 +10 X W45")));
+        QCOMPARE(box->flash[0], std::uint8_t(0xFF));
+        QCOMPARE(callsWhileLost, 0);
     }
 
     void portChangeClosesTheOldLine()

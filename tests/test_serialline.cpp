@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -60,7 +62,8 @@ private slots:
     {
         line.reset();
         ::close(slave);
-        ::close(master);
+        if (master >= 0)
+            ::close(master);
     }
 
     void lineSettingsApplied()
@@ -89,6 +92,7 @@ private slots:
             QCOMPARE(readMaster(1), QByteArray(1, char(b)));
         }
         QCOMPARE(readMaster(1, 20), QByteArray());
+        QVERIFY(!line->lost());
     }
 
     void purgeDropsWhatHasArrived()
@@ -146,11 +150,20 @@ private slots:
         line->writeByte(0x55);
         QVERIFY2(
             t.elapsed() >= 450 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        // A byte that does not go out loses the line, with the system's reason.
+        QVERIFY(line->lost());
+        QVERIFY(!line->failureReason().isEmpty());
+        t.restart();
+        line->writeByte(0x77); // nothing while lost, and no second wait
+        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
 
-        // The far end catches up with what the system had taken; then the next byte goes out
-        // alone. (A byte the system took just as the limit passed may be among what the far end
-        // reads first: it left the program in time. It must not travel with the next frame.)
+        // The far end catches up with what the system had taken; opened again, the line works
+        // and the next byte goes out alone. (A byte the system took just as the limit passed
+        // may be among what the far end reads first: it left the program in time. It must not
+        // travel with the next frame.)
         for (QByteArray got; !(got = readMaster(4096, 20)).isEmpty();) { }
+        QVERIFY(line->open());
+        QVERIFY(!line->lost());
         line->writeByte(0x66);
         QCOMPARE(readMaster(4096, 100).toHex(), QByteArray("66"));
     }
@@ -209,10 +222,102 @@ private slots:
         QVERIFY2(cpu < wallUs / 2, qPrintable(QStringLiteral("%1 of %2 us").arg(cpu).arg(wallUs)));
     }
 
+    // The far end goes away (the master side closes, as a USB adapter pulled out hangs up its
+    // tty): whichever call meets it loses the line; every call after it does nothing.
+    void unpluggedDeviceLosesTheLine_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("DTR") << "dtr";
+        QTest::newRow("purge") << "purge";
+        QTest::newRow("write") << "write";
+        QTest::newRow("read") << "read";
+        QTest::newRow("during a pause") << "pause";
+    }
+    void unpluggedDeviceLosesTheLine()
+    {
+        QFETCH(QString, call);
+        line->setDtr(true); // refused by a pseudo-terminal: no loss
+        QVERIFY(!line->lost());
+        ::close(master);
+        master = -1;
+        std::uint8_t buf[32] = {};
+        if (call == "dtr") {
+            line->setDtr(false);
+        } else if (call == "purge") {
+            line->purgeReceive();
+        } else if (call == "write") {
+            line->writeByte(0x45);
+        } else if (call == "read") {
+            QCOMPARE(line->read(buf, 32), 0);
+        } else {
+            // The event loop meets it while a command pauses; the next call reports it.
+            RealClock().sleep(20);
+            QVERIFY(line->port().error() != QSerialPort::NoError);
+            QVERIFY(!line->lost());
+            line->setQueueSizes(4, 4);
+            line->purgeReceive();
+        }
+        QVERIFY(line->lost());
+        QCOMPARE(line->failureReason(), QString::fromLocal8Bit(std::strerror(EIO)));
+        line->writeByte(0x45);
+        line->setDtr(true);
+        QCOMPARE(line->read(buf, 32), 0);
+        QVERIFY(line->lost());
+    }
+
+    // A command on a line that is lost midway stops at once with the port, the device and the
+    // reason, and says so in the port status label.
+    void commandStopsWhenTheLineIsLost()
+    {
+        struct StatusUi : ProgrammerUi {
+            QList<int> statuses;
+            int lastStep = -1;
+            void setProgress(int, int position) override { lastStep = position; }
+            void showPortStatus(int message) override { statuses << message; }
+            void showNoResponseWarning() override { }
+            void refreshCaptions() override { }
+        } ui;
+        RealClock clock;
+        ImageBuffer image {};
+        const QString device = slaveName;
+        line.reset(); // the programmer opens the port itself
+        Programmer link(
+            clock, ui, image,
+            [device](const QString&) { return std::make_unique<QSerialLine>(device); },
+            [] { return 1; });
+        link.OpenPort(QStringLiteral("COM3"));
+        QCOMPARE(ui.statuses, QList<int>({ 31 }));
+        const int far = master;
+        QTimer::singleShot(55, [&] {
+            ::close(far);
+            master = -1;
+        });
+        try {
+            link.EraseChip();
+            QFAIL("the erase went on");
+        } catch (const LineLost& lost) {
+            QCOMPARE(lost.port(), QStringLiteral("COM3"));
+            QCOMPARE(lost.device(), device);
+            QVERIFY(!lost.reason().isEmpty());
+            const QString text = QString::fromUtf8(lost.what());
+            QVERIFY2(text.startsWith(QStringLiteral("The programmer's port COM3 (%1) stopped "
+                                                    "working: %2.")
+                                         .arg(device, lost.reason())),
+                qPrintable(text));
+        }
+        // The erase stopped inside its frame, at the first call after the loss (a frame byte goes
+        // out every 10 ms; the far end left after 55).
+        QVERIFY2(ui.lastStep >= 0 && ui.lastStep < 16, qPrintable(QString::number(ui.lastStep)));
+        QCOMPARE(ui.statuses, QList<int>({ 31, 35 }));
+        QVERIFY(!link.Busy());
+    }
+
     void missingDeviceDoesNotOpen()
     {
         QSerialLine missing(QStringLiteral("/dev/no-such-tty-here"));
         QVERIFY(!missing.open());
+        QVERIFY(!missing.lost()); // never opened: not lost
+        QVERIFY(!missing.failureReason().isEmpty());
         // Everything on it is harmless.
         missing.setDtr(true);
         missing.purgeReceive();

@@ -43,6 +43,16 @@ constexpr Entry kTable[kMessageCount] = {
     /* 31 */ { "Connected 9600,N,8,1", "連線中 9600,N,8,1" },
     /* 32 */ { "COM Port Cannot Open ", "通訊埠無法開啟 " },
     /* 33 */ { "Device No Response ", "裝置沒有回應 " },
+    // %1 the port name, %2 its device, %3 the system's reason.
+    /* 34 */
+    { "The programmer's port %1 (%2) stopped working: %3. Check the cable; the next command "
+      "opens the port again.",
+        "燒錄器的通訊埠 %1 (%2) 停止運作: %3。請檢查連接線; 下一個指令會重新開啟通訊埠。" },
+    /* 35 */ { "COM Port Lost ", "通訊埠連線中斷 " },
+    // %1 the bytes that arrived, %2 the chip's size.
+    /* 36 */ { "Read %1 of %2 bytes", "共 %2 位元組, 只讀到 %1 位元組" },
+    /* 37 */ { "No byte of the chip's %1 bytes arrived", "晶片的 %1 位元組一個也沒有收到" },
+    /* 38 */ { "Verify Failed: %1 of %2 bytes came back", "檢驗 失敗: %2 位元組只傳回 %1 位元組" },
 };
 
 int g_language = kLanguageEnglish;

@@ -3,7 +3,7 @@
 // Every text that follows the chosen language, in English and Chinese (UTF-8).
 // Entry 26 does not exist.
 
-inline constexpr int kMessageCount = 34;
+inline constexpr int kMessageCount = 39;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -1,6 +1,7 @@
 #include "link/protocol.h"
 
 #include "common/apperror.h"
+#include "i18n/messages.h"
 #include "image/chips.h"
 
 #include <algorithm>
@@ -67,7 +68,20 @@ const ChipInfo& requireChip(int index, const char* what)
             + what + ".");
     return *chip;
 }
+
+std::string lineLostText(const QString& port, const QString& device, const QString& reason)
+{
+    return QString::fromUtf8(Msg(34)).arg(port, device, reason).toStdString();
+}
 } // namespace
+
+LineLost::LineLost(const QString& port, const QString& device, const QString& reason)
+    : AppError(lineLostText(port, device, reason))
+    , m_port(port)
+    , m_device(device)
+    , m_reason(reason)
+{
+}
 
 Programmer::Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image,
     SerialLineFactory factory, std::function<int()> chipIndex)
@@ -81,7 +95,29 @@ Programmer::Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image,
 
 Programmer::~Programmer() = default;
 
-// --- The line. Every call on a port that failed to open, or on none at all, is harmless. ---
+// --- The line. Every call on a port that failed to open, or on none at all, is harmless; a call
+// that finds the line lost ends the command there. ---
+
+void Programmer::checkLine()
+{
+    if (!m_line || !m_line->lost())
+        return;
+    m_ui.showPortStatus(35);
+    throw LineLost(m_portName, m_line->device(), m_line->failureReason());
+}
+
+// A lost port is opened again before the next command uses it: plugging the adapter in again is
+// all it takes. When it does not open, the command fails rather than talk to nothing.
+void Programmer::reopenIfLost()
+{
+    if (!m_line || !m_line->lost())
+        return;
+    m_line->close();
+    m_ui.showPortStatus(m_line->open() ? 31 : 32);
+    if (m_line->lost())
+        throw LineLost(m_portName, m_line->device(), m_line->failureReason());
+    queue(4, 4);
+}
 
 void Programmer::pause(int ms)
 {
@@ -91,37 +127,51 @@ void Programmer::pause(int ms)
 
 void Programmer::purge()
 {
-    if (m_line)
+    if (m_line) {
         m_line->purgeReceive();
+        checkLine();
+    }
 }
 
 void Programmer::write(std::uint8_t byte)
 {
     if (m_line) {
-        WaitScope waiting(m_waiting);
-        m_line->writeByte(byte);
+        {
+            WaitScope waiting(m_waiting);
+            m_line->writeByte(byte);
+        }
+        checkLine();
     }
     m_transferCount = 1;
 }
 
 void Programmer::queue(int input, int output)
 {
-    if (m_line)
+    if (m_line) {
         m_line->setQueueSizes(input, output);
+        checkLine();
+    }
 }
 
 void Programmer::dtr(bool raised)
 {
-    if (m_line)
+    if (m_line) {
         m_line->setDtr(raised);
+        checkLine();
+    }
 }
 
 int Programmer::read(std::uint8_t* buffer, int maxBytes)
 {
     if (!m_line)
         return 0;
-    WaitScope waiting(m_waiting);
-    return std::clamp(m_line->read(buffer, maxBytes), 0, maxBytes);
+    int n = 0;
+    {
+        WaitScope waiting(m_waiting);
+        n = std::clamp(m_line->read(buffer, maxBytes), 0, maxBytes);
+    }
+    checkLine();
+    return n;
 }
 
 // --- The port. ---
@@ -132,6 +182,7 @@ void Programmer::OpenPort(const QString& portName)
     if (guard.refused())
         return;
     m_line.reset();
+    m_portName = portName;
     if (m_factory)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
@@ -178,8 +229,10 @@ void Programmer::identify()
 void Programmer::IdentifyProgrammer()
 {
     Guard guard(*this);
-    if (!guard.refused())
-        identify();
+    if (guard.refused())
+        return;
+    reopenIfLost();
+    identify();
 }
 
 void Programmer::warn()
@@ -218,6 +271,7 @@ void Programmer::EraseChip()
     Guard guard(*this);
     if (guard.refused())
         return;
+    reopenIfLost();
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
     queue(32, 16);
@@ -231,6 +285,7 @@ bool Programmer::CheckBlankChip()
     Guard guard(*this);
     if (guard.refused())
         return false;
+    reopenIfLost();
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('C'));
     frame[1] = 'B';
@@ -244,6 +299,7 @@ bool Programmer::CheckBlankChip()
 
 void Programmer::readChip(std::uint8_t* target)
 {
+    m_expectedCount = 0;
     identify();
     queue(kReadBackLength, 16);
     warn();
@@ -252,6 +308,7 @@ void Programmer::readChip(std::uint8_t* target)
     const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
     if (!chip)
         chip = &kChips[kFallbackChip];
+    m_expectedCount = static_cast<std::uint32_t>(chip->flashSize);
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('R'));
     frame[1] = static_cast<std::uint8_t>(chip->letter);
@@ -268,8 +325,10 @@ void Programmer::readChip(std::uint8_t* target)
 void Programmer::ReadChip(std::uint8_t* target)
 {
     Guard guard(*this);
-    if (!guard.refused())
-        readChip(target);
+    if (guard.refused())
+        return;
+    reopenIfLost();
+    readChip(target);
 }
 
 // --- Programming. ---
@@ -280,6 +339,7 @@ void Programmer::SendPacket()
     if (guard.refused())
         return;
     const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "programming");
+    reopenIfLost();
     m_ui.setProgressMaximum(chip.packets);
     if (PacketCounter >= chip.packets) {
         if (FinishProgramming)
@@ -319,15 +379,19 @@ void Programmer::writeLockBit(std::uint8_t which)
 void Programmer::WriteLockBit1()
 {
     Guard guard(*this);
-    if (!guard.refused())
-        writeLockBit('1');
+    if (guard.refused())
+        return;
+    reopenIfLost();
+    writeLockBit('1');
 }
 
 void Programmer::WriteLockBit2()
 {
     Guard guard(*this);
-    if (!guard.refused())
-        writeLockBit('2');
+    if (guard.refused())
+        return;
+    reopenIfLost();
+    writeLockBit('2');
 }
 
 void Programmer::WriteAllLockBits()
@@ -335,6 +399,7 @@ void Programmer::WriteAllLockBits()
     Guard guard(*this);
     if (guard.refused())
         return;
+    reopenIfLost();
     writeLockBit('1');
     writeLockBit('2');
 }
@@ -347,9 +412,13 @@ bool Programmer::VerifyChip()
     if (guard.refused())
         return false;
     const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "verifying");
+    reopenIfLost();
     std::vector<std::uint8_t> readBack(kImageSize, 0);
     readChip(readBack.data());
     if (!m_present)
+        return false;
+    // Bytes that did not come back never compare equal, whatever the image holds there.
+    if (m_transferCount < static_cast<std::uint32_t>(chip.flashSize))
         return false;
     bool same = true;
     for (int a = 0; a < chip.flashSize; ++a) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/apperror.h"
 #include "image/imagebuffer.h"
 #include "link/clock.h"
 #include "link/serialline.h"
@@ -25,6 +26,23 @@ public:
     virtual void refreshCaptions() = 0;
 };
 
+// The serial line failed in the middle of a command (the adapter unplugged, a write that did not
+// go out): the command stopped at once. what() is the message for the user, in the language of
+// the moment it was raised.
+class LineLost : public AppError {
+public:
+    LineLost(const QString& port, const QString& device, const QString& reason);
+
+    const QString& port() const { return m_port; }
+    const QString& device() const { return m_device; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_port;
+    QString m_device;
+    QString m_reason;
+};
+
 // The conversation with the programmer box over one serial line: the port, the reset pulses,
 // the identification and the chip commands, with their exact bytes and pauses.
 class Programmer {
@@ -35,6 +53,12 @@ public:
     ~Programmer();
 
     // The port: OpenPort shows message 31 or 32 in the port status label.
+    //
+    // When the line is lost during a command, the command raises LineLost at once, sending
+    // nothing more, and the port status label shows message 35. The next command opens the
+    // port again first (message 31 or 32); when it does not open, that command raises LineLost
+    // too, so a command never runs on a port that failed. A port that never opened stays as it
+    // is: its commands send nothing and the identification finds no programmer.
     void OpenPort(const QString& portName);
     void ClosePort();
 
@@ -42,7 +66,8 @@ public:
     void WarnIfNoResponse();
     void EraseChip();
     bool CheckBlankChip();
-    // Reads up to 4096 bytes into target (which must hold 4096); the count is TransferCount().
+    // Reads up to 4096 bytes into target (which must hold 4096); the count is TransferCount(),
+    // the chip's size ExpectedCount(): anything less is a short read-back.
     void ReadChip(std::uint8_t* target);
     // One programming packet per call; calls the finish handler once the run has sent them all.
     // SendPacket and VerifyChip raise AppError, sending nothing, when no chip is selected.
@@ -50,10 +75,12 @@ public:
     void WriteLockBit1();
     void WriteLockBit2();
     void WriteAllLockBits();
+    // False also when fewer bytes than the chip holds came back (TransferCount() tells how many).
     bool VerifyChip();
 
     bool Present() const { return m_present; }
     std::uint32_t TransferCount() const { return m_transferCount; }
+    std::uint32_t ExpectedCount() const { return m_expectedCount; }
 
     // The programming run's state, owned by the run and advanced by SendPacket.
     std::uint16_t PacketCounter = 0;
@@ -77,6 +104,8 @@ private:
     void warn();
     void readChip(std::uint8_t* target);
     void writeLockBit(std::uint8_t which);
+    void reopenIfLost();
+    void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };
     void sendFrame(const std::uint8_t (&frame)[17], FrameProgress progress);
@@ -93,8 +122,10 @@ private:
     SerialLineFactory m_factory;
     std::function<int()> m_chipIndex;
     std::unique_ptr<SerialLine> m_line;
+    QString m_portName;
     bool m_present = false;
     std::uint32_t m_transferCount = 0;
+    std::uint32_t m_expectedCount = 0;
     int m_depth = 0;
     bool m_waiting = false;
 };

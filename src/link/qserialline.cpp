@@ -2,6 +2,29 @@
 
 #include <QDeadlineTimer>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <termios.h>
+#endif
+
+namespace {
+// Errors that say the device is gone or no longer moves bytes. Others (a time-out of a wait, an
+// operation the device does not support, such as DTR on a pseudo-terminal) leave it working.
+bool deviceGone(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 QSerialLine::QSerialLine(const QString& device)
     : m_device(device)
 {
@@ -20,13 +43,18 @@ bool QSerialLine::open()
     if (m_device.isEmpty())
         return false;
     m_port.setPortName(m_device);
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_reason = m_port.errorString();
+        m_port.clearError();
         return false;
+    }
     const bool applied = m_port.setBaudRate(QSerialPort::Baud9600)
         && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
         && m_port.setStopBits(QSerialPort::TwoStop)
         && m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.clearError();
+    m_lost = false;
+    m_reason.clear();
     return applied;
 }
 
@@ -36,6 +64,44 @@ void QSerialLine::close()
         m_port.close();
 }
 
+// Looks at what the port last reported, also what the event loop met while a command paused
+// (the device unplugged meanwhile); true when the line is lost.
+bool QSerialLine::failed()
+{
+    if (deviceGone(m_port.error())) {
+        lose(reason());
+        return true;
+    }
+    m_port.clearError();
+    return false;
+}
+
+QString QSerialLine::reason()
+{
+    QString text = m_port.errorString();
+#ifdef Q_OS_UNIX
+    // A tty that hung up (an adapter pulled out) ends reads with end-of-file, which Qt reports
+    // with whatever errno an earlier call left behind. The device's answer to a plain request
+    // tells the real reason.
+    if (m_port.error() == QSerialPort::ReadError) {
+        termios settings {};
+        if (::tcgetattr(static_cast<int>(m_port.handle()), &settings) != 0)
+            text = QString::fromLocal8Bit(std::strerror(errno));
+    }
+#endif
+    return text;
+}
+
+void QSerialLine::lose(const QString& reason)
+{
+    m_lost = true;
+    m_reason = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
+    // Let go of the device at once: an adapter plugged in again gets its old name back only once
+    // nobody holds the old one.
+    m_port.clearError();
+    m_port.close();
+}
+
 void QSerialLine::setQueueSizes(int, int)
 {
     // The system sizes its own queues; the unlimited buffer above keeps what arrives.
@@ -43,37 +109,43 @@ void QSerialLine::setQueueSizes(int, int)
 
 void QSerialLine::setDtr(bool raised)
 {
-    if (!m_port.isOpen())
+    if (!m_port.isOpen() || failed())
         return;
-    // A pseudo-terminal has no DTR line; like every platform result here, a failure is ignored.
     m_port.setDataTerminalReady(raised);
-    m_port.clearError();
+    failed();
 }
 
 void QSerialLine::purgeReceive()
 {
-    if (!m_port.isOpen())
+    if (!m_port.isOpen() || failed())
         return;
     m_port.clear(QSerialPort::Input);
-    m_port.clearError();
+    failed();
 }
 
 void QSerialLine::writeByte(std::uint8_t byte)
 {
-    if (!m_port.isOpen())
+    if (!m_port.isOpen() || failed())
         return;
     const char c = static_cast<char>(byte);
-    // A byte that could not go out in time is dropped: left in the buffer it would leave later,
-    // in the middle of another frame.
-    if (m_port.write(&c, 1) == 1 && !m_port.waitForBytesWritten(kWriteLimitMs)
-        && m_port.bytesToWrite() > 0)
+    if (m_port.write(&c, 1) != 1) {
+        lose(reason());
+        return;
+    }
+    if (!m_port.waitForBytesWritten(kWriteLimitMs) && m_port.bytesToWrite() > 0) {
+        // Whatever stopped it (a time-out or the device gone), the byte is dropped: left in the
+        // buffer it would leave later, in the middle of another frame.
+        const QString why = reason();
         m_port.clear(QSerialPort::Output);
-    m_port.clearError();
+        lose(why);
+        return;
+    }
+    failed();
 }
 
 int QSerialLine::read(std::uint8_t* buffer, int maxBytes)
 {
-    if (!m_port.isOpen() || maxBytes <= 0)
+    if (!m_port.isOpen() || maxBytes <= 0 || failed())
         return 0;
     const QDeadlineTimer deadline(kReadLimitMs, Qt::PreciseTimer);
     // Whatever already sits in the system's queue first, then wait out the limit for the rest.
@@ -83,6 +155,6 @@ int QSerialLine::read(std::uint8_t* buffer, int maxBytes)
             break;
     }
     const qint64 n = m_port.read(reinterpret_cast<char*>(buffer), maxBytes);
-    m_port.clearError();
+    failed();
     return n > 0 ? static_cast<int>(n) : 0;
 }

@@ -17,6 +17,9 @@ public:
     void purgeReceive() override;
     void writeByte(std::uint8_t byte) override;
     int read(std::uint8_t* buffer, int maxBytes) override;
+    bool lost() const override { return m_lost; }
+    QString failureReason() const override { return m_reason; }
+    QString device() const override { return m_device; }
 
     static constexpr int kReadLimitMs = 40;
     static constexpr int kWriteLimitMs = 500;
@@ -24,6 +27,12 @@ public:
     QSerialPort& port() { return m_port; }
 
 private:
+    bool failed();
+    QString reason();
+    void lose(const QString& reason);
+
     QString m_device;
     QSerialPort m_port;
+    bool m_lost = false;
+    QString m_reason;
 };

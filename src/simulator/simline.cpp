@@ -1,5 +1,7 @@
 #include "simulator/simline.h"
 
+#include "link/portmap.h"
+
 SimulatedLine::SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
     : m_box(std::move(box))
     , m_clock(std::move(clock))
@@ -13,9 +15,33 @@ SimulatedLine::~SimulatedLine()
 
 bool SimulatedLine::open()
 {
+    if (!m_box->lineAlive()) {
+        // The device node of an unplugged adapter is gone.
+        m_reason = QStringLiteral("No such file or directory");
+        return false;
+    }
     m_open = true;
+    m_lost = false;
+    m_reason.clear();
     m_box->lineOpened();
     return true;
+}
+
+QString SimulatedLine::device() const
+{
+    return QString::fromLatin1(kSimulatedDevice);
+}
+
+bool SimulatedLine::alive()
+{
+    if (!m_open)
+        return false;
+    if (m_box->lineAlive())
+        return true;
+    m_open = false;
+    m_lost = true;
+    m_reason = QStringLiteral("Input/output error");
+    return false;
 }
 
 void SimulatedLine::close()
@@ -28,31 +54,31 @@ void SimulatedLine::close()
 
 void SimulatedLine::setQueueSizes(int input, int output)
 {
-    if (m_open)
+    if (alive())
         m_box->queueRequested(input, output);
 }
 
 void SimulatedLine::setDtr(bool raised)
 {
-    if (m_open)
+    if (alive())
         m_box->setDtr(raised);
 }
 
 void SimulatedLine::purgeReceive()
 {
-    if (m_open)
+    if (alive())
         m_box->purge();
 }
 
 void SimulatedLine::writeByte(std::uint8_t byte)
 {
-    if (m_open)
+    if (alive())
         m_box->receive(byte);
 }
 
 int SimulatedLine::read(std::uint8_t* buffer, int maxBytes)
 {
-    if (!m_open || maxBytes <= 0)
+    if (maxBytes <= 0 || !alive())
         return 0;
     const std::int64_t start = m_clock->nowUs();
     const std::int64_t deadline = start + kReadLimitMs * 1000;
@@ -62,7 +88,9 @@ int SimulatedLine::read(std::uint8_t* buffer, int maxBytes)
         until = deadline;
     if (until > start)
         m_clock->sleep(static_cast<int>((until - start + 999) / 1000));
-    return m_box->take(buffer, maxBytes, std::min(m_clock->nowUs(), deadline), start);
+    const int n = m_box->take(buffer, maxBytes, std::min(m_clock->nowUs(), deadline), start);
+    alive(); // a drop in the middle of the reply loses the line after handing over its bytes
+    return n;
 }
 
 SerialLineFactory SimulatedLines(

@@ -8,6 +8,8 @@
 
 // A serial line with the simulated programmer at its far end. Reads wait on the clock, so in
 // virtual time a read costs no real time and still returns at the moment a real port would.
+// When the box's line drops, the line behaves as one whose adapter was pulled out: the call
+// that meets the drop loses the line, and it does not open again until the drop is undone.
 class SimulatedLine : public SerialLine {
 public:
     SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock);
@@ -20,13 +22,21 @@ public:
     void purgeReceive() override;
     void writeByte(std::uint8_t byte) override;
     int read(std::uint8_t* buffer, int maxBytes) override;
+    bool lost() const override { return m_lost; }
+    QString failureReason() const override { return m_reason; }
+    QString device() const override;
 
     static constexpr int kReadLimitMs = 40;
 
 private:
+    // False, with the line lost, once the box's line has dropped.
+    bool alive();
+
     std::shared_ptr<SimulatedProgrammer> m_box;
     std::shared_ptr<Clock> m_clock;
     bool m_open = false;
+    bool m_lost = false;
+    QString m_reason;
 };
 
 // A factory that attaches every port name to the one box.

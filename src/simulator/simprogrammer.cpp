@@ -99,6 +99,7 @@ void SimulatedProgrammer::reset()
 void SimulatedProgrammer::receive(std::uint8_t byte)
 {
     log(Event::Write, byte);
+    ++m_lineBytes;
     m_frame.push_back(byte);
     if (static_cast<int>(m_frame.size()) == kFrameLength)
         handleFrame();
@@ -196,12 +197,18 @@ void SimulatedProgrammer::purge()
 int SimulatedProgrammer::take(
     std::uint8_t* buffer, int maxBytes, std::int64_t atUs, std::int64_t askedUs)
 {
+    const int asked = maxBytes;
+    // A line that drops in the middle of a reply hands over what crossed it before the drop.
+    if (faults.dropLineAfter >= 0)
+        maxBytes = static_cast<int>(
+            std::clamp<std::int64_t>(faults.dropLineAfter - m_lineBytes, 0, maxBytes));
     int n = 0;
     while (n < maxBytes && !m_out.empty() && m_out.front().us <= atUs) {
         buffer[n++] = m_out.front().byte;
         m_out.pop_front();
     }
-    m_record.push_back(Event { askedUs, Event::Read, maxBytes, n, {} });
+    m_lineBytes += n;
+    m_record.push_back(Event { askedUs, Event::Read, asked, n, {} });
     return n;
 }
 

@@ -30,6 +30,10 @@ public:
         int readBackLimit = -1; // the chip contents stop after this many bytes
         bool notBlank = false; // the blank check always says "not blank"
         bool answerBeforeLastDrop = false; // identifies on the second DTR rise, not the drop
+        // The line goes dead, as when the adapter is pulled out, once this many bytes have
+        // crossed it in both directions (bytes written to the box and bytes handed to reads,
+        // counted from the box's start: see lineBytes()). Back to -1 is plugging it in again.
+        std::int64_t dropLineAfter = -1;
     };
 
     // Delays of the box's own work, from the event that starts it to its first reply byte.
@@ -85,6 +89,14 @@ public:
     const std::vector<Event>& record() const { return m_record; }
     void clearRecord() { m_record.clear(); }
 
+    // Bytes that have crossed the line so far, both directions.
+    std::int64_t lineBytes() const { return m_lineBytes; }
+    // False once the line has dropped (Faults::dropLineAfter): every call on it fails then.
+    bool lineAlive() const
+    {
+        return faults.dropLineAfter < 0 || m_lineBytes < faults.dropLineAfter;
+    }
+
     // What the box made of its input.
     int resets() const { return m_resets; }
     int framesSeen() const { return m_frames; }
@@ -111,4 +123,5 @@ private:
     int m_frames = 0;
     int m_address = 0;
     std::uint32_t m_noise = 0x2545F491;
+    std::int64_t m_lineBytes = 0;
 };
