@@ -13,7 +13,13 @@ class TestProgrammingRun : public QObject {
 
     struct Ui : ProgrammerUi {
         int warnings = 0;
+        std::function<void()> beforePacket; // at the start of every SendPacket
         void setProgress(int, int) override { }
+        void setProgressMaximum(int) override
+        {
+            if (beforePacket)
+                beforePacket();
+        }
         void showPortStatus(int) override { }
         void showNoResponseWarning() override { ++warnings; }
         void refreshCaptions() override { }
@@ -21,9 +27,11 @@ class TestProgrammingRun : public QObject {
     struct Host : ProgrammingRun::Host {
         bool ticking = false;
         int finished = 0;
+        int failed = 0;
         std::function<void()> onFinish;
         void startTicks() override { ticking = true; }
         void stopTicks() override { ticking = false; }
+        void programmingFailed() override { ++failed; }
         void programmingFinished() override
         {
             ++finished;
@@ -32,7 +40,36 @@ class TestProgrammingRun : public QObject {
         }
     };
 
-    std::shared_ptr<VirtualClock> clock;
+    // Virtual time that can stall once, as a stopped process or a busy machine does.
+    struct StallingClock : VirtualClock {
+        int stallAtSleep = -1; // the sleep (counted from 0) that takes 600 ms longer
+        int sleeps = 0;
+        void sleep(int ms) override
+        {
+            VirtualClock::sleep(ms);
+            if (sleeps++ == stallAtSleep)
+                stall();
+        }
+        void stall() { VirtualClock::sleep(600); }
+    };
+
+    // The moments, in us, at which the box received the first byte of each packet since from.
+    std::vector<std::int64_t> packetTimes(std::size_t from) const
+    {
+        std::vector<std::int64_t> times;
+        int inPacket = 0;
+        const auto& record = box->record();
+        for (std::size_t i = from; i < record.size(); ++i) {
+            if (record[i].kind != SimulatedProgrammer::Event::Write)
+                continue;
+            if (inPacket == 0)
+                times.push_back(record[i].us);
+            inPacket = (inPacket + 1) % 17;
+        }
+        return times;
+    }
+
+    std::shared_ptr<StallingClock> clock;
     std::shared_ptr<SimulatedProgrammer> box;
     Ui ui;
     ImageBuffer image {};
@@ -42,7 +79,7 @@ class TestProgrammingRun : public QObject {
 private slots:
     void init()
     {
-        clock = std::make_shared<VirtualClock>();
+        clock = std::make_shared<StallingClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);
         ui = Ui {};
         chipIndex = 0;
@@ -107,6 +144,99 @@ private slots:
         QCOMPARE(box->record().size(), before);
         // Erase and blank check alone need no chip size.
         QCOMPARE(sequence.Begin({ true, true, false }, nullptr), AutoBegin::NoProgramming);
+    }
+
+    // The tool's tick loop: after a stall, wherever it falls, the ticks go on 120 ms apart from
+    // the last one; they never catch up with bunched packets.
+    void tickLoopKeepsItsPaceAfterAStall_data()
+    {
+        QTest::addColumn<bool>("duringATick");
+        QTest::newRow("stall while waiting for a tick") << false;
+        QTest::newRow("stall inside a tick") << true;
+    }
+    void tickLoopKeepsItsPaceAfterAStall()
+    {
+        QFETCH(bool, duringATick);
+        Host host;
+        ProgrammingRun run(*link, host);
+        QVERIFY(run.Start(&kChips[0]));
+        const std::size_t from = box->record().size();
+        const std::int64_t started = clock->nowUs();
+        int packets = 0;
+        if (duringATick)
+            ui.beforePacket = [&] {
+                if (++packets == 20)
+                    clock->stall();
+            };
+        else
+            clock->stallAtSleep = clock->sleeps + 20;
+        RunTicks(*clock, run, [] { return false; });
+        QCOMPARE(host.finished, 1);
+        QVERIFY(!run.Running());
+        const auto times = packetTimes(from);
+        QCOMPARE(times.size(), std::size_t(64));
+        QVERIFY(times.front() - started >= 120000);
+        for (std::size_t k = 1; k < times.size(); ++k)
+            QVERIFY2(times[k] - times[k - 1] >= 120000,
+                qPrintable(QStringLiteral("packets %1 and %2: %3 us apart")
+                               .arg(k - 1)
+                               .arg(k)
+                               .arg(times[k] - times[k - 1])));
+        // The stall is in the run's length once, and nothing else is.
+        QCOMPARE(clock->nowUs() - started, std::int64_t(65 * 120000 + 600000));
+        QVERIFY(std::equal(image.begin(), image.begin() + 1024, box->flash.begin()));
+    }
+
+    void tickLoopStopsBeforeTheNextTick()
+    {
+        Host host;
+        ProgrammingRun run(*link, host);
+        QVERIFY(run.Start(&kChips[0]));
+        const std::size_t from = box->record().size();
+        int asked = 0;
+        RunTicks(*clock, run, [&] { return ++asked > 10; });
+        QCOMPARE(packetTimes(from).size(), std::size_t(5)); // asked before and after each wait
+        QVERIFY(run.Running());
+        QCOMPARE(host.finished, 0);
+    }
+
+    // The line drops in the run's identification or in a packet: the run stops, the host hears
+    // of the failure, and the error goes on. A drop after the last packet (the automatic
+    // sequence's verify) is no failure of the programming.
+    void lostLineStopsTheRun_data()
+    {
+        QTest::addColumn<int>("dropAfter"); // bytes from the start of the run
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("in the identification") << 20 << 1 << 0;
+        QTest::newRow("in packet 10") << 32 + 9 * 17 + 5 << 1 << 0;
+        QTest::newRow("in the verify after the last packet") << 32 + 64 * 17 + 40 << 0 << 1;
+    }
+    void lostLineStopsTheRun()
+    {
+        QFETCH(int, dropAfter);
+        QFETCH(int, failed);
+        QFETCH(int, finished);
+        Host host;
+        ProgrammingRun run(*link, host);
+        AutoSequence sequence(run);
+        host.onFinish = [&] { sequence.Finish(true, true); };
+        box->faults.dropLineAfter = box->lineBytes() + dropAfter;
+        bool raised = false;
+        try {
+            if (sequence.Begin({ false, false, true }, &kChips[0]) == AutoBegin::Programming)
+                RunTicks(*clock, run, [] { return false; });
+        } catch (const LineLost&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(host.failed, failed);
+        QCOMPARE(host.finished, finished);
+        QVERIFY(!host.ticking && !run.Running());
+        QVERIFY(!box->lockBit1 && !box->lockBit2);
+        const auto writes = box->record().size();
+        run.Tick();
+        QCOMPARE(box->record().size(), writes);
     }
 
     void sequenceEndsWithVerifyAndLockBits()

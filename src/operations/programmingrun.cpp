@@ -26,8 +26,13 @@ bool ProgrammingRun::Start(const ChipInfo* chip)
     RequireChip(chip);
     Stop();
     m_programmer.PacketPosition = 0;
-    m_programmer.IdentifyProgrammer();
-    m_programmer.WarnIfNoResponse();
+    try {
+        m_programmer.IdentifyProgrammer();
+        m_programmer.WarnIfNoResponse();
+    } catch (...) {
+        m_host.programmingFailed();
+        throw;
+    }
     if (!m_programmer.Present())
         return false;
     m_programmer.PacketCounter = 0;
@@ -45,8 +50,13 @@ void ProgrammingRun::Tick()
     try {
         m_programmer.SendPacket();
     } catch (...) {
+        // Still running: a packet failed. Otherwise the run had finished and what came after
+        // it (the automatic sequence's verify, say) failed; that is not the programming's.
+        const bool packetFailed = m_running;
         m_inTick = false;
         Stop();
+        if (packetFailed)
+            m_host.programmingFailed();
         throw;
     }
     // Counted after the call, the finishing tick included; the next run starts from 0 again.
@@ -67,6 +77,20 @@ void ProgrammingRun::finish()
     m_running = false;
     m_host.stopTicks();
     m_host.programmingFinished();
+}
+
+void RunTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop)
+{
+    std::int64_t previousEnd = clock.nowUs();
+    while (run.Running() && !stop()) {
+        const std::int64_t wait = previousEnd + ProgrammingRun::kTickMs * 1000 - clock.nowUs();
+        if (wait > 0)
+            clock.sleep(static_cast<int>((wait + 999) / 1000));
+        if (stop())
+            break;
+        run.Tick();
+        previousEnd = clock.nowUs();
+    }
 }
 
 AutoSequence::AutoSequence(ProgrammingRun& run)

@@ -5,6 +5,8 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <functional>
+
 // The operation the open dialog runs, set by the main window's buttons and read by both
 // dialogs and by the end of a programming run.
 enum OperationCodes {
@@ -35,6 +37,9 @@ public:
         virtual void stopTicks() = 0;
         // The run has sent all its packets; the timer is already stopped.
         virtual void programmingFinished() = 0;
+        // The run's identification or one of its packets failed (the line was lost): the timer
+        // is already stopped and the error goes on to the caller of Start or Tick.
+        virtual void programmingFailed() { }
     };
 
     static constexpr int kTickMs = 120;
@@ -53,7 +58,7 @@ public:
     // Throws AppError without a chip, before anything is sent.
     bool Start(const ChipInfo* chip);
     // One timer tick. Skipped when the run is not running or a command is still busy, so ticks
-    // delivered by a nested event loop never overlap.
+    // delivered by a nested event loop never overlap. An error stops the run and goes on.
     void Tick();
     // Stops the run before its next packet and reports nothing.
     void Stop();
@@ -67,6 +72,12 @@ private:
     bool m_running = false;
     bool m_inTick = false;
 };
+
+// Drives a started run without an event loop (the command-line tool): one tick every kTickMs until
+// the run ends or stop() says so (asked before every tick). Each tick is due kTickMs after the
+// previous one ended, so a stall (a stopped process, a busy machine) delays the ticks after it
+// rather than bunching them: the box needs its time between two packets.
+void RunTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop);
 
 // The steps of the automatic sequence taken when RUN is clicked.
 struct AutoSteps {
