@@ -70,6 +70,7 @@ class TestOperations : public QObject {
     std::shared_ptr<SimulatedProgrammer> box;
     QStringList warnings; // warning boxes shown (and dismissed)
     QStringList errors; // error boxes
+    QStringList appWarnings; // the application's warning boxes (TApplication::ShowWarning)
 
     Ui::TForm1* main() { return Form1->Controls(); }
     Ui::TForm2* op() { return Form2->Controls(); }
@@ -87,10 +88,11 @@ class TestOperations : public QObject {
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = static_cast<std::uint8_t>((a * 7 + a / 256 + 3) & 0xFF);
     }
+    // Ticks as the timer's connection delivers them: an error goes to the error box.
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            Form2->Timer1Timer();
+            RunHandler([] { Form2->Timer1Timer(); });
     }
     std::size_t mark() const { return box->record().size(); }
 
@@ -109,7 +111,10 @@ private slots:
         TForm2::SetManualTicks(true);
         warnings.clear();
         errors.clear();
+        appWarnings.clear();
         TApplication::SetErrorReporter([this](const QString& message) { errors << message; });
+        TApplication::SetWarningReporter(
+            [this](const QString& message) { appWarnings << message; });
         SetWarningBoxHook([this](const QString& caption, const QString&) { warnings << caption; });
         CreateForms();
         selectChip(0);
@@ -120,6 +125,7 @@ private slots:
         SetWarningBoxHook({});
         SetSettingsFactory({});
         TApplication::SetErrorReporter({});
+        TApplication::SetWarningReporter({});
     }
 
     void dialogControlsStandWhereTheLayoutPutsThem_data()
@@ -448,6 +454,131 @@ private slots:
         QVERIFY(warnings.isEmpty());
     }
 
+    // Bytes that did not come back never compare equal, not even with zeros in the image.
+    void verifyFailsOnAShortReadBack_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("100 bytes") << 100;
+        QTest::newRow("no byte") << 0;
+    }
+    void verifyFailsOnAShortReadBack()
+    {
+        QFETCH(int, limit);
+        ImageBuffer& image = Form1->Image();
+        image.fill(0x00);
+        for (int a = 0; a < limit; ++a)
+            image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a + 1);
+        std::copy_n(image.begin(), box->flash.size(), box->flash.begin());
+        box->faults.readBackLimit = limit;
+        WhileOpen(
+            Form2, [&] { main()->Verify->click(); },
+            [&] {
+                op()->Button1->click();
+                QVERIFY(op()->Label2->isVisible());
+                QCOMPARE(op()->Label2->text(), MsgText(23));
+            });
+        QVERIFY(errors.isEmpty());
+    }
+
+    // The line drops (the adapter pulled out) while an operation runs: the error box names the
+    // port, its device and the reason; no success shows anywhere, only a programming run says
+    // "Programming Failed "; RUN is ready again, and once the adapter is back the next RUN opens
+    // the port again and works.
+    void lostLineShowsNoSuccess_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("dropAfter"); // bytes on the line from the click
+        QTest::addColumn<bool>("earlierRun"); // a successful run first, in the same opening
+        QTest::addColumn<bool>("programmingFailed");
+        QTest::addColumn<int>("success"); // the message of the run after the adapter is back
+
+        const int identify = 32;
+        const int frame = 17;
+        const int erasedAndBlank = frame + frame + 1;
+        QTest::newRow("Erase") << int(kOpErase) << 5 << false << false << 4;
+        QTest::newRow("Check Blank") << int(kOpCheckBlank) << 10 << true << false << 6;
+        QTest::newRow("Programming, its identification")
+            << int(kOpProgramming) << 20 << false << true << 9;
+        QTest::newRow("Programming, packet 6")
+            << int(kOpProgramming) << identify + 5 * frame + 3 << false << true << 9;
+        QTest::newRow("Read, the read-back")
+            << int(kOpRead) << identify + frame + 500 << true << false << 13;
+        QTest::newRow("Verify, the read-back")
+            << int(kOpVerify) << identify + frame + 500 << true << false << 22;
+        QTest::newRow("Write Lock Bit, the second")
+            << int(kOpWriteLockBit) << frame + 4 << true << false << 15;
+        QTest::newRow("Auto, the erase") << int(kOpAuto) << 5 << false << false << 20;
+        // The box still holds the first bytes of the cut packet: the next run's erase, which
+        // no reset precedes, goes out of step, and the blank check says so.
+        QTest::newRow("Auto, packet 11")
+            << int(kOpAuto) << erasedAndBlank + identify + 10 * frame + 8 << false << true << 7;
+        QTest::newRow("Auto, the verify")
+            << int(kOpAuto) << erasedAndBlank + identify + 64 * frame + identify + frame + 300
+            << false << false << 20;
+    }
+    void lostLineShowsNoSuccess()
+    {
+        QFETCH(int, code);
+        QFETCH(int, dropAfter);
+        QFETCH(bool, earlierRun);
+        QFETCH(bool, programmingFailed);
+        QFETCH(int, success);
+        fillImage();
+        if (code == kOpVerify)
+            std::copy_n(Form1->Image().begin(), box->flash.size(), box->flash.begin());
+        Form1->Opts() = Options {};
+        const bool single = code < kOpWriteLockBit;
+        QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
+        QLabel* result = single ? op()->Label2 : lock()->Label2;
+        QPushButton* run = single ? op()->Button1 : lock()->Button1;
+        const QList<QPushButton*> openers { main()->Erase, main()->CheckBlank, main()->Programming,
+            main()->Read, main()->Verify, main()->LockFuse, main()->Auto };
+        auto runToTheEnd = [&] {
+            run->click();
+            ticks(70); // a programming run of the AT89C1051 and its finishing tick
+        };
+        WhileOpen(
+            dialog, [&] { openers[code]->click(); },
+            [&] {
+                if (earlierRun) {
+                    runToTheEnd();
+                    QVERIFY(result->isVisible() && !result->text().isEmpty());
+                    box->lockBit1 = box->lockBit2 = false;
+                }
+                box->faults.dropLineAfter = box->lineBytes() + dropAfter;
+                runToTheEnd();
+                QCOMPARE(errors,
+                    QStringList { QStringLiteral(
+                        "The programmer's port COM1 (sim) stopped working: Input/output error. "
+                        "Check the cable; the next command opens the port again.") });
+                if (single && programmingFailed) {
+                    QVERIFY(result->isVisible());
+                    QCOMPARE(result->text(), MsgText(10));
+                } else {
+                    QVERIFY2(!result->isVisible() || result->text().isEmpty(),
+                        qPrintable(result->text()));
+                }
+                if (!single && programmingFailed)
+                    QCOMPARE(op()->Label2->text(), MsgText(10));
+                QVERIFY(run->isEnabled());
+                QVERIFY(!Form2->Timer1Running());
+                QCOMPARE(main()->Label1->text(), MsgText(35));
+                QVERIFY(appWarnings.isEmpty());
+                if (code == kOpRead) // the view shows the buffer as the cut read left it
+                    QCOMPARE(main()->Memo1->toPlainText(), HexView(Form1->Image()));
+                QCOMPARE(box->lockBit1, code == kOpWriteLockBit); // the first went out whole
+                QVERIFY(!box->lockBit2);
+
+                box->faults.dropLineAfter = -1;
+                errors.clear();
+                runToTheEnd();
+                QVERIFY(errors.isEmpty());
+                QCOMPARE(main()->Label1->text(), MsgText(31));
+                QVERIFY(result->isVisible());
+                QCOMPARE(result->text(), MsgText(success));
+            });
+    }
+
     // The state of RUN and of an earlier result while a second command runs (every command
     // moves the progress bar, so its moves show the dialog mid-command).
     void runStateWhileTheCommandRuns_data()
@@ -486,23 +617,37 @@ private slots:
         QCOMPARE(visible, QList<bool>(visible.size(), untouched));
     }
 
+    // A read-back shorter than the chip shows what arrived, with a warning instead of the
+    // success; with nothing at all, the stop address stays as it was.
     void readShowsTheChipAndTheLastAddressReceived_data()
     {
         QTest::addColumn<int>("chip");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("received");
         QTest::addColumn<QString>("lastAddress");
-        QTest::newRow("1051 full") << 0 << -1 << "03FF";
-        QTest::newRow("2051 full") << 1 << -1 << "07FF";
-        QTest::newRow("4051 full") << 2 << -1 << "0FFF";
-        QTest::newRow("cut short") << 1 << 300 << "012B";
-        QTest::newRow("nothing") << 0 << 0 << "FFFF";
+        QTest::addColumn<QString>("warning"); // empty: "Read Success "
+        QTest::newRow("1051 full") << 0 << -1 << 1024 << "03FF"
+                                   << "";
+        QTest::newRow("2051 full") << 1 << -1 << 2048 << "07FF"
+                                   << "";
+        QTest::newRow("4051 full") << 2 << -1 << 4096 << "0FFF"
+                                   << "";
+        QTest::newRow("cut short") << 1 << 300 << 300 << "012B"
+                                   << "Read 300 of 2048 bytes";
+        QTest::newRow("cut to 100") << 2 << 100 << 100 << "0063"
+                                    << "Read 100 of 4096 bytes";
+        QTest::newRow("nothing") << 0 << 0 << 0 << "0123"
+                                 << "No byte of the chip's 1024 bytes arrived";
     }
     void readShowsTheChipAndTheLastAddressReceived()
     {
         QFETCH(int, chip);
         QFETCH(int, limit);
+        QFETCH(int, received);
         QFETCH(QString, lastAddress);
+        QFETCH(QString, warning);
         selectChip(chip);
+        main()->Label3->setText(QStringLiteral("0123")); // left by an earlier read
         for (std::size_t a = 0; a < box->flash.size(); ++a)
             box->flash[a] = static_cast<std::uint8_t>(a % 251);
         box->faults.readBackLimit = limit;
@@ -511,13 +656,18 @@ private slots:
             Form2, [&] { main()->Read->click(); },
             [&] {
                 op()->Button1->click();
-                QCOMPARE(op()->Label2->text(), MsgText(13));
-                QVERIFY(op()->Label2->isVisible());
+                if (warning.isEmpty()) {
+                    QCOMPARE(op()->Label2->text(), MsgText(13));
+                    QVERIFY(op()->Label2->isVisible());
+                    QVERIFY(appWarnings.isEmpty());
+                } else {
+                    QVERIFY(!op()->Label2->isVisible());
+                    QCOMPARE(appWarnings, QStringList { warning });
+                }
                 QVERIFY(op()->Button1->isEnabled());
             });
         QCOMPARE(main()->Label3->text(), lastAddress);
         const ImageBuffer& image = Form1->Image();
-        const int received = lastAddress == "FFFF" ? 0 : lastAddress.toInt(nullptr, 16) + 1;
         for (int a = 0; a < 4096; ++a) {
             const auto expected = a < received ? static_cast<std::uint8_t>(a % 251) : 0;
             QCOMPARE(image[static_cast<std::size_t>(a)], expected);

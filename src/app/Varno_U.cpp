@@ -111,7 +111,8 @@ void TForm1::FormCreate()
     RefreshCaptions();
     FillImage(m_image, 0x00);
     ShowHexView();
-    Link().IdentifyProgrammer();
+    // A line lost meanwhile is shown, and the start-up goes on as without a programmer.
+    RunHandler([this] { Link().IdentifyProgrammer(); });
     ShowStopAddress();
 }
 

@@ -82,6 +82,25 @@ void TForm2::end()
 
 void TForm2::RunOperation(int code)
 {
+    try {
+        runOperation(code);
+    } catch (const LineLost&) {
+        // The error box (the handler's) tells what happened; no result is shown, and RUN is
+        // ready for the next try, which opens the port again.
+        if (code == kOpVerify)
+            ui->Label2->hide(); // an earlier result must not stand for this one
+        if (code == kOpRead) {
+            // The buffer was cleared and took what arrived: show it as it now is.
+            Form1->ShowHexView();
+            Form1->ShowChecksum();
+        }
+        ui->Button1->setEnabled(true);
+        throw;
+    }
+}
+
+void TForm2::runOperation(int code)
+{
     Programmer& link = Run().Link();
     switch (code) {
     case kOpErase:
@@ -108,9 +127,21 @@ void TForm2::RunOperation(int code)
         if (!link.Present())
             break;
         Form1->ShowHexView();
-        const auto lastAddress = static_cast<std::uint16_t>(link.TransferCount() - 1);
-        Form1->Controls()->Label3->setText(QString::fromLatin1(HexWordDigits(lastAddress)));
+        const std::uint32_t received = link.TransferCount();
+        const std::uint32_t expected = link.ExpectedCount();
+        // With nothing received there is no last address to show.
+        if (received > 0) {
+            const auto lastAddress = static_cast<std::uint16_t>(received - 1);
+            Form1->Controls()->Label3->setText(QString::fromLatin1(HexWordDigits(lastAddress)));
+        }
         Form1->ShowChecksum();
+        if (received < expected) {
+            // Not the chip: no success, and a warning the user has to read.
+            ui->Button1->setEnabled(true);
+            TApplication::ShowWarning(received == 0 ? MsgText(37).arg(expected)
+                                                    : MsgText(36).arg(received).arg(expected));
+            break;
+        }
         ui->Label2->setText(MsgText(13));
         end();
         break;
@@ -147,6 +178,15 @@ void TForm2::programmingFinished()
     ui->Button1->setEnabled(true);
     if (OperationCode == kOpAuto && Form3)
         Form3->FinishAutoSequence();
+}
+
+void TForm2::programmingFailed()
+{
+    ui->Label2->setText(MsgText(10));
+    ui->Label2->show();
+    ui->Button1->setEnabled(true);
+    if (OperationCode == kOpAuto && Form3)
+        Form3->AutoSequenceStopped();
 }
 
 void TForm2::FormActivate()

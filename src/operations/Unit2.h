@@ -43,7 +43,9 @@ private:
     void startTicks() override;
     void stopTicks() override;
     void programmingFinished() override;
+    void programmingFailed() override;
 
+    void runOperation(int code);
     void begin();
     void end();
 

@@ -55,7 +55,12 @@ void TForm3::Button1Click()
 
 void TForm3::writeLockBits()
 {
-    WriteLockBits(Form1->Link(), ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    try {
+        WriteLockBits(Form1->Link(), ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    } catch (const LineLost&) {
+        ui->Label2->hide(); // an earlier success of this opening must not stand for this run
+        throw;
+    }
     ui->Label2->setText(MsgText(15));
     ui->Label2->show();
     ui->Button1->setEnabled(true);
@@ -70,7 +75,14 @@ void TForm3::startAutoSequence()
         RequireChip(Form1->SelectedChip());
     ui->Button1->setEnabled(false);
     ui->Label2->setText(QString());
-    switch (sequence().Begin(steps, Form1->SelectedChip())) {
+    AutoBegin begun = AutoBegin::NoProgramming;
+    try {
+        begun = sequence().Begin(steps, Form1->SelectedChip());
+    } catch (const LineLost&) {
+        AutoSequenceStopped();
+        throw;
+    }
+    switch (begun) {
     case AutoBegin::CheckBlankFailed:
         ui->Label2->setText(MsgText(7));
         ui->Label2->show();
@@ -88,9 +100,20 @@ void TForm3::startAutoSequence()
 void TForm3::FinishAutoSequence()
 {
     ui->Label2->show();
-    const int result = sequence().Finish(ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    int result = 0;
+    try {
+        result = sequence().Finish(ui->CheckBox4->isChecked(), ui->CheckBox5->isChecked());
+    } catch (const LineLost&) {
+        AutoSequenceStopped();
+        throw;
+    }
     ui->Label2->setText(MsgText(result));
     ui->Label2->show();
+    ui->Button1->setEnabled(true);
+}
+
+void TForm3::AutoSequenceStopped()
+{
     ui->Button1->setEnabled(true);
 }
 

@@ -25,6 +25,8 @@ public:
     // The end of the automatic sequence, run by the programming run's finishing tick with the
     // Verify and Write All Lock Bit boxes as they stand at that moment.
     void FinishAutoSequence();
+    // The automatic sequence stopped on an error: no result, RUN ready again.
+    void AutoSequenceStopped();
 
     // Handlers.
     void FormActivate() override;
