@@ -35,6 +35,7 @@ class TestCli : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
+    QMap<QString, QString> m_switches; // test switches of the tool, for the next runs
 
     Result run(const QStringList& args, bool virtualTime = true)
     {
@@ -45,6 +46,8 @@ class TestCli : public QObject {
         env.insert("HOME", m_home.path());
         if (virtualTime)
             env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(AT89_CLI_PATH), args);
         process.closeWriteChannel();
@@ -152,6 +155,7 @@ private slots:
     {
         QDir(m_home.filePath("cache")).removeRecursively();
         QDir(m_home.filePath("config")).removeRecursively();
+        m_switches.clear();
     }
 
     void dumpPrintsTheHexViewAndChecksum()
@@ -538,6 +542,98 @@ private slots:
         QVERIFY2(
             second.contains("not running") && second.contains("exit status 0"), qPrintable(second));
         QCOMPARE(int(received), 0);
+    }
+
+    // The line drops (the adapter pulled out) at byte n of the run's traffic, both ways,
+    // counted from its start (the identification's 32 bytes come first): status 3, one line
+    // naming the port, its device and the reason, no success text, no file written.
+    void lostLineFailsEveryCommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("dropAfter");
+        QTest::addColumn<QString>("message");
+        const int identify = 32;
+        const int frame = 17;
+        const QString english = QStringLiteral(
+            "The programmer's port COM3 (sim) stopped working: Input/output error. Check the "
+            "cable; the next command opens the port again.");
+        QTest::newRow("identify") << QStringList { "identify" } << 10 << english;
+        QTest::newRow("erase") << QStringList { "erase" } << identify + 5 << english;
+        QTest::newRow("blank-check") << QStringList { "blank-check" } << identify + 10 << english;
+        QTest::newRow("program, packet 6") << QStringList { "program", "image.bin" }
+                                           << identify + identify + 5 * frame + 3 << english;
+        QTest::newRow("read, the read-back")
+            << QStringList { "read", "back.bin" } << identify + identify + frame + 100 << english;
+        QTest::newRow("verify, the read-back") << QStringList { "verify", "image.bin" }
+                                               << identify + identify + frame + 100 << english;
+        QTest::newRow("lock all, the second bit")
+            << QStringList { "lock", "all" } << identify + frame + 4 << english;
+        QTest::newRow("auto, the verify")
+            << QStringList { "auto", "image.bin" }
+            << identify + 2 * frame + 1 + identify + 64 * frame + identify + frame + 50 << english;
+        QTest::newRow("erase, in Chinese")
+            << QStringList { "--lang", "zh", "erase" } << identify + 5
+            << QStringLiteral("燒錄器的通訊埠 COM3 (sim) 停止運作: Input/output error。"
+                              "請檢查連接線; 下一個指令會重新開啟通訊埠。");
+    }
+    void lostLineFailsEveryCommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, dropAfter);
+        QFETCH(QString, message);
+        QDir().mkpath(m_home.filePath("config/Zeq"));
+        writeFile("config/Zeq/AT89C2051Programmer.ini", "[Ports]\nCOM3=sim\n");
+        writeFile("image.bin", pattern(1024, 4));
+        QFile::remove(m_home.filePath("back.bin"));
+        for (QString& arg : args) {
+            if (arg.endsWith(".bin"))
+                arg = m_home.filePath(arg);
+        }
+        m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropAfter));
+        const Result r = run(QStringList { "--port", "COM3", "--chip", "AT89C1051" } + args);
+        QCOMPARE(r.code, 3);
+        QCOMPARE(r.err, QStringLiteral("at89c2051-cli: ") + message + '\n');
+        for (const char* success : { "Success", "成功", "完畢" })
+            QVERIFY2(!r.out.contains(QString::fromUtf8(success)), qPrintable(r.out));
+        QVERIFY(!QFile::exists(m_home.filePath("back.bin")));
+    }
+
+    // A read-back cut short is no read and no verify: status 1, how many bytes came, no file.
+    void shortReadBackFails_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("read, 100 bytes") << "read" << 100 << ""
+                                         << "Read 100 of 2048 bytes";
+        QTest::newRow("read, no byte") << "read" << 0 << ""
+                                       << "No byte of the chip's 2048 bytes arrived";
+        QTest::newRow("verify, 100 bytes")
+            << "verify" << 100 << "Verify Failed: 100 of 2048 bytes came back"
+            << "";
+        QTest::newRow("verify, no byte")
+            << "verify" << 0 << "Verify Failed: 0 of 2048 bytes came back"
+            << "";
+    }
+    void shortReadBackFails()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, limit);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        // The erased chip reads FF; the file holds just the bytes that come back, so the zeros
+        // the read-back starts from would match the rest.
+        const QString file = writeFile("image.bin", QByteArray(limit, '\xFF'));
+        const QString back = m_home.filePath("back.bin");
+        QFile::remove(back);
+        m_switches.insert("AT89_SIMULATE_READ_BACK_LIMIT", QString::number(limit));
+        const Result r = run(
+            { "--port", "sim", "--chip", "AT89C2051", command, command == "read" ? back : file });
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, out.isEmpty() ? QString() : out + '\n');
+        QCOMPARE(r.err, err.isEmpty() ? QString() : QStringLiteral("at89c2051-cli: ") + err + '\n');
+        QVERIFY(!QFile::exists(back));
     }
 
     void silentPortMeansNoAnswer()

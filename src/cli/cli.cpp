@@ -315,20 +315,39 @@ void checkSaveTarget(const QString& argument)
                 QString::fromUtf8(SaveFailedText()).arg(path.shown(), FileProblemText(problem))) };
 }
 
+// Ctrl-C sets the flag while it lives; the previous handler comes back however it ends.
+class InterruptScope {
+public:
+    InterruptScope()
+        : m_previous(std::signal(SIGINT, onInterrupt))
+    {
+        g_interrupted = 0;
+    }
+    ~InterruptScope() { std::signal(SIGINT, m_previous); }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    void (*m_previous)(int);
+};
+
 class Session : public ProgrammingRun::Host {
 public:
-    Session(const Settings& settings, bool showBar, bool virtualTime)
+    Session(const Settings& settings, bool showBar, const CliTestSwitches& switches)
         : m_settings(settings)
         , m_ui(showBar)
     {
-        if (virtualTime)
+        const bool simulated = isSimulated(settings.device);
+        if (simulated && switches.virtualTime)
             m_clock = std::make_shared<VirtualClock>();
         else
             m_clock = std::make_shared<RealClock>();
         SerialLineFactory factory;
-        if (isSimulated(settings.device)) {
+        if (simulated) {
             m_box = std::make_shared<SimulatedProgrammer>(m_clock);
             loadSimulatedChip(*m_box);
+            m_box->faults.dropLineAfter = switches.dropLineAfter;
+            m_box->faults.readBackLimit = switches.readBackLimit;
             factory = SimulatedLines(m_box, m_clock);
         } else {
             const QString device = settings.device;
@@ -385,19 +404,10 @@ public:
     void runTicks()
     {
         m_ui.step(QStringLiteral("Programming"));
-        g_interrupted = 0;
-        auto previous = std::signal(SIGINT, onInterrupt);
-        std::int64_t next = m_clock->nowUs();
-        while (m_ticking && !g_interrupted) {
-            next += ProgrammingRun::kTickMs * 1000;
-            const std::int64_t wait = next - m_clock->nowUs();
-            if (wait > 0)
-                m_clock->sleep(static_cast<int>((wait + 999) / 1000));
-            if (g_interrupted)
-                break;
-            m_run->Tick();
+        {
+            InterruptScope interrupts;
+            RunTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
         }
-        std::signal(SIGINT, previous);
         if (g_interrupted) {
             m_run->Stop();
             throw Exit { kInterrupted,
@@ -423,13 +433,23 @@ private:
     bool m_ticking = false;
 };
 
+// How many of the chip's bytes a read-back brought, when that is fewer: message 36, or 37 when
+// not one arrived.
+QString shortReadBack(const Programmer& link)
+{
+    if (link.TransferCount() == 0)
+        return msg(37).arg(link.ExpectedCount());
+    return msg(36).arg(link.TransferCount()).arg(link.ExpectedCount());
+}
+
 int reportResult(bool ok, int success, int failure)
 {
     printOut(msg(ok ? success : failure));
     return ok ? kSuccess : kFailed;
 }
 
-int runCommand(const QCommandLineParser& parser, const QStringList& args)
+int runCommand(
+    const QCommandLineParser& parser, const QStringList& args, const CliTestSwitches& switches)
 {
     const QString command = args.value(0);
     auto needArgs = [&](int count, const char* usage) {
@@ -475,9 +495,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
     const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
 #endif
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
-    const bool virtualTime = qEnvironmentVariableIntValue("AT89_SIMULATE_VIRTUAL_TIME") == 1
-        && isSimulated(settings.device);
-    Session session(settings, showBar, virtualTime);
+    Session session(settings, showBar, switches);
 
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command == QLatin1String("program") || command == QLatin1String("verify")
@@ -521,6 +539,9 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         link.ReadChip(session.image().data());
         ui.endBar();
         session.requirePresent();
+        // A short read-back is not the chip: nothing is saved.
+        if (link.TransferCount() < link.ExpectedCount())
+            throw Exit { kFailed, shortReadBack(link) };
         saveFile(args[1], session.image());
         const auto last = static_cast<std::uint16_t>(link.TransferCount() - 1);
         printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(last)));
@@ -535,6 +556,10 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
         const bool same = link.VerifyChip();
         ui.endBar();
         session.requirePresent();
+        if (link.TransferCount() < link.ExpectedCount()) {
+            printOut(msg(38).arg(link.TransferCount()).arg(link.ExpectedCount()));
+            return kFailed;
+        }
         return reportResult(same, 22, 23);
     }
     if (command == QLatin1String("lock")) {
@@ -569,15 +594,20 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args)
     const int result = sequence.Finish(
         !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
     ui.endBar();
-    if (result == 23)
+    if (result == 23) {
         session.requirePresent();
+        if (link.TransferCount() < link.ExpectedCount()) {
+            printOut(msg(38).arg(link.TransferCount()).arg(link.ExpectedCount()));
+            return kFailed;
+        }
+    }
     printOut(msg(result));
     return result == 20 ? kSuccess : kFailed;
 }
 
 } // namespace
 
-int RunCli(const QStringList& arguments)
+int RunCli(const QStringList& arguments, const CliTestSwitches& switches)
 {
 #ifdef SIGPIPE
     // A closed pipe then shows as a failed write, reported like any other, rather than as a
@@ -597,9 +627,9 @@ int RunCli(const QStringList& arguments)
         "  verify FILE       compare the chip with FILE\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
-        "Exit status: 0 success, 1 the operation failed (not blank, verify failed), 2 bad usage\n"
-        "or a file that cannot be read or written, 3 the programmer does not answer, 130 a\n"
-        "programming run stopped by Ctrl-C."));
+        "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
+        "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
+        "not answer or its line stopped working, 130 a programming run stopped by Ctrl-C."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
         QStringLiteral("COMMAND [ARGS]"));
     parser.addHelpOption();
@@ -654,9 +684,11 @@ int RunCli(const QStringList& arguments)
         return fail(kUsage, QStringLiteral("Unknown language \"%1\": use en or zh.").arg(lang));
 
     try {
-        return runCommand(parser, parser.positionalArguments());
+        return runCommand(parser, parser.positionalArguments(), switches);
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
+    } catch (const LineLost& lost) {
+        return fail(kNoAnswer, QString::fromUtf8(lost.what()));
     } catch (const AppError& error) {
         return fail(kUsage, QString::fromUtf8(error.what()));
     }

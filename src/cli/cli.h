@@ -2,6 +2,19 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
+// Switches for tests and benchmarks, read where the tool starts; they act on the simulated
+// programmer only (--port sim).
+struct CliTestSwitches {
+    // Virtual time: pauses and the box's replies take no real time.
+    bool virtualTime = false;
+    // The box's line drops after this many bytes (SimulatedProgrammer::Faults::dropLineAfter).
+    std::int64_t dropLineAfter = -1;
+    // The box's read-back stops after this many bytes (Faults::readBackLimit).
+    int readBackLimit = -1;
+};
+
 // Runs the command-line tool on its arguments (program name first), as CommandLineArguments
 // gives them; returns the exit status.
-int RunCli(const QStringList& arguments);
+int RunCli(const QStringList& arguments, const CliTestSwitches& switches = {});

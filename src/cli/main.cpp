@@ -9,6 +9,18 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("AT89C2051Programmer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zeq"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AT89_VERSION));
+
+    // Switches of the tests, for the simulated programmer.
+    CliTestSwitches switches;
+    switches.virtualTime = qEnvironmentVariableIntValue("AT89_SIMULATE_VIRTUAL_TIME") == 1;
+    bool given = false;
+    const int dropAfter = qEnvironmentVariableIntValue("AT89_SIMULATE_DROP_LINE_AFTER", &given);
+    if (given)
+        switches.dropLineAfter = dropAfter;
+    const int readBackLimit = qEnvironmentVariableIntValue("AT89_SIMULATE_READ_BACK_LIMIT", &given);
+    if (given)
+        switches.readBackLimit = readBackLimit;
+
     // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
-    return RunCli(CommandLineArguments(argc, argv));
+    return RunCli(CommandLineArguments(argc, argv), switches);
 }
