@@ -508,10 +508,10 @@ private slots:
         QTest::newRow("Write Lock Bit, the second")
             << int(kOpWriteLockBit) << frame + 4 << true << false << 15;
         QTest::newRow("Auto, the erase") << int(kOpAuto) << 5 << false << false << 20;
-        // The box still holds the first bytes of the cut packet: the next run's erase, which
-        // no reset precedes, goes out of step, and the blank check says so.
+        // The box still holds the first bytes of the cut packet: the port opened again, it is
+        // reset before the next run's erase, which would otherwise go out of step.
         QTest::newRow("Auto, packet 11")
-            << int(kOpAuto) << erasedAndBlank + identify + 10 * frame + 8 << false << true << 7;
+            << int(kOpAuto) << erasedAndBlank + identify + 10 * frame + 8 << false << true << 20;
         QTest::newRow("Auto, the verify")
             << int(kOpAuto) << erasedAndBlank + identify + 64 * frame + identify + frame + 300
             << false << false << 20;

@@ -798,9 +798,17 @@ private slots:
 
         box->faults.dropLineAfter = -1;
         box->clearRecord();
+        const int resets = box->resets();
         link->EraseChip();
         QCOMPARE(ui->status, 31);
-        QVERIFY(trace().startsWith(QStringLiteral("O S31 Q4/4 Q32/16 W45 P16/0 +10 X W45")));
+        // The box still held the three bytes of the cut frame: it is reset and identified
+        // before the erase frame, which then stands on its own.
+        QVERIFY2(trace().startsWith(QStringLiteral("O S31 Q4/4 Q36/36 D1 +200 D0 +200 D1 +200 X "
+                                                   "D0 +200 R32 C Q32/16 W45 P16/0 +10 X W45")),
+            qPrintable(trace()));
+        QCOMPARE(box->resets(), resets + 1);
+        QVERIFY(link->Present());
+        QCOMPARE(box->pendingFrameBytes(), 0);
         QCOMPARE(box->flash[0], std::uint8_t(0xFF));
         QCOMPARE(callsWhileLost, 0);
     }

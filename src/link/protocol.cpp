@@ -107,16 +107,18 @@ void Programmer::checkLine()
 }
 
 // A lost port is opened again before the next command uses it: plugging the adapter in again is
-// all it takes. When it does not open, the command fails rather than talk to nothing.
-void Programmer::reopenIfLost()
+// all it takes. When it does not open, the command fails rather than talk to nothing. True when
+// the port was opened again.
+bool Programmer::reopenIfLost()
 {
     if (!m_line || !m_line->lost())
-        return;
+        return false;
     m_line->close();
     m_ui.showPortStatus(m_line->open() ? 31 : 32);
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
     queue(4, 4);
+    return true;
 }
 
 void Programmer::pause(int ms)
@@ -271,7 +273,11 @@ void Programmer::EraseChip()
     Guard guard(*this);
     if (guard.refused())
         return;
-    reopenIfLost();
+    // A line lost inside a frame leaves the box holding part of it. Every other command resets
+    // the box with its DTR pulses first; the erase does not, so after the port came back the box
+    // is reset and identified here, or its next frame would start in the middle of the old one.
+    if (reopenIfLost())
+        identify();
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
     queue(32, 16);

@@ -104,7 +104,7 @@ private:
     void warn();
     void readChip(std::uint8_t* target);
     void writeLockBit(std::uint8_t which);
-    void reopenIfLost();
+    bool reopenIfLost();
     void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };

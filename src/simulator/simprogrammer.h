@@ -101,6 +101,8 @@ public:
     int resets() const { return m_resets; }
     int framesSeen() const { return m_frames; }
     int programAddress() const { return m_address; }
+    // Bytes of a frame begun and not yet complete.
+    int pendingFrameBytes() const { return static_cast<int>(m_frame.size()); }
 
 private:
     struct Pending {
