@@ -808,6 +808,12 @@ private slots:
                 op()->Button1->click();
                 QVERIFY(Form2->Timer1()->isActive());
                 QCOMPARE(Form2->Timer1()->interval(), 120);
+                // A tick, however late it came, sets the next one a full interval after it.
+                QTest::qWait(50);
+                Form2->Timer1Timer();
+                QVERIFY(Form2->Timer1()->isActive());
+                QVERIFY2(Form2->Timer1()->remainingTime() > 100,
+                    qPrintable(QString::number(Form2->Timer1()->remainingTime())));
                 Form2->close();
                 QVERIFY(!Form2->Timer1()->isActive());
             });

@@ -39,6 +39,9 @@ TForm2::TForm2(QWidget* parent)
     SetDialogLabelStyle(ui->Label2);
     m_timer1->setInterval(ProgrammingRun::kTickMs);
     m_timer1->setTimerType(ProgrammingRun::kTickTimerType);
+    // Each tick is due a full interval after the previous one ended, not on a fixed grid: a tick
+    // that came late (a busy machine) must not bring the next packet closer than the box needs.
+    m_timer1->setSingleShot(true);
 
     connect(ui->Button1, &QPushButton::clicked, this, Handler(this, &TForm2::Button1Click));
     connect(
@@ -204,6 +207,15 @@ void TForm2::Timer1Timer()
 {
     if (!Timer1Running())
         return;
+    // Armed again however the tick ends, unless it ended the run.
+    struct Rearm {
+        TForm2* dialog;
+        ~Rearm()
+        {
+            if (dialog->m_manualTimerOn && !g_manualTicks)
+                dialog->m_timer1->start();
+        }
+    } rearm { this };
     Run().Tick();
 }
 
