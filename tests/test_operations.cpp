@@ -814,8 +814,13 @@ private slots:
                 QVERIFY(Form2->Timer1()->isActive());
                 QVERIFY2(Form2->Timer1()->remainingTime() > 100,
                     qPrintable(QString::number(Form2->Timer1()->remainingTime())));
+                // The run goes on by itself: the packets go out, one each time the timer fires.
+                const std::size_t from = mark();
+                QTRY_VERIFY_WITH_TIMEOUT(WritesSince(*box, from).size() >= 3 * 17, 10000);
+                QVERIFY(Form2->Timer1Running());
                 Form2->close();
                 QVERIFY(!Form2->Timer1()->isActive());
+                QVERIFY(!Form2->Timer1Running());
             });
         TForm2::SetManualTicks(true);
     }

@@ -61,7 +61,8 @@ void TForm2::SetManualTicks(bool manual)
 
 bool TForm2::Timer1Running() const
 {
-    return g_manualTicks ? m_manualTimerOn : m_timer1->isActive();
+    // Not the timer's own state: the single-shot timer is idle while its tick runs.
+    return m_ticksOn;
 }
 
 ProgrammingRun& TForm2::Run()
@@ -162,14 +163,14 @@ void TForm2::runOperation(int code)
 
 void TForm2::startTicks()
 {
-    m_manualTimerOn = true;
+    m_ticksOn = true;
     if (!g_manualTicks)
         m_timer1->start();
 }
 
 void TForm2::stopTicks()
 {
-    m_manualTimerOn = false;
+    m_ticksOn = false;
     m_timer1->stop();
 }
 
@@ -212,7 +213,7 @@ void TForm2::Timer1Timer()
         TForm2* dialog;
         ~Rearm()
         {
-            if (dialog->m_manualTimerOn && !g_manualTicks)
+            if (dialog->m_ticksOn && !g_manualTicks)
                 dialog->m_timer1->start();
         }
     } rearm { this };

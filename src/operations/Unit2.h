@@ -51,7 +51,7 @@ private:
 
     Ui::TForm2* ui;
     QTimer* m_timer1;
-    bool m_manualTimerOn = false;
+    bool m_ticksOn = false;
     std::unique_ptr<ProgrammingRun> m_run;
 };
 
