@@ -99,7 +99,7 @@ public:
     {
         m_timer.setInterval(ProgrammingRun::kTickMs);
         m_timer.setTimerType(ProgrammingRun::kTickTimerType);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_run->Tick(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_run->tick(); });
     }
     void attach(ProgrammingRun& run) { m_run = &run; }
     void startTicks() override { m_timer.start(); }
@@ -184,11 +184,11 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i * 7 + 3);
     int chipIndex = 0;
-    Programmer link(*clock, ui, image, SimulatedLines(box, clock), [&] { return chipIndex; });
+    Programmer link(*clock, ui, image, simulatedLines(box, clock), [&] { return chipIndex; });
     TimerHost host;
     ProgrammingRun run(link, host);
     host.attach(run);
-    link.OpenPort(QStringLiteral("COM1"));
+    link.openPort(QStringLiteral("COM1"));
 
     std::printf("Commands against the simulated programmer, real time%s\n",
         quick ? " (--quick: long runs left out)" : "");
@@ -203,30 +203,30 @@ int main(int argc, char** argv)
         }
     };
 
-    measure("identify", leastIdentify(), 1.02, [&] { link.IdentifyProgrammer(); });
-    check(link.Present(), "the simulated programmer did not answer");
+    measure("identify", leastIdentify(), 1.02, [&] { link.identify(); });
+    check(link.isPresent(), "the simulated programmer did not answer");
 
     std::vector<std::uint8_t> target(4096);
     for (int c = 0; c < 3; ++c) {
         const ChipInfo& chip = kChips[static_cast<std::size_t>(c)];
         chipIndex = c;
         const std::string name = chip.name;
-        measure(name + " erase", leastErase(), 1.02, [&] { link.EraseChip(); });
+        measure(name + " erase", leastErase(), 1.02, [&] { link.eraseChip(); });
         bool blank = false;
         measure(
-            name + " blank check", leastBlankCheck(), 1.02, [&] { blank = link.CheckBlankChip(); });
+            name + " blank check", leastBlankCheck(), 1.02, [&] { blank = link.checkBlankChip(); });
         check(blank, "blank check after erase said not blank");
         if (!quick || c == 0) {
             measure(name + " programming run", leastProgramming(chip), 1.01, [&] {
-                if (run.Start(&chip))
+                if (run.start(&chip))
                     host.waitForFinish({});
             });
         }
-        measure(name + " read", leastRead(chip), 1.02, [&] { link.ReadChip(target.data()); });
-        check(link.TransferCount() == static_cast<std::uint32_t>(chip.flashSize),
+        measure(name + " read", leastRead(chip), 1.02, [&] { link.readChip(target.data()); });
+        check(link.transferCount() == static_cast<std::uint32_t>(chip.flashSize),
             "read-back incomplete");
         bool same = false;
-        measure(name + " verify", leastRead(chip), 1.02, [&] { same = link.VerifyChip(); });
+        measure(name + " verify", leastRead(chip), 1.02, [&] { same = link.verifyChip(); });
         if (!quick || c == 0)
             check(same, "verify after programming failed");
     }
@@ -239,8 +239,8 @@ int main(int argc, char** argv)
         const double least = leastErase() + leastBlankCheck() + leastProgramming(chip)
             + leastRead(chip) + 2 * leastLockBit();
         measure("AT89C4051 automatic sequence", least, 1.02, [&] {
-            if (sequence.Begin(AutoSteps { true, true, true }, &chip) == AutoBegin::Programming)
-                host.waitForFinish([&] { result = sequence.Finish(true, true); });
+            if (sequence.begin(AutoSteps { true, true, true }, &chip) == AutoBegin::Programming)
+                host.waitForFinish([&] { result = sequence.finish(true, true); });
         });
         check(result == 20, "automatic sequence did not succeed");
         check(box->lockBit1 && box->lockBit2, "lock bits not written");

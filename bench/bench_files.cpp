@@ -1,9 +1,9 @@
 // Prints how fast Intel HEX text is read (in memory and from a file) and how long the hex view
 // takes to rebuild. Run with QT_QPA_PLATFORM=offscreen where there is no display.
-#include "Varno_U.h"
 #include "application.h"
 #include "image/imagefiles.h"
-#include "ui_Varno_U.h"
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ double megabytesPerSecond(std::size_t bytes, qint64 nanoseconds)
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
 
     const std::string text = makeHexText(64u << 20);
     ImageBuffer image {};
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     double best = 0;
     for (int run = 0; run < 3; ++run) {
         timer.start();
-        const HexReport report = ReadIntelHex(text.data(), text.size(), image);
+        const HexReport report = readIntelHex(text.data(), text.size(), image);
         const qint64 ns = timer.nsecsElapsed();
         if (report.badRecords != 0)
             std::printf("unexpected damaged records: %d\n", report.badRecords);
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     best = 0;
     for (int run = 0; run < 3; ++run) {
         timer.start();
-        const LoadResult result = LoadImageFile(path, ImageKind::IntelHex, image);
+        const LoadResult result = loadImageFile(path, ImageKind::IntelHex, image);
         const qint64 ns = timer.nsecsElapsed();
         if (!result.ok())
             std::printf("load failed: %s\n", qPrintable(result.error));
@@ -90,21 +90,21 @@ int main(int argc, char** argv)
     }
     std::printf("Intel HEX file load (file in the page cache): %.0f MB/s\n", best);
 
-    TForm1 form;
+    MainWindow form;
     constexpr int kRebuilds = 50;
     qint64 textNs = 0;
     qint64 viewNs = 0;
     for (int run = 0; run < kRebuilds; ++run) {
-        form.Image()[run] = std::uint8_t(run * 7);
+        form.image()[run] = std::uint8_t(run * 7);
         timer.start();
-        const std::string view = HexViewText(form.Image());
+        const std::string view = hexViewText(form.image());
         textNs += timer.nsecsElapsed();
         timer.start();
-        form.Controls()->Memo1->setPlainText(QString::fromLatin1(view));
+        form.ui()->hexView->setPlainText(QString::fromLatin1(view));
         viewNs += timer.nsecsElapsed();
     }
     std::printf(
-        "Hex view rebuild: text %.3f ms, setting Memo1 %.3f ms, total %.3f ms (mean of %d)\n",
+        "Hex view rebuild: text %.3f ms, setting the view %.3f ms, total %.3f ms (mean of %d)\n",
         textNs / 1e6 / kRebuilds, viewNs / 1e6 / kRebuilds, (textNs + viewNs) / 1e6 / kRebuilds,
         kRebuilds);
     return 0;

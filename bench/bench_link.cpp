@@ -40,17 +40,17 @@ int main(int argc, char** argv)
     ui.bar.show();
     ImageBuffer image {};
     int chip = 2;
-    Programmer link(*clock, ui, image, SimulatedLines(box, clock), [&] { return chip; });
-    link.OpenPort(QStringLiteral("COM1"));
+    Programmer link(*clock, ui, image, simulatedLines(box, clock), [&] { return chip; });
+    link.openPort(QStringLiteral("COM1"));
 
-    measure("identification", [&] { link.IdentifyProgrammer(); });
-    std::printf("  programmer present: %s\n", link.Present() ? "yes" : "no");
+    measure("identification", [&] { link.identify(); });
+    std::printf("  programmer present: %s\n", link.isPresent() ? "yes" : "no");
     std::vector<std::uint8_t> target(4096);
-    measure("read AT89C4051 (identify + 5 s)", [&] { link.ReadChip(target.data()); });
-    std::printf("  bytes read back: %u\n", link.TransferCount());
+    measure("read AT89C4051 (identify + 5 s)", [&] { link.readChip(target.data()); });
+    std::printf("  bytes read back: %u\n", link.transferCount());
     chip = 0;
-    measure("read AT89C1051 (identify + 2 s)", [&] { link.ReadChip(target.data()); });
+    measure("read AT89C1051 (identify + 2 s)", [&] { link.readChip(target.data()); });
     box->faults.silent = true;
-    measure("identification, nothing answers", [&] { link.IdentifyProgrammer(); });
+    measure("identification, nothing answers", [&] { link.identify(); });
     return 0;
 }

@@ -1,8 +1,8 @@
 // The cost of the settings save that every mouse move over the hex view runs.
 // The store lives in a temporary folder; the user's own settings are never touched.
 
-#include "Varno_U.h"
 #include "application.h"
+#include "mainwindow.h"
 #include "settings/settingsstore.h"
 
 #include <QElapsedTimer>
@@ -34,24 +34,25 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
     QString storePath = path;
-    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
+    SetSettingsFactory([&storePath] { return iniSettingsFile(storePath); });
 
-    TForm1 form;
+    MainWindow form;
 
-    const double unchanged = MeanMicroseconds([&](int) { form.Memo1MouseMove(); });
+    const double unchanged = MeanMicroseconds([&](int) { form.saveSettingsOnHover(); });
     std::printf(
-        "Memo1MouseMove, nothing changed since the last save: %8.1f us per save\n", unchanged);
+        "saveSettingsOnHover, nothing changed since the last save: %8.1f us per save\n", unchanged);
 
     // The window moved (or another value changed) before each move: the file is written.
     const double moved = MeanMicroseconds([&](int i) {
         form.move(i % 2, 0);
-        form.Memo1MouseMove();
+        form.saveSettingsOnHover();
     });
-    std::printf("Memo1MouseMove, window moved before each save:     %8.1f us per save\n", moved);
+    std::printf(
+        "saveSettingsOnHover, window moved before each save:     %8.1f us per save\n", moved);
 
     // Someone else rewrote the file between the saves: it is written again.
     QByteArray other = "[General]\nComPortIndex=5\n";
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::WriteOnly))
             file.write(other + QByteArray(i % 7, '\n'));
         file.close();
-        form.Memo1MouseMove();
+        form.saveSettingsOnHover();
     });
     std::printf("file rewritten by another program before each save: %8.1f us per save "
                 "(includes that program's write)\n",
@@ -71,13 +72,13 @@ int main(int argc, char** argv)
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
-    SetSettingsFactory([&storePath] { return IniSettingsFile(storePath); });
+    SetSettingsFactory([&storePath] { return iniSettingsFile(storePath); });
     long reported = 0;
     long saves = 0;
     const double failing = MeanMicroseconds([&](int) {
         ++saves;
         try {
-            form.Memo1MouseMove();
+            form.saveSettingsOnHover();
         } catch (const std::exception&) {
             ++reported;
         }

@@ -4,16 +4,16 @@
 // resident memory after start-up and after a full automatic sequence driven through the real
 // dialogs in this process. --quick runs the automatic sequence on the AT89C1051 instead of the
 // AT89C4051. The settings live in a temporary folder, never the user's.
-#include "Varno_U.h"
 #include "application.h"
 #include "benchutil.h"
 #include "link/realclock.h"
-#include "operations/Unit3.h"
+#include "mainwindow.h"
+#include "operations/lockandautodialog.h"
 #include "operations/programmingrun.h"
 #include "services.h"
 #include "settings/settingsstore.h"
-#include "ui_Unit3.h"
-#include "ui_Varno_U.h"
+#include "ui_lockandautodialog.h"
+#include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,11 +114,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir settingsDir;
     const QString settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
-    SetSettingsFactory([settingsFile] { return IniSettingsFile(settingsFile); });
+    SetSettingsFactory([settingsFile] { return iniSettingsFile(settingsFile); });
 
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     auto clock = std::make_shared<RealClock>();
-    SetAppServices(AppServices { PortLines(clock, true), clock });
+    SetAppServices(AppServices { portLines(clock, true), clock });
     FirstPaint paint(sinceMain);
     QElapsedTimer identification;
     identification.start();
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     std::printf("Windows program, offscreen, simulated programmer, real time\n");
     std::printf("main() to windows created:        %8.1f ms (identification included)\n", formsMs);
     std::printf("main() to first paint:            %8.1f ms\n", paint.atMs);
-    std::printf("programmer present: %s\n", Form1->Link().Present() ? "yes" : "no");
+    std::printf("programmer present: %s\n", Form1->programmer().isPresent() ? "yes" : "no");
     std::printf("peak resident after start-up:     %8.1f MB (now %.1f MB; target < 80)\n",
         statusMb("VmHWM:"), statusMb("VmRSS:"));
     // The program itself, started as a child process and timed from outside until it reports its
@@ -162,32 +162,32 @@ int main(int argc, char** argv)
     // A full automatic sequence through the real dialogs: erase, blank check, programming,
     // verify and both lock bits.
     const int chip = quick ? 0 : 2;
-    Form1->Controls()->ComboBox1->setCurrentIndex(chip);
+    Form1->ui()->chipList->setCurrentIndex(chip);
     QElapsedTimer autoRun;
     double cpuAtStart = 0;
     QString result;
     QTimer::singleShot(0, [&] {
-        Ui::TForm3* dialog = Form3->Controls();
-        for (QCheckBox* box : { dialog->CheckBox1, dialog->CheckBox2, dialog->CheckBox3,
-                 dialog->CheckBox4, dialog->CheckBox5 })
+        Ui::LockAndAutoDialog* dialog = Form3->ui();
+        for (QCheckBox* box : { dialog->eraseBox, dialog->checkBlankBox, dialog->programBox,
+                 dialog->sharedBox1, dialog->sharedBox2 })
             box->setChecked(true);
         cpuAtStart = (cpuSeconds() * 1e3);
         autoRun.start();
-        dialog->Button1->click();
+        dialog->runButton->click();
     });
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        Ui::TForm3* dialog = Form3->Controls();
-        if (autoRun.isValid() && dialog->Button1->isEnabled() && !dialog->Label2->isHidden()
-            && !dialog->Label2->text().isEmpty()) {
-            result = dialog->Label2->text();
+        Ui::LockAndAutoDialog* dialog = Form3->ui();
+        if (autoRun.isValid() && dialog->runButton->isEnabled() && !dialog->resultLabel->isHidden()
+            && !dialog->resultLabel->text().isEmpty()) {
+            result = dialog->resultLabel->text();
             poll.stop();
             Form3->close();
         }
     });
     poll.start();
-    Form1->AutoClick(); // the modal dialog; returns when the poll has closed it
+    Form1->onAutoClicked(); // the modal dialog; returns when the poll has closed it
     const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
     const double autoCpu = (cpuSeconds() * 1e3) - cpuAtStart;
     // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify

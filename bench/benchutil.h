@@ -22,8 +22,8 @@ inline double cpuSeconds()
 class BarUi : public ProgrammerUi {
 public:
     QProgressBar bar;
-    void setProgress(int maximum, int position) override { ShowProgress(bar, maximum, position); }
-    void setProgressMaximum(int maximum) override { ShowProgress(bar, maximum, bar.value()); }
+    void setProgress(int maximum, int position) override { showProgress(bar, maximum, position); }
+    void setProgressMaximum(int maximum) override { showProgress(bar, maximum, bar.value()); }
     void showPortStatus(int) override { }
     void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
     void refreshCaptions() override { }

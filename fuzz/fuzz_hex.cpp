@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const char* text = reinterpret_cast<const char*>(data);
     ImageBuffer whole {};
-    const HexReport wholeReport = ReadIntelHex(text, size, whole);
+    const HexReport wholeReport = readIntelHex(text, size, whole);
 
     // The same text handed over in pieces must give the same image and the same report.
     ImageBuffer pieces {};
@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t step = size ? (data[0] % 7) + 1 : 1;
     while (offset < size) {
         const std::size_t n = std::min(step, size - offset);
-        reader.Feed(text + offset, n);
+        reader.feed(text + offset, n);
         offset += n;
         step = step * 3 % 11 + 1;
     }
-    const HexReport piecesReport = reader.Finish();
+    const HexReport piecesReport = reader.finish();
     if (whole != pieces || wholeReport.badRecords != piecesReport.badRecords
         || wholeReport.dataRecords != piecesReport.dataRecords
         || wholeReport.firstBadLine != piecesReport.firstBadLine)

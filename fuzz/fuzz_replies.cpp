@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::make_unique<FuzzLine>(data, size);
     };
     Programmer programmer(clock, ui, image, factory, [chip] { return chip; });
-    programmer.OpenPort(QStringLiteral("COM1"));
+    programmer.openPort(QStringLiteral("COM1"));
     // A lost line ends each command with LineLost; the programmer must come out of it idle.
     auto run = [&](auto&& command) {
         try {
@@ -80,15 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const std::exception&) {
             // No chip selected: refused before anything is sent.
         }
-        if (programmer.Busy())
+        if (programmer.isBusy())
             __builtin_trap();
     };
-    run([&] { programmer.IdentifyProgrammer(); });
-    run([&] { programmer.CheckBlankChip(); });
+    run([&] { programmer.identify(); });
+    run([&] { programmer.checkBlankChip(); });
     std::uint8_t target[4096] = {};
-    run([&] { programmer.ReadChip(target); });
-    if (programmer.TransferCount() > 4096)
+    run([&] { programmer.readChip(target); });
+    if (programmer.transferCount() > 4096)
         __builtin_trap();
-    run([&] { programmer.VerifyChip(); });
+    run([&] { programmer.verifyChip(); });
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "Varno_U.h"
 #include "filedialogs.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
-#include "ui_Varno_U.h"
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -21,14 +21,14 @@ namespace {
 // Gives the path a test chose, or cancels; records what the window asked for.
 class FakeDialogs : public FileDialogs {
 public:
-    QString OpenFile(QWidget*, const QString& filter, int& filterIndex) override
+    QString openFile(QWidget*, const QString& filter, int& filterIndex) override
     {
         openCalls << qMakePair(filter, filterIndex);
         if (leaveIndex)
             filterIndex = leaveIndex;
         return path;
     }
-    QString SaveFile(QWidget*, const QString& filter) override
+    QString saveFile(QWidget*, const QString& filter) override
     {
         saveFilters << filter;
         return path;
@@ -45,8 +45,8 @@ public:
 class TestFileWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    Ui::TForm1* ui = nullptr;
+    std::unique_ptr<MainWindow> form;
+    Ui::MainWindow* ui = nullptr;
     std::shared_ptr<FakeDialogs> dialogs;
     QStringList errors;
     QStringList warnings;
@@ -60,13 +60,14 @@ class TestFileWindow : public QObject {
     };
     Shown shown() const
     {
-        return { form->Image(), ui->Memo1->toPlainText(), ui->Label4->text(), form->windowTitle() };
+        return { form->image(), ui->hexView->toPlainText(), ui->checksumLabel->text(),
+            form->windowTitle() };
     }
 
     QList<QPushButton*> operationButtons() const
     {
-        return { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read, ui->Verify, ui->Auto,
-            ui->LockFuse };
+        return { ui->eraseButton, ui->checkBlankButton, ui->programButton, ui->readButton,
+            ui->verifyButton, ui->autoButton, ui->lockBitsButton };
     }
     bool allOperationButtonsEnabled() const
     {
@@ -82,7 +83,7 @@ class TestFileWindow : public QObject {
         const QString path = dir.filePath(QStringLiteral("known.bin"));
         writeFile(path, QByteArray("known image"));
         dialogs->path = path;
-        ui->BitBtn1->click();
+        ui->openBinaryButton->click();
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - known.bin"));
         dialogs->openCalls.clear();
     }
@@ -90,22 +91,22 @@ class TestFileWindow : public QObject {
 private slots:
     void init()
     {
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
         dialogs = std::make_shared<FakeDialogs>();
         SetFileDialogs(dialogs);
         errors.clear();
         warnings.clear();
-        TApplication::SetErrorReporter([this](const QString& m) { errors << m; });
-        TApplication::SetWarningReporter([this](const QString& m) { warnings << m; });
-        form = std::make_unique<TForm1>();
-        ui = form->Controls();
+        Application::setErrorReporter([this](const QString& m) { errors << m; });
+        Application::setWarningReporter([this](const QString& m) { warnings << m; });
+        form = std::make_unique<MainWindow>();
+        ui = form->ui();
     }
     void cleanup()
     {
         form.reset();
         SetFileDialogs(nullptr);
-        TApplication::SetErrorReporter({});
-        TApplication::SetWarningReporter({});
+        Application::setErrorReporter({});
+        Application::setWarningReporter({});
     }
 
     void loadsFromMenuAndButtons_data()
@@ -116,13 +117,13 @@ private slots:
         QTest::addColumn<QString>("filter");
         const QByteArray raw("Hello, 8051!\x00\x1F\x80\xFF", 16);
         const QByteArray hex(":1000000048656C6C6F2C203830353121001F80FF23\r\n:00000001FF\r\n");
-        QTest::newRow("BitBtn1") << "BitBtn1"
-                                 << "image.bin" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
-        QTest::newRow("raw menu, .tsk") << "OpenBINTSKFile1"
+        QTest::newRow("openBinaryButton") << "openBinaryButton"
+                                          << "image.bin" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
+        QTest::newRow("raw menu, .tsk") << "actionOpenBinary"
                                         << "image.tsk" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
-        QTest::newRow("BitBtn3") << "BitBtn3"
-                                 << "image.hex" << hex << "*.hex|*.hex";
-        QTest::newRow("HEX menu") << "Open1"
+        QTest::newRow("openHexButton") << "openHexButton"
+                                       << "image.hex" << hex << "*.hex|*.hex";
+        QTest::newRow("HEX menu") << "actionOpenHex"
                                   << "image.hex" << hex << "*.hex|*.hex";
     }
     void loadsFromMenuAndButtons()
@@ -133,7 +134,7 @@ private slots:
         QFETCH(QString, filter);
         const QString path = dir.filePath(file);
         writeFile(path, content);
-        form->Image()[5000] = 0x99; // cleared by the load though never shown
+        form->image()[5000] = 0x99; // cleared by the load though never shown
         dialogs->path = path;
 
         if (auto* button = form->findChild<QPushButton*>(control))
@@ -144,11 +145,11 @@ private slots:
         QCOMPARE(dialogs->openCalls.size(), 1);
         QCOMPARE(dialogs->openCalls[0].first, filter);
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
-        QCOMPARE(ui->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0),
+        QCOMPARE(ui->hexView->toPlainText().section(QLatin1Char('\n'), 0, 0),
             QStringLiteral(
                 "0000  48 65 6C 6C 6F 2C 20 38-30 35 31 21 00 1F 80 FF  Hello, 8051!...."));
-        QCOMPARE(ui->Label4->text(), QStringLiteral("04CD"));
-        QCOMPARE(form->Image()[5000], std::uint8_t(0));
+        QCOMPARE(ui->checksumLabel->text(), QStringLiteral("04CD"));
+        QCOMPARE(form->image()[5000], std::uint8_t(0));
         QVERIFY(allOperationButtonsEnabled());
         QVERIFY2(
             errors.isEmpty() && warnings.isEmpty(), qPrintable(errors.join(warnings.join(""))));
@@ -159,17 +160,17 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("x.hex"));
         writeFile(path, ":00000001FF\n");
         dialogs->path = path;
-        ui->BitBtn3->click(); // before any use the index is 1
-        ui->BitBtn1->click();
-        ui->BitBtn3->click(); // the HEX loader keeps the 2 the raw loader left
+        ui->openHexButton->click(); // before any use the index is 1
+        ui->openBinaryButton->click();
+        ui->openHexButton->click(); // the HEX loader keeps the 2 the raw loader left
         dialogs->leaveIndex = 1; // the dialog falls back to its only pair
-        ui->BitBtn1->click();
-        ui->BitBtn3->click();
+        ui->openBinaryButton->click();
+        ui->openHexButton->click();
         const QList<QPair<QString, int>> want { { "*.hex|*.hex", 1 },
             { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 2 },
             { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 1 } };
         QCOMPARE(dialogs->openCalls, want);
-        QCOMPARE(form->OpenDialogFilter(), QStringLiteral("*.hex|*.hex"));
+        QCOMPARE(form->openDialogFilter(), QStringLiteral("*.hex|*.hex"));
     }
 
     void loadDisablesTheOperationButtonsInOrder()
@@ -185,14 +186,14 @@ private slots:
                 return false;
             }
         } recorder;
-        const QList<QWidget*> buttons { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read,
-            ui->Verify, ui->Auto, ui->LockFuse };
+        const QList<QWidget*> buttons { ui->eraseButton, ui->checkBlankButton, ui->programButton,
+            ui->readButton, ui->verifyButton, ui->autoButton, ui->lockBitsButton };
         for (QWidget* button : buttons)
             button->installEventFilter(&recorder);
         const QString path = dir.filePath(QStringLiteral("small.bin"));
         writeFile(path, "abc");
         dialogs->path = path;
-        ui->BitBtn1->click();
+        ui->openBinaryButton->click();
         QStringList want;
         for (const char* state : { "-", "+" })
             for (QWidget* button : buttons)
@@ -203,9 +204,9 @@ private slots:
     void cancellingChangesNothing_data()
     {
         QTest::addColumn<QString>("control");
-        QTest::newRow("open raw") << "BitBtn1";
-        QTest::newRow("open HEX") << "BitBtn3";
-        QTest::newRow("save") << "BitBtn2";
+        QTest::newRow("open raw") << "openBinaryButton";
+        QTest::newRow("open HEX") << "openHexButton";
+        QTest::newRow("save") << "saveButton";
     }
     void cancellingChangesNothing()
     {
@@ -225,13 +226,13 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing raw") << "BitBtn1"
+        QTest::newRow("missing raw") << "openBinaryButton"
                                      << "gone.bin";
-        QTest::newRow("missing HEX") << "BitBtn3"
+        QTest::newRow("missing HEX") << "openHexButton"
                                      << "gone.hex";
-        QTest::newRow("directory raw") << "BitBtn1"
+        QTest::newRow("directory raw") << "openBinaryButton"
                                        << "folder.bin";
-        QTest::newRow("directory HEX") << "BitBtn3"
+        QTest::newRow("directory HEX") << "openHexButton"
                                        << "folder.hex";
     }
     void unreadableFileShowsTheErrorAndChangesNothing()
@@ -262,16 +263,16 @@ private slots:
             ":0400000001020304F2\r\n:0200100011229A\r\n:04002000010G0304E2\r\n:0100300055 7A\r\n"
             ":00000001FF\r\n");
         dialogs->path = path;
-        ui->BitBtn3->click();
+        ui->openHexButton->click();
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains(QStringLiteral("3 damaged record")), qPrintable(warnings[0]));
         QVERIFY2(warnings[0].contains(QStringLiteral("line 2")), qPrintable(warnings[0]));
         QVERIFY(warnings[0].contains(QDir::toNativeSeparators(path)));
         QVERIFY(errors.isEmpty());
-        QCOMPARE(form->Image()[3], std::uint8_t(4));
-        QCOMPARE(form->Image()[0x10], std::uint8_t(0));
+        QCOMPARE(form->image()[3], std::uint8_t(4));
+        QCOMPARE(form->image()[0x10], std::uint8_t(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - damaged.hex"));
-        QCOMPARE(ui->Label4->text(), QStringLiteral("000A"));
+        QCOMPARE(ui->checksumLabel->text(), QStringLiteral("000A"));
         QVERIFY(allOperationButtonsEnabled());
     }
 
@@ -296,12 +297,12 @@ private slots:
         const QString path = dir.filePath(file);
         writeFile(path, content);
         dialogs->path = path;
-        (file.endsWith(QLatin1String(".hex")) ? ui->BitBtn3 : ui->BitBtn1)->click();
+        (file.endsWith(QLatin1String(".hex")) ? ui->openHexButton : ui->openBinaryButton)->click();
 
         // It loads as any file: an empty image, named in the caption.
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
-        QCOMPARE(form->Image(), ImageBuffer {});
-        QCOMPARE(ui->Label4->text(), QStringLiteral("0000"));
+        QCOMPARE(form->image(), ImageBuffer {});
+        QCOMPARE(ui->checksumLabel->text(), QStringLiteral("0000"));
         QVERIFY(errors.isEmpty());
         QVERIFY(allOperationButtonsEnabled());
         if (!warned) {
@@ -322,11 +323,11 @@ private slots:
             kilobyte[i] = char(i * 7);
         writeFile(source, kilobyte);
         dialogs->path = source;
-        ui->BitBtn1->click();
+        ui->openBinaryButton->click();
         const Shown before = shown();
 
         dialogs->path = dir.filePath(QStringLiteral("saved"));
-        ui->Save1->trigger();
+        ui->actionSave->trigger();
         QCOMPARE(dialogs->saveFilters, QStringList { QStringLiteral("*.bin|*.bin") });
         QCOMPARE(readFile(dialogs->path), kilobyte + QByteArray(3072, 0)); // the name as typed
         QVERIFY(shown() == before);
@@ -360,7 +361,7 @@ private slots:
 #endif
         const QStringList entries
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        form->Image().fill(0x5A);
+        form->image().fill(0x5A);
 
         dialogs->path = here.filePath(name);
 #ifdef Q_OS_UNIX
@@ -372,11 +373,11 @@ private slots:
             limited.rlim_cur = 1000;
             setrlimit(RLIMIT_FSIZE, &limited);
         }
-        ui->BitBtn2->click();
+        ui->saveButton->click();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 #else
-        ui->BitBtn2->click();
+        ui->saveButton->click();
 #endif
         QCOMPARE(errors.size(), 1);
         QVERIFY2(

@@ -200,16 +200,16 @@ class TestImageFiles : public QObject {
 private slots:
     void parsesHexDigitsInEitherCase()
     {
-        QCOMPARE(ParseHexByte("00"), std::uint8_t(0x00));
-        QCOMPARE(ParseHexByte("fF"), std::uint8_t(0xFF));
-        QCOMPARE(ParseHexByte("A5"), std::uint8_t(0xA5));
-        QCOMPARE(ParseHexByte("9a"), std::uint8_t(0x9A));
-        QCOMPARE(ParseHexWord("1ffe"), std::uint16_t(0x1FFE));
-        QCOMPARE(ParseHexWord("FFFF"), std::uint16_t(0xFFFF));
-        QCOMPARE(ParseHexWord("0100"), std::uint16_t(0x0100));
-        QCOMPARE(HexDigitValue('g'), -1);
-        QCOMPARE(HexDigitValue(':'), -1);
-        QCOMPARE(HexDigitValue('@'), -1);
+        QCOMPARE(parseHexByte("00"), std::uint8_t(0x00));
+        QCOMPARE(parseHexByte("fF"), std::uint8_t(0xFF));
+        QCOMPARE(parseHexByte("A5"), std::uint8_t(0xA5));
+        QCOMPARE(parseHexByte("9a"), std::uint8_t(0x9A));
+        QCOMPARE(parseHexWord("1ffe"), std::uint16_t(0x1FFE));
+        QCOMPARE(parseHexWord("FFFF"), std::uint16_t(0xFFFF));
+        QCOMPARE(parseHexWord("0100"), std::uint16_t(0x0100));
+        QCOMPARE(hexDigitValue('g'), -1);
+        QCOMPARE(hexDigitValue(':'), -1);
+        QCOMPARE(hexDigitValue('@'), -1);
     }
 
     void readsIntelHex_data()
@@ -292,7 +292,7 @@ private slots:
         const ImageBuffer want = imageOf(image);
 
         ImageBuffer got {};
-        const HexReport report = ReadIntelHex(text.constData(), std::size_t(text.size()), got);
+        const HexReport report = readIntelHex(text.constData(), std::size_t(text.size()), got);
         QCOMPARE(firstDifference(got, want), QString());
         QCOMPARE(report.badRecords, badRecords);
         QCOMPARE(report.firstBadLine, qint64(firstBadLine));
@@ -301,8 +301,8 @@ private slots:
         ImageBuffer piecewise {};
         IntelHexReader reader(piecewise);
         for (char c : text)
-            reader.Feed(&c, 1);
-        const HexReport streamed = reader.Finish();
+            reader.feed(&c, 1);
+        const HexReport streamed = reader.finish();
         QCOMPARE(firstDifference(piecewise, want), QString());
         QCOMPARE(streamed.badRecords, badRecords);
         QCOMPARE(streamed.firstBadLine, qint64(firstBadLine));
@@ -313,8 +313,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("small.hex"));
         writeFile(path, record(0, 0x10, { 0xAB }) + "\r\n" + kEof + "\r\n");
         ImageBuffer image;
-        FillImage(image, 0xEE);
-        const LoadResult result = LoadImageFile(path, ImageKind::IntelHex, image);
+        fillImage(image, 0xEE);
+        const LoadResult result = loadImageFile(path, ImageKind::IntelHex, image);
         QVERIFY(result.ok());
         QCOMPARE(firstDifference(image, imageOf(QStringLiteral("0010:AB"))), QString());
     }
@@ -341,8 +341,8 @@ private slots:
             want[i] = std::uint8_t(bytes[i]);
         for (const QString& path : { bin, tsk }) {
             ImageBuffer image;
-            FillImage(image, 0xEE);
-            const LoadResult result = LoadImageFile(path, ImageKind::Raw, image);
+            fillImage(image, 0xEE);
+            const LoadResult result = loadImageFile(path, ImageKind::Raw, image);
             QVERIFY2(result.ok(), qPrintable(result.error));
             QCOMPARE(firstDifference(image, want), QString());
             QCOMPARE(result.hex.badRecords, 0);
@@ -355,7 +355,7 @@ private slots:
         QBuffer device(&bytes);
         QVERIFY(device.open(QIODevice::ReadOnly));
         ImageBuffer image {};
-        QVERIFY(ReadImage(device, ImageKind::Raw, image).ok());
+        QVERIFY(readImage(device, ImageKind::Raw, image).ok());
         QCOMPARE(device.pos(), qint64(kImageSize));
         QCOMPARE(image[8191], std::uint8_t(bytes[8191]));
     }
@@ -366,13 +366,13 @@ private slots:
         const QByteArray kilobyte = bytesOf(1024, 9);
         writeFile(source, kilobyte);
         ImageBuffer image;
-        QVERIFY(LoadImageFile(source, ImageKind::Raw, image).ok());
+        QVERIFY(loadImageFile(source, ImageKind::Raw, image).ok());
         image[3000] = 0x77; // whatever the buffer holds above the chip goes out too
         image[5000] = 0x88; // beyond 4096: never saved
 
         const QString target = dir.filePath(QStringLiteral("out.bin"));
         writeFile(target, bytesOf(6000, 2)); // an older, longer file is replaced whole
-        QCOMPARE(SaveImageFile(target, image), QString());
+        QCOMPARE(saveImageFile(target, image), QString());
         QByteArray want = kilobyte + QByteArray(3072, 0);
         want[3000] = char(0x77);
         QCOMPARE(readFile(target), want);
@@ -394,15 +394,15 @@ private slots:
         ImageBuffer image {};
         image[0] = 0x5A;
         image[4095] = 0xA5;
-        QCOMPARE(SaveImageFile(path, image), QString());
+        QCOMPARE(saveImageFile(path, image), QString());
         ImageBuffer back;
-        const LoadResult raw = LoadImageFile(path, ImageKind::Raw, back);
+        const LoadResult raw = loadImageFile(path, ImageKind::Raw, back);
         QVERIFY2(raw.ok(), qPrintable(raw.error));
         QCOMPARE(firstDifference(back, image), QString());
 
         const QString hex = folder + QStringLiteral("/程式.hex");
         writeFile(hex, record(0, 0x30, { 0x12 }) + "\n" + kEof);
-        QVERIFY(LoadImageFile(hex, ImageKind::IntelHex, back).ok());
+        QVERIFY(loadImageFile(hex, ImageKind::IntelHex, back).ok());
         QCOMPARE(back[0x30], std::uint8_t(0x12));
     }
 
@@ -429,7 +429,7 @@ private slots:
 #endif
         for (ImageKind kind : { ImageKind::Raw, ImageKind::IntelHex }) {
             ImageBuffer image {};
-            const LoadResult result = LoadImageFile(dir.filePath(name), kind, image);
+            const LoadResult result = loadImageFile(dir.filePath(name), kind, image);
             QVERIFY(!result.ok());
             QVERIFY(!result.error.trimmed().isEmpty());
         }
@@ -452,7 +452,7 @@ private slots:
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         ImageBuffer image {};
-        const QString reason = SaveImageFile(here.filePath(name), image);
+        const QString reason = saveImageFile(here.filePath(name), image);
         QVERIFY(!reason.trimmed().isEmpty());
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
@@ -490,10 +490,10 @@ private slots:
         QBuffer device(&text);
         QVERIFY(device.open(QIODevice::ReadOnly));
         ImageBuffer image {};
-        const LoadResult result = ReadImage(device, ImageKind::IntelHex, image);
+        const LoadResult result = readImage(device, ImageKind::IntelHex, image);
         QVERIFY(result.ok());
         QCOMPARE(result.hex.dataRecords, dataRecords);
-        const QString shown = LoadWarning(result, QStringLiteral("/tmp/x.hex"));
+        const QString shown = loadWarning(result, QStringLiteral("/tmp/x.hex"));
         if (warning.isEmpty()) {
             QCOMPARE(shown, QString());
         } else {
@@ -503,8 +503,8 @@ private slots:
 
         // The same bytes as a raw image are an image like any other.
         QVERIFY(device.seek(0));
-        const LoadResult raw = ReadImage(device, ImageKind::Raw, image);
-        QCOMPARE(LoadWarning(raw, QStringLiteral("x.bin")), QString());
+        const LoadResult raw = readImage(device, ImageKind::Raw, image);
+        QCOMPARE(loadWarning(raw, QStringLiteral("x.bin")), QString());
     }
 
     void argumentsKeepEveryByte_data()
@@ -527,7 +527,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, utf8);
-        const QString argument = ArgumentFromBytes(bytes);
+        const QString argument = argumentFromBytes(bytes);
         if (utf8)
             QCOMPARE(argument, QString::fromUtf8(bytes));
 #ifdef Q_OS_UNIX
@@ -536,7 +536,7 @@ private slots:
 
         // The file of that name, made, saved over and read back by its bytes.
         const QByteArray name = QFile::encodeName(dir.path()) + '/' + bytes;
-        const NativePath path = NativePath::fromArgument(ArgumentFromBytes(name));
+        const NativePath path = NativePath::fromArgument(argumentFromBytes(name));
         QCOMPARE(path.bytes(), name);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         QVERIFY(fd >= 0);
@@ -547,9 +547,9 @@ private slots:
         ImageBuffer image {};
         image[0] = 0x42;
         image[4095] = 0x24;
-        QCOMPARE(SaveImageFile(path, image), QString());
+        QCOMPARE(saveImageFile(path, image), QString());
         ImageBuffer back {};
-        QVERIFY(LoadImageFile(path, ImageKind::Raw, back).ok());
+        QVERIFY(loadImageFile(path, ImageKind::Raw, back).ok());
         QCOMPARE(firstDifference(back, image), QString());
         struct stat info { };
         QCOMPARE(::stat(name.constData(), &info), 0);
@@ -601,7 +601,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, receiver);
         QFETCH(QString, reason);
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
         QTemporaryDir here;
         auto at = [&](const char* name) { return here.filePath(QString::fromLatin1(name)); };
         auto bytesAt = [&](const char* name) { return QFile::encodeName(at(name)); };
@@ -658,7 +658,7 @@ private slots:
         for (int i = 0; i < int(kImageSize); ++i)
             image[i] = std::uint8_t(i * 13 + 7);
         const QMap<QString, QString> before = snapshot(here.path());
-        const QString why = SaveImageFile(here.filePath(target), image);
+        const QString why = saveImageFile(here.filePath(target), image);
         QMap<QString, QString> want = before;
         if (receiver.isEmpty()) {
             QVERIFY2(!why.trimmed().isEmpty() && why.contains(reason), qPrintable(why));
@@ -686,14 +686,14 @@ private slots:
         QTemporaryDir here;
         const QString pipe = here.filePath(QStringLiteral("pipe.bin"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
-        SetLanguageIndex(kLanguageChinese);
-        const QString why = SaveImageFile(pipe, ImageBuffer {});
+        setLanguageIndex(kLanguageChinese);
+        const QString why = saveImageFile(pipe, ImageBuffer {});
         ImageBuffer image {};
-        const QString loadWhy = LoadImageFile(pipe, ImageKind::Raw, image).error;
+        const QString loadWhy = loadImageFile(pipe, ImageKind::Raw, image).error;
         LoadResult empty;
         empty.noDataRecords = true;
-        const QString warning = LoadWarning(empty, QStringLiteral("x.hex"));
-        SetLanguageIndex(kLanguageEnglish);
+        const QString warning = loadWarning(empty, QStringLiteral("x.hex"));
+        setLanguageIndex(kLanguageEnglish);
         QVERIFY2(why.contains(QStringLiteral("不是一般檔案")), qPrintable(why));
         QCOMPARE(loadWhy, why);
         QVERIFY2(warning.contains(QStringLiteral("沒有任何資料記錄")), qPrintable(warning));

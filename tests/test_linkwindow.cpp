@@ -1,12 +1,11 @@
-#include "Varno_U.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
+#include "mainwindow.h"
 #include "services.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
-#include "texts.h"
-#include "ui_Varno_U.h"
+#include "ui_mainwindow.h"
 #include "warningbox.h"
 #include "windowtest.h"
 
@@ -46,12 +45,12 @@ class TestLinkWindow : public QObject {
 
     std::shared_ptr<VirtualClock> clock;
     std::shared_ptr<SimulatedProgrammer> box;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList warnings;
 
     void makeWindow()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
@@ -59,15 +58,15 @@ class TestLinkWindow : public QObject {
 private slots:
     void init()
     {
-        QFile::remove(ProgramSettingsPlaces().current.name); // every case starts from the defaults
-        SetLanguageIndex(kLanguageEnglish);
+        QFile::remove(programSettingsPlaces().current.name); // every case starts from the defaults
+        setLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);
-        SetAppServices(AppServices { SimulatedLines(box, clock), clock });
+        SetAppServices(AppServices { simulatedLines(box, clock), clock });
         warnings.clear();
         SetWarningBoxHook([this](const QString& caption, const QString& text) {
             QCOMPARE(caption, QStringLiteral("Warning"));
-            QCOMPARE(text, NoResponseText());
+            QCOMPARE(text, noResponseText());
             warnings << text;
         });
     }
@@ -80,8 +79,8 @@ private slots:
     void programmerPresentAtStartUp()
     {
         makeWindow();
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
-        QVERIFY(form->Link().Present());
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
+        QVERIFY(form->programmer().isPresent());
         QCOMPARE(box->resets(), 1);
         QVERIFY(warnings.isEmpty());
         // The identification ran before the window was shown: 4 phases of 200 ms.
@@ -91,12 +90,12 @@ private slots:
     void nothingAnsweringWarnsOnceAtFirstActivation()
     {
         box->faults.silent = true;
-        form = std::make_unique<TForm1>();
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
+        form = std::make_unique<MainWindow>();
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
         QVERIFY(warnings.isEmpty()); // not before the window is shown
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
 
         // Activated again (after a box or another program): no second warning.
@@ -114,11 +113,11 @@ private slots:
     void warningWithoutActivation()
     {
         box->faults.silent = true;
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->setAttribute(Qt::WA_ShowWithoutActivating);
         form->show();
         QTRY_COMPARE(warnings.size(), 1);
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
         form->hide();
         form->show();
         form->activateWindow();
@@ -131,13 +130,13 @@ private slots:
         box->faults.silent = true;
         makeWindow();
         QCOMPARE(warnings.size(), 1);
-        form->Chinese2Click();
+        form->setLanguage(kLanguageChinese);
         // The status label keeps its language until it is written again.
-        QCOMPARE(form->Controls()->Label1->text(), QString::fromUtf8(MessageText(33, 0)));
-        form->ComboBox2Change();
-        QCOMPARE(form->Controls()->Label1->text(), QString::fromUtf8(MessageText(33, 1)));
+        QCOMPARE(form->ui()->portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 0)));
+        form->onPortChanged();
+        QCOMPARE(form->ui()->portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 1)));
         QCOMPARE(warnings.size(), 2);
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
     }
 
     void portChangeReopensAndIdentifies()
@@ -145,7 +144,7 @@ private slots:
         // The stored port index as the box sees the identification's first DTR pulse.
         std::optional<int> storedAtPulse;
         SetAppServices(AppServices {
-            [this, &storedAtPulse, lines = SimulatedLines(box, clock)](const QString& name) {
+            [this, &storedAtPulse, lines = simulatedLines(box, clock)](const QString& name) {
                 struct Watched : SerialLine {
                     std::unique_ptr<SerialLine> line;
                     std::optional<int>* stored;
@@ -155,7 +154,7 @@ private slots:
                     void setDtr(bool raised) override
                     {
                         if (raised && !*stored)
-                            *stored = ReadStoredInt(*OpenSettingsStore(), "ComPortIndex");
+                            *stored = readStoredInt(*openSettingsStore(), "ComPortIndex");
                         line->setDtr(raised);
                     }
                     void purgeReceive() override { line->purgeReceive(); }
@@ -178,12 +177,12 @@ private slots:
         storedAtPulse.reset();
         box->clearRecord();
         box->faults.silent = true;
-        QComboBox* ports = form->Controls()->ComboBox2;
+        QComboBox* ports = form->ui()->portList;
         ports->setCurrentIndex(9);
         emit ports->activated(9);
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY(!form->Link().Present());
+        QVERIFY(!form->programmer().isPresent());
         const auto& rec = box->record();
         QVERIFY(rec.size() > 3);
         QCOMPARE(rec[0].kind, SimulatedProgrammer::Event::Close);
@@ -194,19 +193,20 @@ private slots:
         box->faults.silent = false;
         ports->setCurrentIndex(0);
         emit ports->activated(0);
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(31));
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
         QCOMPARE(warnings.size(), 1);
     }
 
     void portThatCannotOpen()
     {
         SetAppServices(AppServices { [](const QString&) { return nullptr; }, clock });
-        form = std::make_unique<TForm1>();
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(32)); // from the start-up's OpenPort
+        form = std::make_unique<MainWindow>();
+        QCOMPARE(
+            form->ui()->portStatusLabel->text(), messageText(32)); // from the start-up's openPort
         QVERIFY(warnings.isEmpty());
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(form->Controls()->Label1->text(), MsgText(33));
+        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
     }
 
@@ -214,10 +214,10 @@ private slots:
     {
         makeWindow();
         std::vector<std::uint8_t> target(4096);
-        form->Link().ReadChip(target.data());
-        QCOMPARE(form->Controls()->ProgressBar1->maximum(), 100);
-        QCOMPARE(form->Controls()->ProgressBar1->value(), 99);
-        QCOMPARE(form->Link().TransferCount(), 2048u);
+        form->programmer().readChip(target.data());
+        QCOMPARE(form->ui()->progressBar->maximum(), 100);
+        QCOMPARE(form->ui()->progressBar->value(), 99);
+        QCOMPARE(form->programmer().transferCount(), 2048u);
     }
 
     // A progress step must not paint on the spot (that time would add to every paced step); the
@@ -225,7 +225,7 @@ private slots:
     void progressPaintsInTheEventLoopNotOnTheSpot()
     {
         makeWindow();
-        QProgressBar* bar = form->Controls()->ProgressBar1;
+        QProgressBar* bar = form->ui()->progressBar;
         QCoreApplication::processEvents();
         int paints = 0;
         EventCounter counter(QEvent::Paint, paints);

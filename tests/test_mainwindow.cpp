@@ -1,10 +1,9 @@
-#include "Unit4.h"
-#include "Varno_U.h"
+#include "aboutdialog.h"
 #include "i18n/messages.h"
+#include "mainwindow.h"
 #include "settings/settingsstore.h"
-#include "texts.h"
-#include "ui_Unit4.h"
-#include "ui_Varno_U.h"
+#include "ui_aboutdialog.h"
+#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -12,7 +11,7 @@
 #include <QTimer>
 
 // An event handler that fails half-way and catches nothing itself: the application object is the
-// last resort that shows the error. (The windows' own handlers catch theirs through RunHandler;
+// last resort that shows the error. (The windows' own handlers catch theirs through runHandler;
 // the settings tests cover that path.)
 class ThrowingHandler : public QObject {
 public:
@@ -30,22 +29,22 @@ public:
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    Ui::TForm1* ui = nullptr;
+    std::unique_ptr<MainWindow> form;
+    Ui::MainWindow* ui = nullptr;
 
 private slots:
     void init()
     {
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
         // Every case starts as on a first run (the store is in the tests' scratch folder).
-        QFile::remove(OpenSettingsStore()->fileName());
-        form = std::make_unique<TForm1>();
-        ui = form->Controls();
+        QFile::remove(openSettingsStore()->fileName());
+        form = std::make_unique<MainWindow>();
+        ui = form->ui();
     }
     void cleanup()
     {
         form.reset();
-        TApplication::SetErrorReporter({});
+        Application::setErrorReporter({});
     }
 
     void controlsStandWhereTheLayoutPutsThem_data()
@@ -55,25 +54,25 @@ private slots:
         auto row = [](const char* name, int x, int y, int w, int h) {
             QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h);
         };
-        row("BitBtn1", 14, 20, 28, 28);
-        row("BitBtn3", 42, 20, 28, 28);
-        row("BitBtn2", 70, 20, 28, 28);
-        row("Label5", 136, 8, 145, 17);
-        row("ComboBox1", 136, 24, 153, 19);
-        row("Label6", 312, 8, 265, 17);
-        row("ComboBox2", 312, 24, 73, 19);
-        row("Label1", 396, 26, 285, 16);
-        row("Panel1", 8, 72, 120, 203);
-        row("Erase", 8, 10, 105, 26);
-        row("Auto", 8, 166, 105, 26);
-        row("Panel2", 136, 48, 553, 361);
-        row("Memo1", 8, 8, 537, 345);
-        row("Panel3", 8, 300, 120, 137);
-        row("Label3", 4, 64, 100, 16);
-        row("Label7", 16, 92, 81, 17);
-        row("Label4", 4, 108, 100, 16);
-        row("Progress", 136, 416, 49, 13);
-        row("ProgressBar1", 200, 416, 481, 17);
+        row("openBinaryButton", 14, 20, 28, 28);
+        row("openHexButton", 42, 20, 28, 28);
+        row("saveButton", 70, 20, 28, 28);
+        row("chipCaption", 136, 8, 145, 17);
+        row("chipList", 136, 24, 153, 19);
+        row("portCaption", 312, 8, 265, 17);
+        row("portList", 312, 24, 73, 19);
+        row("portStatusLabel", 396, 26, 285, 16);
+        row("operationPanel", 8, 72, 120, 203);
+        row("eraseButton", 8, 10, 105, 26);
+        row("autoButton", 8, 166, 105, 26);
+        row("hexViewPanel", 136, 48, 553, 361);
+        row("hexView", 8, 8, 537, 345);
+        row("addressPanel", 8, 300, 120, 137);
+        row("stopAddressLabel", 4, 64, 100, 16);
+        row("checksumCaption", 16, 92, 81, 17);
+        row("checksumLabel", 4, 108, 100, 16);
+        row("progressCaption", 136, 416, 49, 13);
+        row("progressBar", 200, 416, 481, 17);
     }
     void controlsStandWhereTheLayoutPutsThem()
     {
@@ -86,16 +85,16 @@ private slots:
 
     void windowHasFixedClientArea()
     {
-        QCOMPARE(ui->centralwidget->size(), QSize(694, 442));
+        QCOMPARE(ui->centralWidget->size(), QSize(694, 442));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer"));
     }
 
     void tabOrderFollowsTheLayout()
     {
-        const QList<QWidget*> expected { ui->ComboBox1, ui->Erase, ui->CheckBlank, ui->Programming,
-            ui->Read, ui->Verify, ui->LockFuse, ui->Auto, ui->Memo1, ui->ComboBox2, ui->BitBtn1,
-            ui->BitBtn2, ui->BitBtn3 };
+        const QList<QWidget*> expected { ui->chipList, ui->eraseButton, ui->checkBlankButton,
+            ui->programButton, ui->readButton, ui->verifyButton, ui->lockBitsButton, ui->autoButton,
+            ui->hexView, ui->portList, ui->openBinaryButton, ui->saveButton, ui->openHexButton };
         QStringList chain;
         QWidget* w = expected.first();
         do {
@@ -112,20 +111,21 @@ private slots:
     void picturesAreCompiledIn()
     {
         QVERIFY(!form->windowIcon().isNull());
-        for (QAbstractButton* button : { ui->BitBtn1, ui->BitBtn2, ui->BitBtn3 }) {
+        for (QAbstractButton* button :
+            { ui->openBinaryButton, ui->saveButton, ui->openHexButton }) {
             const QPixmap pixmap = button->icon().pixmap(QSize(22, 20));
             QVERIFY(!pixmap.isNull());
             QCOMPARE(pixmap.size(), QSize(22, 20));
         }
-        TForm4 about;
-        QCOMPARE(about.Controls()->Image1->pixmap().size(), QSize(140, 42));
+        AboutDialog about;
+        QCOMPARE(about.ui()->pictureLabel->pixmap().size(), QSize(140, 42));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillmar"));
         QCOMPARE(about.pos(), QPoint(342, 291));
-        QCOMPARE(about.Controls()->Label1->text(), QStringLiteral("AT89C2051 燒錄器"));
-        QCOMPARE(about.Controls()->Label2->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
+        QCOMPARE(about.ui()->titleLabel->text(), QStringLiteral("AT89C2051 燒錄器"));
+        QCOMPARE(about.ui()->versionLabel->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
         // Each line fits its label in the box's own font; none is cut off.
         for (QLabel* label :
-            { about.Controls()->Label1, about.Controls()->Label2, about.Controls()->Label3 }) {
+            { about.ui()->titleLabel, about.ui()->versionLabel, about.ui()->noticeLabel }) {
             const int width = label->fontMetrics().horizontalAdvance(label->text());
             QVERIFY2(width <= label->width(),
                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, %3 has %4")
@@ -142,24 +142,24 @@ private slots:
         for (QAction* menu : form->menuBar()->actions())
             titles << menu->text();
         QCOMPARE(titles, QStringList({ "&File", "&Language", "&Help" }));
-        QCOMPARE(ui->Chinese2->text(), QStringLiteral("中文(&C)"));
-        QVERIFY(ui->English1->isCheckable() && ui->Chinese2->isCheckable());
-        QVERIFY(ui->BitBtn1->toolTip().isEmpty());
+        QCOMPARE(ui->actionChinese->text(), QStringLiteral("中文(&C)"));
+        QVERIFY(ui->actionEnglish->isCheckable() && ui->actionChinese->isCheckable());
+        QVERIFY(ui->openBinaryButton->toolTip().isEmpty());
     }
 
     void startUpFillsListsAndView()
     {
-        QCOMPARE(ui->ComboBox2->count(), 18);
-        QCOMPARE(ui->ComboBox2->itemText(8), QStringLiteral("COM9"));
-        QCOMPARE(ui->ComboBox2->itemText(17), QStringLiteral("COM18"));
-        QCOMPARE(ui->ComboBox1->count(), 3);
-        QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("AT89C2051"));
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
-        QCOMPARE(ui->Label2->text(), QStringLiteral("0000"));
-        QCOMPARE(ui->Label4->text(), QStringLiteral("0000"));
-        QCOMPARE(ui->Auto->text(), QStringLiteral("Auto Programming"));
-        QVERIFY(QFontInfo(ui->Memo1->font()).fixedPitch());
-        const QStringList lines = ui->Memo1->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(ui->portList->count(), 18);
+        QCOMPARE(ui->portList->itemText(8), QStringLiteral("COM9"));
+        QCOMPARE(ui->portList->itemText(17), QStringLiteral("COM18"));
+        QCOMPARE(ui->chipList->count(), 3);
+        QCOMPARE(ui->chipList->currentText(), QStringLiteral("AT89C2051"));
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
+        QCOMPARE(ui->startAddressLabel->text(), QStringLiteral("0000"));
+        QCOMPARE(ui->checksumLabel->text(), QStringLiteral("0000"));
+        QCOMPARE(ui->autoButton->text(), QStringLiteral("Auto Programming"));
+        QVERIFY(QFontInfo(ui->hexView->font()).fixedPitch());
+        const QStringList lines = ui->hexView->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 257); // 256 lines and the empty one after the last line end
         QCOMPARE(lines[0],
             QStringLiteral(
@@ -179,39 +179,40 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, address);
-        form->Image()[0] = 0x12;
-        const QString view = ui->Memo1->toPlainText();
-        ui->ComboBox1->setCurrentIndex(index);
-        emit ui->ComboBox1->activated(index);
-        QCOMPARE(ui->Label3->text(), address);
-        QCOMPARE(form->Image()[0], std::uint8_t(0x12)); // a chip change leaves the image alone
-        QCOMPARE(ui->Memo1->toPlainText(), view);
+        form->image()[0] = 0x12;
+        const QString view = ui->hexView->toPlainText();
+        ui->chipList->setCurrentIndex(index);
+        emit ui->chipList->activated(index);
+        QCOMPARE(ui->stopAddressLabel->text(), address);
+        QCOMPARE(form->image()[0], std::uint8_t(0x12)); // a chip change leaves the image alone
+        QCOMPARE(ui->hexView->toPlainText(), view);
     }
 
     void languageSwitchesTheThirteenCaptions()
     {
-        const QList<QWidget*> captioned { ui->Erase, ui->CheckBlank, ui->Programming, ui->Read,
-            ui->Verify, ui->LockFuse, ui->Auto, ui->Label5, ui->Label6, ui->StartAddress,
-            ui->StopAddress, ui->Label7, ui->Progress };
+        const QList<QWidget*> captioned { ui->eraseButton, ui->checkBlankButton, ui->programButton,
+            ui->readButton, ui->verifyButton, ui->lockBitsButton, ui->autoButton, ui->chipCaption,
+            ui->portCaption, ui->startAddressCaption, ui->stopAddressCaption, ui->checksumCaption,
+            ui->progressCaption };
         const int entries[] = { 2, 5, 8, 11, 21, 14, 19, 24, 25, 27, 28, 29, 30 };
         auto caption = [](QWidget* w) {
             if (auto* b = qobject_cast<QAbstractButton*>(w))
                 return b->text();
             return qobject_cast<QLabel*>(w)->text();
         };
-        ui->Label1->setText(QStringLiteral("status"));
+        ui->portStatusLabel->setText(QStringLiteral("status"));
         for (int language : { kLanguageChinese, kLanguageEnglish, kLanguageEnglish }) {
-            (language == kLanguageChinese ? ui->Chinese2 : ui->English1)->trigger();
-            QCOMPARE(LanguageIndex(), language);
-            QCOMPARE(ui->English1->isChecked(), language == kLanguageEnglish);
-            QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
+            (language == kLanguageChinese ? ui->actionChinese : ui->actionEnglish)->trigger();
+            QCOMPARE(languageIndex(), language);
+            QCOMPARE(ui->actionEnglish->isChecked(), language == kLanguageEnglish);
+            QCOMPARE(ui->actionChinese->isChecked(), language == kLanguageChinese);
             for (int i = 0; i < captioned.size(); ++i)
                 QCOMPARE(
-                    caption(captioned[i]), QString::fromUtf8(MessageText(entries[i], language)));
-            QCOMPARE(ui->Label1->text(), QStringLiteral("status"));
-            QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+                    caption(captioned[i]), QString::fromUtf8(messageEntry(entries[i], language)));
+            QCOMPARE(ui->portStatusLabel->text(), QStringLiteral("status"));
+            QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
             QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer"));
-            QCOMPARE(ui->Chinese2->text(), QStringLiteral("中文(&C)"));
+            QCOMPARE(ui->actionChinese->text(), QStringLiteral("中文(&C)"));
             QCOMPARE(ui->menuFile->title(), QStringLiteral("&File"));
         }
     }
@@ -219,7 +220,7 @@ private slots:
     void errorEscapingAnEventReachesTheErrorBoxAndTheProgramGoesOn()
     {
         QStringList shown;
-        TApplication::SetErrorReporter([&](const QString& message) { shown << message; });
+        Application::setErrorReporter([&](const QString& message) { shown << message; });
         ThrowingHandler handler;
         QEvent event(QEvent::User);
         QCOMPARE(QCoreApplication::sendEvent(&handler, &event), false);

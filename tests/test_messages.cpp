@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iconv.h>
 #include <map>
 #include <optional>
 #include <set>
-#include <iconv.h>
 #include <string>
 
 namespace {
@@ -49,14 +49,14 @@ private slots:
         for (int k = 0; k < kMessageCount; ++k) {
             for (int language : { kLanguageEnglish, kLanguageChinese }) {
                 if (k == 26)
-                    QCOMPARE(MessageText(k, language), nullptr);
+                    QCOMPARE(messageEntry(k, language), nullptr);
                 else
-                    QVERIFY2(MessageText(k, language) && *MessageText(k, language),
+                    QVERIFY2(messageEntry(k, language) && *messageEntry(k, language),
                         qPrintable(QString::number(k)));
             }
         }
-        QCOMPARE(MessageText(kMessageCount, kLanguageEnglish), nullptr);
-        QCOMPARE(MessageText(0, 2), nullptr);
+        QCOMPARE(messageEntry(kMessageCount, kLanguageEnglish), nullptr);
+        QCOMPARE(messageEntry(0, 2), nullptr);
     }
 
     void trailingBlanksAreKept()
@@ -66,13 +66,13 @@ private slots:
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
-            QCOMPARE(endsInBlank(MessageText(k, kLanguageEnglish)), english.count(k) == 1);
-            QCOMPARE(endsInBlank(MessageText(k, kLanguageChinese)), chinese.count(k) == 1);
+            QCOMPARE(endsInBlank(messageEntry(k, kLanguageEnglish)), english.count(k) == 1);
+            QCOMPARE(endsInBlank(messageEntry(k, kLanguageChinese)), chinese.count(k) == 1);
         }
-        QCOMPARE(std::string(MessageText(25, kLanguageEnglish)), "COM. Port : 9600,N,8,2");
-        QCOMPARE(std::string(MessageText(31, kLanguageEnglish)), "Connected 9600,N,8,1");
-        QCOMPARE(std::string(MessageText(14, kLanguageChinese)),
-            std::string(MessageText(18, kLanguageChinese)));
+        QCOMPARE(std::string(messageEntry(25, kLanguageEnglish)), "COM. Port : 9600,N,8,2");
+        QCOMPARE(std::string(messageEntry(31, kLanguageEnglish)), "Connected 9600,N,8,1");
+        QCOMPARE(std::string(messageEntry(14, kLanguageChinese)),
+            std::string(messageEntry(18, kLanguageChinese)));
     }
 
     void chineseTextsEncodeInBig5()
@@ -80,7 +80,7 @@ private slots:
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
-            const auto big5 = toBig5(MessageText(k, kLanguageChinese));
+            const auto big5 = toBig5(messageEntry(k, kLanguageChinese));
             QVERIFY2(big5.has_value(), qPrintable(QString::number(k)));
         }
         const auto warning = toBig5(kNoResponseWarning);
@@ -114,20 +114,20 @@ private slots:
             const std::multiset<char> want
                 = it == expected.end() ? std::multiset<char> {} : it->second;
             for (int language : { kLanguageEnglish, kLanguageChinese })
-                QVERIFY2(placeholders(MessageText(k, language)) == want,
+                QVERIFY2(placeholders(messageEntry(k, language)) == want,
                     qPrintable(QStringLiteral("entry %1, language %2").arg(k).arg(language)));
         }
     }
 
     void languageIndexTakesOnlyZeroOrOne()
     {
-        QVERIFY(SetLanguageIndex(kLanguageChinese));
-        QCOMPARE(std::string(Msg(0)), std::string("執行"));
-        QVERIFY(!SetLanguageIndex(7));
-        QVERIFY(!SetLanguageIndex(-1));
-        QCOMPARE(LanguageIndex(), kLanguageChinese);
-        QVERIFY(SetLanguageIndex(kLanguageEnglish));
-        QCOMPARE(std::string(Msg(0)), std::string("RUN"));
+        QVERIFY(setLanguageIndex(kLanguageChinese));
+        QCOMPARE(messageText(0), QStringLiteral("執行"));
+        QVERIFY(!setLanguageIndex(7));
+        QVERIFY(!setLanguageIndex(-1));
+        QCOMPARE(languageIndex(), kLanguageChinese);
+        QVERIFY(setLanguageIndex(kLanguageEnglish));
+        QCOMPARE(messageText(0), QStringLiteral("RUN"));
     }
 };
 

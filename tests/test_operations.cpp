@@ -1,16 +1,15 @@
-#include "Varno_U.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
-#include "operations/Unit2.h"
-#include "operations/Unit3.h"
+#include "mainwindow.h"
+#include "operations/lockandautodialog.h"
+#include "operations/operationdialog.h"
 #include "services.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
-#include "texts.h"
-#include "ui_Unit2.h"
-#include "ui_Unit3.h"
-#include "ui_Varno_U.h"
+#include "ui_lockandautodialog.h"
+#include "ui_mainwindow.h"
+#include "ui_operationdialog.h"
 #include "warningbox.h"
 #include "windowtest.h"
 
@@ -45,7 +44,7 @@ void WhileOpen(
 // The hex view's text as the view holds it (its lines end in a plain line break).
 QString HexView(const ImageBuffer& image)
 {
-    return QString::fromLatin1(HexViewText(image))
+    return QString::fromLatin1(hexViewText(image))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -70,21 +69,21 @@ class TestOperations : public QObject {
     std::shared_ptr<SimulatedProgrammer> box;
     QStringList warnings; // warning boxes shown (and dismissed)
     QStringList errors; // error boxes
-    QStringList appWarnings; // the application's warning boxes (TApplication::ShowWarning)
+    QStringList appWarnings; // the application's warning boxes (Application::showWarning)
 
-    Ui::TForm1* main() { return Form1->Controls(); }
-    Ui::TForm2* op() { return Form2->Controls(); }
-    Ui::TForm3* lock() { return Form3->Controls(); }
+    Ui::MainWindow* main() { return Form1->ui(); }
+    Ui::OperationDialog* op() { return Form2->ui(); }
+    Ui::LockAndAutoDialog* lock() { return Form3->ui(); }
 
     void selectChip(int index)
     {
-        main()->ComboBox1->setCurrentIndex(index);
-        Form1->ShowStopAddress();
+        main()->chipList->setCurrentIndex(index);
+        Form1->showStopAddress();
     }
     // An image that is different at every address of the largest chip.
     void fillImage()
     {
-        ImageBuffer& image = Form1->Image();
+        ImageBuffer& image = Form1->image();
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = static_cast<std::uint8_t>((a * 7 + a / 256 + 3) & 0xFF);
     }
@@ -92,7 +91,7 @@ class TestOperations : public QObject {
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            RunHandler([] { Form2->Timer1Timer(); });
+            runHandler([] { Form2->onTick(); });
     }
     std::size_t mark() const { return box->record().size(); }
 
@@ -102,19 +101,18 @@ private slots:
         // Every test starts from a settings store of its own (first start: English, AT89C2051).
         settingsDir = std::make_unique<QTemporaryDir>();
         SetSettingsFactory([this] {
-            return IniSettingsFile(settingsDir->filePath(QStringLiteral("settings.ini")));
+            return iniSettingsFile(settingsDir->filePath(QStringLiteral("settings.ini")));
         });
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);
-        SetAppServices({ SimulatedLines(box, clock), clock });
-        TForm2::SetManualTicks(true);
+        SetAppServices({ simulatedLines(box, clock), clock });
+        OperationDialog::setManualTicks(true);
         warnings.clear();
         errors.clear();
         appWarnings.clear();
-        TApplication::SetErrorReporter([this](const QString& message) { errors << message; });
-        TApplication::SetWarningReporter(
-            [this](const QString& message) { appWarnings << message; });
+        Application::setErrorReporter([this](const QString& message) { errors << message; });
+        Application::setWarningReporter([this](const QString& message) { appWarnings << message; });
         SetWarningBoxHook([this](const QString& caption, const QString&) { warnings << caption; });
         CreateForms();
         selectChip(0);
@@ -124,8 +122,8 @@ private slots:
         DestroyForms();
         SetWarningBoxHook({});
         SetSettingsFactory({});
-        TApplication::SetErrorReporter({});
-        TApplication::SetWarningReporter({});
+        Application::setErrorReporter({});
+        Application::setWarningReporter({});
     }
 
     void dialogControlsStandWhereTheLayoutPutsThem_data()
@@ -137,19 +135,19 @@ private slots:
             QTest::addRow("Form%d.%s", form, name)
                 << form << QString::fromLatin1(name) << QRect(x, y, w, h);
         };
-        row(2, "Label1", 0, 24, 224, 24);
-        row(2, "Label2", 0, 72, 224, 24);
-        row(2, "Button1", 16, 112, 89, 25);
-        row(2, "Button2", 128, 112, 89, 25);
-        row(3, "Label1", 24, 8, 185, 25);
-        row(3, "CheckBox1", 8, 40, 193, 17);
-        row(3, "CheckBox2", 8, 64, 193, 17);
-        row(3, "CheckBox3", 8, 88, 193, 17);
-        row(3, "CheckBox4", 8, 112, 193, 17);
-        row(3, "CheckBox5", 8, 136, 193, 17);
-        row(3, "Label2", 24, 160, 185, 25);
-        row(3, "Button1", 16, 192, 89, 25);
-        row(3, "Button2", 112, 192, 89, 25);
+        row(2, "descriptionLabel", 0, 24, 224, 24);
+        row(2, "resultLabel", 0, 72, 224, 24);
+        row(2, "runButton", 16, 112, 89, 25);
+        row(2, "cancelButton", 128, 112, 89, 25);
+        row(3, "descriptionLabel", 24, 8, 185, 25);
+        row(3, "eraseBox", 8, 40, 193, 17);
+        row(3, "checkBlankBox", 8, 64, 193, 17);
+        row(3, "programBox", 8, 88, 193, 17);
+        row(3, "sharedBox1", 8, 112, 193, 17);
+        row(3, "sharedBox2", 8, 136, 193, 17);
+        row(3, "resultLabel", 24, 160, 185, 25);
+        row(3, "runButton", 16, 192, 89, 25);
+        row(3, "cancelButton", 112, 192, 89, 25);
     }
     void dialogControlsStandWhereTheLayoutPutsThem()
     {
@@ -162,18 +160,18 @@ private slots:
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(Form2->size(), QSize(226, 141));
         QCOMPARE(Form3->size(), QSize(215, 220));
-        QCOMPARE(Form2->Timer1()->interval(), 120);
-        QCOMPARE(Form2->Timer1()->timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
+        QCOMPARE(Form2->tickTimer()->interval(), 120);
+        QCOMPARE(Form2->tickTimer()->timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
     }
 
     void tabOrderFollowsTheLayout_data()
     {
         QTest::addColumn<int>("form");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Form2") << 2 << QStringList { "Button1", "Button2" };
+        QTest::newRow("Form2") << 2 << QStringList { "runButton", "cancelButton" };
         QTest::newRow("Form3") << 3
-                               << QStringList { "Button1", "Button2", "CheckBox1", "CheckBox2",
-                                      "CheckBox3", "CheckBox4", "CheckBox5" };
+                               << QStringList { "runButton", "cancelButton", "eraseBox",
+                                      "checkBlankBox", "programBox", "sharedBox1", "sharedBox2" };
     }
     void tabOrderFollowsTheLayout()
     {
@@ -218,17 +216,18 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(int, description);
         QFETCH(int, code);
-        SetLanguageIndex(language);
-        Options& options = Form1->Opts();
+        setLanguageIndex(language);
+        Options& options = Form1->options();
         options = Options {};
-        options.blErase = false;
-        options.blVerify = false;
-        options.blWriteLockBit2 = false;
-        const QList<QPushButton*> buttons { main()->Erase, main()->CheckBlank, main()->Programming,
-            main()->Read, main()->Verify, main()->LockFuse, main()->Auto };
+        options.autoErase = false;
+        options.autoVerify = false;
+        options.lockBit2 = false;
+        const QList<QPushButton*> buttons { main()->eraseButton, main()->checkBlankButton,
+            main()->programButton, main()->readButton, main()->verifyButton, main()->lockBitsButton,
+            main()->autoButton };
         const bool single = code < 5;
         QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
-        QLabel* result = single ? op()->Label2 : lock()->Label2;
+        QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
         result->show();
         OperationCode = -1;
         WhileOpen(
@@ -237,34 +236,34 @@ private slots:
                 QCOMPARE(dialog->windowTitle(), caption);
                 QCOMPARE(OperationCode, code);
                 QVERIFY(!result->isVisible());
-                QLabel* label1 = single ? op()->Label1 : lock()->Label1;
-                QCOMPARE(label1->text(), MsgText(description));
-                QPushButton* run = single ? op()->Button1 : lock()->Button1;
-                QPushButton* cancel = single ? op()->Button2 : lock()->Button2;
-                QCOMPARE(run->text(), MsgText(0));
-                QCOMPARE(cancel->text(), MsgText(1));
+                QLabel* label1 = single ? op()->descriptionLabel : lock()->descriptionLabel;
+                QCOMPARE(label1->text(), messageText(description));
+                QPushButton* run = single ? op()->runButton : lock()->runButton;
+                QPushButton* cancel = single ? op()->cancelButton : lock()->cancelButton;
+                QCOMPARE(run->text(), messageText(0));
+                QCOMPARE(cancel->text(), messageText(1));
                 QVERIFY(run->isEnabled());
                 if (code == 0)
-                    QCOMPARE(op()->Label2->text(), MsgText(4));
+                    QCOMPARE(op()->resultLabel->text(), messageText(4));
                 if (code == 5) {
-                    QVERIFY(lock()->CheckBox1->isHidden() && lock()->CheckBox2->isHidden()
-                        && lock()->CheckBox3->isHidden());
-                    QCOMPARE(lock()->CheckBox4->text(), MsgText(16));
-                    QCOMPARE(lock()->CheckBox5->text(), MsgText(17));
-                    QVERIFY(lock()->CheckBox4->isChecked());
-                    QVERIFY(!lock()->CheckBox5->isChecked());
+                    QVERIFY(lock()->eraseBox->isHidden() && lock()->checkBlankBox->isHidden()
+                        && lock()->programBox->isHidden());
+                    QCOMPARE(lock()->sharedBox1->text(), messageText(16));
+                    QCOMPARE(lock()->sharedBox2->text(), messageText(17));
+                    QVERIFY(lock()->sharedBox1->isChecked());
+                    QVERIFY(!lock()->sharedBox2->isChecked());
                 }
                 if (code == 6) {
-                    QVERIFY(lock()->CheckBox1->isVisible() && lock()->CheckBox3->isVisible());
-                    const QStringList texts { lock()->CheckBox1->text(), lock()->CheckBox2->text(),
-                        lock()->CheckBox3->text(), lock()->CheckBox4->text(),
-                        lock()->CheckBox5->text() };
+                    QVERIFY(lock()->eraseBox->isVisible() && lock()->programBox->isVisible());
+                    const QStringList texts { lock()->eraseBox->text(),
+                        lock()->checkBlankBox->text(), lock()->programBox->text(),
+                        lock()->sharedBox1->text(), lock()->sharedBox2->text() };
                     QCOMPARE(texts,
-                        QStringList(
-                            { MsgText(3), MsgText(5), MsgText(8), MsgText(21), MsgText(18) }));
-                    const QList<bool> ticks { lock()->CheckBox1->isChecked(),
-                        lock()->CheckBox2->isChecked(), lock()->CheckBox3->isChecked(),
-                        lock()->CheckBox4->isChecked(), lock()->CheckBox5->isChecked() };
+                        QStringList({ messageText(3), messageText(5), messageText(8),
+                            messageText(21), messageText(18) }));
+                    const QList<bool> ticks { lock()->eraseBox->isChecked(),
+                        lock()->checkBlankBox->isChecked(), lock()->programBox->isChecked(),
+                        lock()->sharedBox1->isChecked(), lock()->sharedBox2->isChecked() };
                     QCOMPARE(ticks, QList<bool>({ false, true, true, false, true }));
                 }
             });
@@ -283,7 +282,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(QPoint, offset);
         QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
-        QPushButton* opener = form == 2 ? main()->Read : main()->LockFuse;
+        QPushButton* opener = form == 2 ? main()->readButton : main()->lockBitsButton;
         for (const QPoint mainAt : { QPoint(40, 30), QPoint(40, 30), QPoint(120, 70) }) {
             Form1->move(mainAt);
             QPoint placed;
@@ -301,13 +300,13 @@ private slots:
     {
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("control");
-        QTest::newRow("Form2 RUN") << 2 << "Button1";
-        QTest::newRow("Form2 Cancel") << 2 << "Button2";
+        QTest::newRow("Form2 RUN") << 2 << "runButton";
+        QTest::newRow("Form2 Cancel") << 2 << "cancelButton";
         QTest::newRow("Form2 itself") << 2 << "";
-        QTest::newRow("Form3 RUN") << 3 << "Button1";
-        QTest::newRow("Form3 Cancel") << 3 << "Button2";
-        QTest::newRow("Form3 CheckBox1") << 3 << "CheckBox1";
-        QTest::newRow("Form3 CheckBox5") << 3 << "CheckBox5";
+        QTest::newRow("Form3 RUN") << 3 << "runButton";
+        QTest::newRow("Form3 Cancel") << 3 << "cancelButton";
+        QTest::newRow("Form3 CheckBox1") << 3 << "eraseBox";
+        QTest::newRow("Form3 CheckBox5") << 3 << "sharedBox2";
         QTest::newRow("Form3 itself") << 3 << "";
     }
     void escapeClosesFromAnyControl()
@@ -315,7 +314,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, control);
         QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
-        QPushButton* opener = form == 2 ? main()->CheckBlank : main()->Auto;
+        QPushButton* opener = form == 2 ? main()->checkBlankButton : main()->autoButton;
         bool closedByEsc = false;
         WhileOpen(
             dialog, [&] { opener->click(); },
@@ -337,11 +336,11 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("runs");
         const QList<QPair<int, QStringList>> dialogs {
-            { 1, { "Button2", "" } },
-            { 5, { "CheckBox4", "CheckBox5", "Button2", "" } },
+            { 1, { "cancelButton", "" } },
+            { 5, { "sharedBox1", "sharedBox2", "cancelButton", "" } },
             { 6,
-                { "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "Button2",
-                    "" } },
+                { "eraseBox", "checkBlankBox", "programBox", "sharedBox1", "sharedBox2",
+                    "cancelButton", "" } },
         };
         for (const auto& [code, controls] : dialogs) {
             for (const QString& control : controls) {
@@ -356,7 +355,7 @@ private slots:
                     key == Qt::Key_Return      ? "Return"
                         : key == Qt::Key_Enter ? "keypad Enter"
                                                : "Space")
-                    << code << QStringLiteral("Button1") << key << true;
+                    << code << QStringLiteral("runButton") << key << true;
         }
     }
     void onlyRunTakesEnter()
@@ -365,11 +364,11 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(bool, runs);
-        Form1->Opts() = Options {}; // every step and both lock bits ticked
+        Form1->options() = Options {}; // every step and both lock bits ticked
         QDialog* dialog = code < 5 ? static_cast<QDialog*>(Form2) : Form3;
-        QPushButton* opener = code == 1 ? main()->CheckBlank
-            : code == 5                 ? main()->LockFuse
-                                        : main()->Auto;
+        QPushButton* opener = code == 1 ? main()->checkBlankButton
+            : code == 5                 ? main()->lockBitsButton
+                                        : main()->autoButton;
         std::size_t from = 0;
         bool sent = false;
         WhileOpen(
@@ -398,12 +397,12 @@ private slots:
         for (bool blank : { true, false }) {
             box->faults.notBlank = !blank;
             WhileOpen(
-                Form2, [&] { main()->CheckBlank->click(); },
+                Form2, [&] { main()->checkBlankButton->click(); },
                 [&] {
-                    op()->Button1->click();
-                    QVERIFY(op()->Label2->isVisible());
-                    QCOMPARE(op()->Label2->text(), MsgText(blank ? 6 : 7));
-                    QVERIFY(op()->Button1->isEnabled());
+                    op()->runButton->click();
+                    QVERIFY(op()->resultLabel->isVisible());
+                    QCOMPARE(op()->resultLabel->text(), messageText(blank ? 6 : 7));
+                    QVERIFY(op()->runButton->isEnabled());
                 });
         }
     }
@@ -412,11 +411,11 @@ private slots:
     {
         box->flash.fill(0x12);
         WhileOpen(
-            Form2, [&] { main()->Erase->click(); },
+            Form2, [&] { main()->eraseButton->click(); },
             [&] {
-                op()->Button1->click();
-                QVERIFY(op()->Label2->isVisible());
-                QCOMPARE(op()->Label2->text(), MsgText(4));
+                op()->runButton->click();
+                QVERIFY(op()->resultLabel->isVisible());
+                QCOMPARE(op()->resultLabel->text(), messageText(4));
             });
         QCOMPARE(box->flash[0], 0xFF);
     }
@@ -441,15 +440,15 @@ private slots:
         QFETCH(bool, success);
         selectChip(chip);
         fillImage();
-        std::copy_n(Form1->Image().begin(), box->flash.size(), box->flash.begin());
+        std::copy_n(Form1->image().begin(), box->flash.size(), box->flash.begin());
         if (differentAt >= 0)
             box->flash[static_cast<std::size_t>(differentAt)] ^= 0x01;
         WhileOpen(
-            Form2, [&] { main()->Verify->click(); },
+            Form2, [&] { main()->verifyButton->click(); },
             [&] {
-                op()->Button1->click();
-                QVERIFY(op()->Label2->isVisible());
-                QCOMPARE(op()->Label2->text(), MsgText(success ? 22 : 23));
+                op()->runButton->click();
+                QVERIFY(op()->resultLabel->isVisible());
+                QCOMPARE(op()->resultLabel->text(), messageText(success ? 22 : 23));
             });
         QVERIFY(warnings.isEmpty());
     }
@@ -464,18 +463,18 @@ private slots:
     void verifyFailsOnAShortReadBack()
     {
         QFETCH(int, limit);
-        ImageBuffer& image = Form1->Image();
+        ImageBuffer& image = Form1->image();
         image.fill(0x00);
         for (int a = 0; a < limit; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a + 1);
         std::copy_n(image.begin(), box->flash.size(), box->flash.begin());
         box->faults.readBackLimit = limit;
         WhileOpen(
-            Form2, [&] { main()->Verify->click(); },
+            Form2, [&] { main()->verifyButton->click(); },
             [&] {
-                op()->Button1->click();
-                QVERIFY(op()->Label2->isVisible());
-                QCOMPARE(op()->Label2->text(), MsgText(23));
+                op()->runButton->click();
+                QVERIFY(op()->resultLabel->isVisible());
+                QCOMPARE(op()->resultLabel->text(), messageText(23));
             });
         QVERIFY(errors.isEmpty());
     }
@@ -525,14 +524,15 @@ private slots:
         QFETCH(int, success);
         fillImage();
         if (code == kOpVerify)
-            std::copy_n(Form1->Image().begin(), box->flash.size(), box->flash.begin());
-        Form1->Opts() = Options {};
+            std::copy_n(Form1->image().begin(), box->flash.size(), box->flash.begin());
+        Form1->options() = Options {};
         const bool single = code < kOpWriteLockBit;
         QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
-        QLabel* result = single ? op()->Label2 : lock()->Label2;
-        QPushButton* run = single ? op()->Button1 : lock()->Button1;
-        const QList<QPushButton*> openers { main()->Erase, main()->CheckBlank, main()->Programming,
-            main()->Read, main()->Verify, main()->LockFuse, main()->Auto };
+        QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
+        QPushButton* run = single ? op()->runButton : lock()->runButton;
+        const QList<QPushButton*> openers { main()->eraseButton, main()->checkBlankButton,
+            main()->programButton, main()->readButton, main()->verifyButton, main()->lockBitsButton,
+            main()->autoButton };
         auto runToTheEnd = [&] {
             run->click();
             ticks(70); // a programming run of the AT89C1051 and its finishing tick
@@ -553,19 +553,19 @@ private slots:
                         "Check the cable; the next command opens the port again.") });
                 if (single && programmingFailed) {
                     QVERIFY(result->isVisible());
-                    QCOMPARE(result->text(), MsgText(10));
+                    QCOMPARE(result->text(), messageText(10));
                 } else {
                     QVERIFY2(!result->isVisible() || result->text().isEmpty(),
                         qPrintable(result->text()));
                 }
                 if (!single && programmingFailed)
-                    QCOMPARE(op()->Label2->text(), MsgText(10));
+                    QCOMPARE(op()->resultLabel->text(), messageText(10));
                 QVERIFY(run->isEnabled());
-                QVERIFY(!Form2->Timer1Running());
-                QCOMPARE(main()->Label1->text(), MsgText(35));
+                QVERIFY(!Form2->isTicking());
+                QCOMPARE(main()->portStatusLabel->text(), messageText(35));
                 QVERIFY(appWarnings.isEmpty());
                 if (code == kOpRead) // the view shows the buffer as the cut read left it
-                    QCOMPARE(main()->Memo1->toPlainText(), HexView(Form1->Image()));
+                    QCOMPARE(main()->hexView->toPlainText(), HexView(Form1->image()));
                 QCOMPARE(box->lockBit1, code == kOpWriteLockBit); // the first went out whole
                 QVERIFY(!box->lockBit2);
 
@@ -573,9 +573,9 @@ private slots:
                 errors.clear();
                 runToTheEnd();
                 QVERIFY(errors.isEmpty());
-                QCOMPARE(main()->Label1->text(), MsgText(31));
+                QCOMPARE(main()->portStatusLabel->text(), messageText(31));
                 QVERIFY(result->isVisible());
-                QCOMPARE(result->text(), MsgText(success));
+                QCOMPARE(result->text(), messageText(success));
             });
     }
 
@@ -595,21 +595,21 @@ private slots:
         QFETCH(int, code);
         QFETCH(bool, untouched);
         fillImage();
-        const QList<QPushButton*> openers { main()->Erase, main()->CheckBlank, nullptr,
-            main()->Read, main()->Verify };
+        const QList<QPushButton*> openers { main()->eraseButton, main()->checkBlankButton, nullptr,
+            main()->readButton, main()->verifyButton };
         QList<bool> enabled;
         QList<bool> visible;
         WhileOpen(
             Form2, [&] { openers[code]->click(); },
             [&] {
-                op()->Button1->click(); // an earlier result
-                QVERIFY(op()->Label2->isVisible());
+                op()->runButton->click(); // an earlier result
+                QVERIFY(op()->resultLabel->isVisible());
                 const auto connection
-                    = connect(main()->ProgressBar1, &QProgressBar::valueChanged, Form2, [&] {
-                          enabled << op()->Button1->isEnabled();
-                          visible << op()->Label2->isVisible();
+                    = connect(main()->progressBar, &QProgressBar::valueChanged, Form2, [&] {
+                          enabled << op()->runButton->isEnabled();
+                          visible << op()->resultLabel->isVisible();
                       });
-                op()->Button1->click();
+                op()->runButton->click();
                 disconnect(connection);
             });
         QVERIFY(!enabled.isEmpty());
@@ -647,33 +647,34 @@ private slots:
         QFETCH(QString, lastAddress);
         QFETCH(QString, warning);
         selectChip(chip);
-        main()->Label3->setText(QStringLiteral("0123")); // left by an earlier read
+        main()->stopAddressLabel->setText(QStringLiteral("0123")); // left by an earlier read
         for (std::size_t a = 0; a < box->flash.size(); ++a)
             box->flash[a] = static_cast<std::uint8_t>(a % 251);
         box->faults.readBackLimit = limit;
-        Form1->Image().fill(0x77);
+        Form1->image().fill(0x77);
         WhileOpen(
-            Form2, [&] { main()->Read->click(); },
+            Form2, [&] { main()->readButton->click(); },
             [&] {
-                op()->Button1->click();
+                op()->runButton->click();
                 if (warning.isEmpty()) {
-                    QCOMPARE(op()->Label2->text(), MsgText(13));
-                    QVERIFY(op()->Label2->isVisible());
+                    QCOMPARE(op()->resultLabel->text(), messageText(13));
+                    QVERIFY(op()->resultLabel->isVisible());
                     QVERIFY(appWarnings.isEmpty());
                 } else {
-                    QVERIFY(!op()->Label2->isVisible());
+                    QVERIFY(!op()->resultLabel->isVisible());
                     QCOMPARE(appWarnings, QStringList { warning });
                 }
-                QVERIFY(op()->Button1->isEnabled());
+                QVERIFY(op()->runButton->isEnabled());
             });
-        QCOMPARE(main()->Label3->text(), lastAddress);
-        const ImageBuffer& image = Form1->Image();
+        QCOMPARE(main()->stopAddressLabel->text(), lastAddress);
+        const ImageBuffer& image = Form1->image();
         for (int a = 0; a < 4096; ++a) {
             const auto expected = a < received ? static_cast<std::uint8_t>(a % 251) : 0;
             QCOMPARE(image[static_cast<std::size_t>(a)], expected);
         }
-        QCOMPARE(main()->Memo1->toPlainText(), HexView(image));
-        QCOMPARE(main()->Label4->text(), QString::fromLatin1(HexWordDigits(ImageChecksum(image))));
+        QCOMPARE(main()->hexView->toPlainText(), HexView(image));
+        QCOMPARE(main()->checksumLabel->text(),
+            QString::fromLatin1(hexWordDigits(imageChecksum(image))));
     }
 
     // Without a programmer Read and Programming warn and stall until the dialog closes.
@@ -687,32 +688,32 @@ private slots:
     {
         QFETCH(int, code);
         box->faults.silent = true;
-        Form1->Image().fill(0x55);
-        Form1->ShowHexView();
-        const QString hexView = main()->Memo1->toPlainText();
-        const QString label3 = main()->Label3->text();
+        Form1->image().fill(0x55);
+        Form1->showHexView();
+        const QString hexView = main()->hexView->toPlainText();
+        const QString label3 = main()->stopAddressLabel->text();
         warnings.clear();
-        QPushButton* opener = code == 2 ? main()->Programming : main()->Read;
+        QPushButton* opener = code == 2 ? main()->programButton : main()->readButton;
         std::size_t from = 0;
         WhileOpen(
             Form2, [&] { opener->click(); },
             [&] {
                 from = mark();
-                op()->Button1->click();
+                op()->runButton->click();
                 QCOMPARE(warnings.size(), 1);
-                QVERIFY(!op()->Button1->isEnabled());
-                QVERIFY(!op()->Label2->isVisible());
-                QVERIFY(!Form2->Timer1Running());
+                QVERIFY(!op()->runButton->isEnabled());
+                QVERIFY(!op()->resultLabel->isVisible());
+                QVERIFY(!Form2->isTicking());
                 ticks(3);
                 QVERIFY(WritesSince(*box, from).empty());
                 Form2->close();
             });
-        QVERIFY(op()->Button1->isEnabled());
-        QCOMPARE(main()->Label1->text(), MsgText(33));
-        QCOMPARE(main()->Memo1->toPlainText(), hexView);
-        QCOMPARE(main()->Label3->text(), label3);
+        QVERIFY(op()->runButton->isEnabled());
+        QCOMPARE(main()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(main()->hexView->toPlainText(), hexView);
+        QCOMPARE(main()->stopAddressLabel->text(), label3);
         if (code == 3)
-            QVERIFY(std::all_of(Form1->Image().begin(), Form1->Image().end(),
+            QVERIFY(std::all_of(Form1->image().begin(), Form1->image().end(),
                 [](std::uint8_t b) { return b == 0; }));
     }
 
@@ -732,36 +733,36 @@ private slots:
         fillImage();
         box->flash.fill(0xFF);
         WhileOpen(
-            Form2, [&] { main()->Programming->click(); },
+            Form2, [&] { main()->programButton->click(); },
             [&] {
-                op()->Button1->click();
-                QVERIFY(!op()->Button1->isEnabled());
-                QVERIFY(Form2->Timer1Running());
+                op()->runButton->click();
+                QVERIFY(!op()->runButton->isEnabled());
+                QVERIFY(Form2->isTicking());
                 const std::size_t from = mark();
                 for (int k = 0; k < packets; ++k) {
-                    Form2->Timer1Timer();
+                    Form2->onTick();
                     QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * (k + 1));
                 }
-                QVERIFY(!op()->Label2->isVisible());
-                Form2->Timer1Timer(); // the finishing tick sends nothing
+                QVERIFY(!op()->resultLabel->isVisible());
+                Form2->onTick(); // the finishing tick sends nothing
                 const auto writes = WritesSince(*box, from);
                 QCOMPARE(writes.size(), std::size_t(17) * packets);
                 for (int k = 0; k < packets; ++k) {
                     QCOMPARE(writes[17 * k], std::uint8_t('P'));
                     QVERIFY(std::equal(writes.begin() + 17 * k + 1, writes.begin() + 17 * k + 17,
-                        Form1->Image().begin() + 16 * k));
+                        Form1->image().begin() + 16 * k));
                 }
-                QVERIFY(!Form2->Timer1Running());
-                QVERIFY(op()->Label2->isVisible());
-                QCOMPARE(op()->Label2->text(), MsgText(9));
-                QVERIFY(op()->Button1->isEnabled());
-                QCOMPARE(main()->ProgressBar1->maximum(), packets);
-                QCOMPARE(main()->ProgressBar1->value(), packets - 1);
+                QVERIFY(!Form2->isTicking());
+                QVERIFY(op()->resultLabel->isVisible());
+                QCOMPARE(op()->resultLabel->text(), messageText(9));
+                QVERIFY(op()->runButton->isEnabled());
+                QCOMPARE(main()->progressBar->maximum(), packets);
+                QCOMPARE(main()->progressBar->value(), packets - 1);
                 ticks(2); // the timer is stopped: nothing more goes out
                 QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * packets);
             });
         QVERIFY(std::equal(
-            box->flash.begin(), box->flash.begin() + 16 * packets, Form1->Image().begin()));
+            box->flash.begin(), box->flash.begin() + 16 * packets, Form1->image().begin()));
         QVERIFY(std::all_of(box->flash.begin() + 16 * packets, box->flash.end(),
             [](std::uint8_t b) { return b == 0xFF; }));
     }
@@ -771,58 +772,58 @@ private slots:
         fillImage();
         std::size_t from = 0;
         WhileOpen(
-            Form2, [&] { main()->Programming->click(); },
+            Form2, [&] { main()->programButton->click(); },
             [&] {
-                op()->Button1->click();
+                op()->runButton->click();
                 from = mark();
                 ticks(10);
-                QTest::keyClick(op()->Button2, Qt::Key_Escape);
+                QTest::keyClick(op()->cancelButton, Qt::Key_Escape);
             });
-        QVERIFY(!Form2->Timer1Running());
-        QCOMPARE(Form1->Link().PacketCounter, 0);
+        QVERIFY(!Form2->isTicking());
+        QCOMPARE(Form1->programmer().packetCounter(), 0);
         ticks(3); // a tick that was already due finds the run stopped
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(170));
         WhileOpen(
-            Form2, [&] { main()->Programming->click(); },
+            Form2, [&] { main()->programButton->click(); },
             [&] {
-                QVERIFY(op()->Button1->isEnabled());
-                QVERIFY(!op()->Label2->isVisible());
-                op()->Button1->click();
+                QVERIFY(op()->runButton->isEnabled());
+                QVERIFY(!op()->resultLabel->isVisible());
+                op()->runButton->click();
                 from = mark();
                 ticks(65);
                 const auto writes = WritesSince(*box, from);
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
                 QVERIFY(
-                    std::equal(writes.begin() + 1, writes.begin() + 17, Form1->Image().begin()));
-                QCOMPARE(op()->Label2->text(), MsgText(9));
+                    std::equal(writes.begin() + 1, writes.begin() + 17, Form1->image().begin()));
+                QCOMPARE(op()->resultLabel->text(), messageText(9));
             });
     }
 
     // Outside the tests the run rides on the dialog's own 120 ms timer.
     void programmingRunsOnTimer1()
     {
-        TForm2::SetManualTicks(false);
+        OperationDialog::setManualTicks(false);
         WhileOpen(
-            Form2, [&] { main()->Programming->click(); },
+            Form2, [&] { main()->programButton->click(); },
             [&] {
-                op()->Button1->click();
-                QVERIFY(Form2->Timer1()->isActive());
-                QCOMPARE(Form2->Timer1()->interval(), 120);
+                op()->runButton->click();
+                QVERIFY(Form2->tickTimer()->isActive());
+                QCOMPARE(Form2->tickTimer()->interval(), 120);
                 // A tick, however late it came, sets the next one a full interval after it.
                 QTest::qWait(50);
-                Form2->Timer1Timer();
-                QVERIFY(Form2->Timer1()->isActive());
-                QVERIFY2(Form2->Timer1()->remainingTime() > 100,
-                    qPrintable(QString::number(Form2->Timer1()->remainingTime())));
+                Form2->onTick();
+                QVERIFY(Form2->tickTimer()->isActive());
+                QVERIFY2(Form2->tickTimer()->remainingTime() > 100,
+                    qPrintable(QString::number(Form2->tickTimer()->remainingTime())));
                 // The run goes on by itself: the packets go out, one each time the timer fires.
                 const std::size_t from = mark();
                 QTRY_VERIFY_WITH_TIMEOUT(WritesSince(*box, from).size() >= 3 * 17, 10000);
-                QVERIFY(Form2->Timer1Running());
+                QVERIFY(Form2->isTicking());
                 Form2->close();
-                QVERIFY(!Form2->Timer1()->isActive());
-                QVERIFY(!Form2->Timer1Running());
+                QVERIFY(!Form2->tickTimer()->isActive());
+                QVERIFY(!Form2->isTicking());
             });
-        TForm2::SetManualTicks(true);
+        OperationDialog::setManualTicks(true);
     }
 
     // A tick delivered while a packet is still going out (a nested event loop) is skipped.
@@ -830,14 +831,14 @@ private slots:
     {
         fillImage();
         int nested = 0;
-        connect(main()->ProgressBar1, &QProgressBar::valueChanged, Form2, [&] {
+        connect(main()->progressBar, &QProgressBar::valueChanged, Form2, [&] {
             ++nested;
-            Form2->Timer1Timer();
+            Form2->onTick();
         });
         WhileOpen(
-            Form2, [&] { main()->Programming->click(); },
+            Form2, [&] { main()->programButton->click(); },
             [&] {
-                op()->Button1->click();
+                op()->runButton->click();
                 const std::size_t from = mark();
                 ticks(65);
                 QVERIFY(nested > 0);
@@ -845,7 +846,7 @@ private slots:
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
                 for (int k = 0; k < 64; ++k)
                     QCOMPARE(writes[17 * k], std::uint8_t('P'));
-                QCOMPARE(op()->Label2->text(), MsgText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(9));
             });
     }
 
@@ -859,13 +860,13 @@ private slots:
     void noChipRefusesBeforeSendingAnything()
     {
         QFETCH(int, code);
-        main()->ComboBox1->setCurrentIndex(-1);
-        Form1->Opts() = Options {};
+        main()->chipList->setCurrentIndex(-1);
+        Form1->options() = Options {};
         QDialog* dialog = code == 6 ? static_cast<QDialog*>(Form3) : Form2;
-        QPushButton* opener = code == 2 ? main()->Programming
-            : code == 4                 ? main()->Verify
-                                        : main()->Auto;
-        QPushButton* run = code == 6 ? lock()->Button1 : op()->Button1;
+        QPushButton* opener = code == 2 ? main()->programButton
+            : code == 4                 ? main()->verifyButton
+                                        : main()->autoButton;
+        QPushButton* run = code == 6 ? lock()->runButton : op()->runButton;
         std::size_t from = 0;
         WhileOpen(
             dialog, [&] { opener->click(); },
@@ -873,7 +874,7 @@ private slots:
                 from = mark();
                 QTest::mouseClick(run, Qt::LeftButton);
                 QVERIFY(run->isEnabled());
-                QVERIFY(!Form2->Timer1Running());
+                QVERIFY(!Form2->isTicking());
             });
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains("No chip is selected"), qPrintable(errors[0]));
@@ -893,25 +894,25 @@ private slots:
     {
         QFETCH(bool, bit1);
         QFETCH(bool, bit2);
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         std::size_t from = 0;
         WhileOpen(
-            Form3, [&] { main()->LockFuse->click(); },
+            Form3, [&] { main()->lockBitsButton->click(); },
             [&] {
-                lock()->CheckBox4->setChecked(bit1);
-                lock()->CheckBox5->setChecked(bit2);
+                lock()->sharedBox1->setChecked(bit1);
+                lock()->sharedBox2->setChecked(bit2);
                 from = mark();
-                lock()->Button1->click();
-                QVERIFY(lock()->Label2->isVisible());
-                QCOMPARE(lock()->Label2->text(), MsgText(15));
+                lock()->runButton->click();
+                QVERIFY(lock()->resultLabel->isVisible());
+                QCOMPARE(lock()->resultLabel->text(), messageText(15));
             });
         QCOMPARE(box->lockBit1, bit1);
         QCOMPARE(box->lockBit2, bit2);
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(17 * (int(bit1) + int(bit2))));
         // Each mode keeps its own boxes.
-        QCOMPARE(Form1->Opts().blWriteLockBit1, bit1);
-        QCOMPARE(Form1->Opts().blWriteLockBit2, bit2);
-        QCOMPARE(Form1->Opts().blVerify, true);
+        QCOMPARE(Form1->options().lockBit1, bit1);
+        QCOMPARE(Form1->options().lockBit2, bit2);
+        QCOMPARE(Form1->options().autoVerify, true);
     }
 
     // The whole automatic sequence, then a read-back through the Read dialog.
@@ -928,35 +929,35 @@ private slots:
         const ChipInfo& info = kChips[static_cast<std::size_t>(chip)];
         selectChip(chip);
         box->flash.fill(0x00); // not blank until erased
-        ImageBuffer& image = Form1->Image();
+        ImageBuffer& image = Form1->image();
         image.fill(0x00);
         for (int a = 0; a < info.flashSize; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 13 + 5) & 0xFF);
         const ImageBuffer original = image;
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                lock()->Button1->click();
-                QVERIFY(!lock()->Button1->isEnabled());
-                QVERIFY(Form2->Timer1Running());
+                lock()->runButton->click();
+                QVERIFY(!lock()->runButton->isEnabled());
+                QVERIFY(Form2->isTicking());
                 ticks(info.packets + 1);
-                QVERIFY(!Form2->Timer1Running());
-                QVERIFY(lock()->Label2->isVisible());
-                QCOMPARE(lock()->Label2->text(), QStringLiteral("Auto Programming Success"));
-                QVERIFY(lock()->Button1->isEnabled());
+                QVERIFY(!Form2->isTicking());
+                QVERIFY(lock()->resultLabel->isVisible());
+                QCOMPARE(lock()->resultLabel->text(), QStringLiteral("Auto Programming Success"));
+                QVERIFY(lock()->runButton->isEnabled());
                 // The finishing tick sets the hidden operation dialog's result too, although
                 // its next opening hides it again.
-                QCOMPARE(op()->Label2->text(), MsgText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(9));
             });
         QVERIFY(box->lockBit1 && box->lockBit2);
         image.fill(0xEE);
         WhileOpen(
-            Form2, [&] { main()->Read->click(); }, [&] { op()->Button1->click(); });
-        QCOMPARE(main()->Label3->text(), QString::fromLatin1(info.lastAddress));
-        QCOMPARE(main()->Memo1->toPlainText(), HexView(original));
-        QCOMPARE(
-            main()->Label4->text(), QString::fromLatin1(HexWordDigits(ImageChecksum(original))));
+            Form2, [&] { main()->readButton->click(); }, [&] { op()->runButton->click(); });
+        QCOMPARE(main()->stopAddressLabel->text(), QString::fromLatin1(info.lastAddress));
+        QCOMPARE(main()->hexView->toPlainText(), HexView(original));
+        QCOMPARE(main()->checksumLabel->text(),
+            QString::fromLatin1(hexWordDigits(imageChecksum(original))));
         QVERIFY(warnings.isEmpty());
     }
 
@@ -973,28 +974,29 @@ private slots:
 
         QTest::newRow("not blank")
             << std::function<void()>([this] { box->faults.notBlank = true; })
-            << std::function<void()>([] {}) << MsgText(7) << true << 0 << false << 0;
+            << std::function<void()>([] {}) << messageText(7) << true << 0 << false << 0;
         QTest::newRow("programming unticked")
-            << std::function<void()>([this] { lock()->CheckBox3->setChecked(false); })
+            << std::function<void()>([this] { lock()->programBox->setChecked(false); })
             << std::function<void()>([] {}) << QString() << true << 0 << false << 0;
         QTest::newRow("no programmer") << std::function<void()>([this] {
             box->faults.silent = true;
-            lock()->CheckBox2->setChecked(false);
+            lock()->checkBlankBox->setChecked(false);
         }) << std::function<void()>([] {})
                                        << QString() << false << 0 << false << 1;
         QTest::newRow("verify false")
             << std::function<void()>([] {})
-            << std::function<void()>([this] { box->faults.corruptAt = 1000; }) << MsgText(23)
+            << std::function<void()>([this] { box->faults.corruptAt = 1000; }) << messageText(23)
             << true << 64 << false << 0;
-        QTest::newRow("verify unticked midway") << std::function<void()>(
-            [] {}) << std::function<void()>([this] {
-            box->faults.corruptAt = 1000;
-            lock()->CheckBox4->setChecked(false);
-        }) << MsgText(20) << true << 64 << true << 0;
+        QTest::newRow("verify unticked midway")
+            << std::function<void()>([] {}) << std::function<void()>([this] {
+                   box->faults.corruptAt = 1000;
+                   lock()->sharedBox1->setChecked(false);
+               })
+            << messageText(20) << true << 64 << true << 0;
         QTest::newRow("lock bits unticked midway")
             << std::function<void()>([] {})
-            << std::function<void()>([this] { lock()->CheckBox5->setChecked(false); })
-            << MsgText(20) << true << 64 << false << 0;
+            << std::function<void()>([this] { lock()->sharedBox2->setChecked(false); })
+            << messageText(20) << true << 64 << false << 0;
     }
     void autoSequenceEndsEarly()
     {
@@ -1007,13 +1009,13 @@ private slots:
         QFETCH(int, warningsShown);
         fillImage();
         box->flash.fill(0x00);
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         warnings.clear();
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
                 prepare();
-                lock()->Button1->click();
+                lock()->runButton->click();
                 const std::size_t from = mark();
                 ticks(5);
                 midway();
@@ -1024,10 +1026,10 @@ private slots:
                 for (std::size_t i = from; i < record.size() && record[i].kind != Kind::Dtr; ++i)
                     written += record[i].kind == Kind::Write ? 1 : 0;
                 QCOMPARE(written, 17 * packetsSent);
-                QCOMPARE(lock()->Label2->text(), result);
-                QCOMPARE(lock()->Label2->isVisible(), !result.isEmpty());
-                QCOMPARE(lock()->Button1->isEnabled(), runEnabled);
-                QVERIFY(!Form2->Timer1Running());
+                QCOMPARE(lock()->resultLabel->text(), result);
+                QCOMPARE(lock()->resultLabel->isVisible(), !result.isEmpty());
+                QCOMPARE(lock()->runButton->isEnabled(), runEnabled);
+                QVERIFY(!Form2->isTicking());
             });
         QCOMPARE(box->lockBit1, lockBits);
         QCOMPARE(box->lockBit2, lockBits);
@@ -1038,40 +1040,40 @@ private slots:
     // text leaves none of the first run's.
     void secondAutoRunEmptiesTheEarlierResult()
     {
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         box->faults.notBlank = true;
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                lock()->Button1->click();
-                QCOMPARE(lock()->Label2->text(), MsgText(7));
-                lock()->CheckBox2->setChecked(false);
-                lock()->CheckBox3->setChecked(false);
-                lock()->Button1->click();
-                QCOMPARE(lock()->Label2->text(), QString());
-                QVERIFY(lock()->Label2->isVisible());
-                QVERIFY(lock()->Button1->isEnabled());
+                lock()->runButton->click();
+                QCOMPARE(lock()->resultLabel->text(), messageText(7));
+                lock()->checkBlankBox->setChecked(false);
+                lock()->programBox->setChecked(false);
+                lock()->runButton->click();
+                QCOMPARE(lock()->resultLabel->text(), QString());
+                QVERIFY(lock()->resultLabel->isVisible());
+                QVERIFY(lock()->runButton->isEnabled());
             });
     }
 
     // A stalled automatic sequence keeps RUN disabled until the dialog opens again.
     void stalledAutoSequenceIsReadyAgainAtTheNextOpening()
     {
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         box->faults.silent = true;
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                lock()->CheckBox2->setChecked(false);
-                lock()->Button1->click();
+                lock()->checkBlankBox->setChecked(false);
+                lock()->runButton->click();
                 QCOMPARE(warnings.size(), 1);
-                QVERIFY(!lock()->Button1->isEnabled());
+                QVERIFY(!lock()->runButton->isEnabled());
             });
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                QVERIFY(lock()->Button1->isEnabled());
-                QVERIFY(!lock()->Label2->isVisible());
+                QVERIFY(lock()->runButton->isEnabled());
+                QVERIFY(!lock()->resultLabel->isVisible());
             });
     }
 
@@ -1079,12 +1081,12 @@ private slots:
     {
         box->faults.silent = true;
         WhileOpen(
-            Form2, [&] { main()->Verify->click(); },
+            Form2, [&] { main()->verifyButton->click(); },
             [&] {
-                op()->Button1->click();
-                QCOMPARE(op()->Label2->text(), MsgText(23));
-                QVERIFY(op()->Label2->isVisible());
-                QVERIFY(op()->Button1->isEnabled());
+                op()->runButton->click();
+                QCOMPARE(op()->resultLabel->text(), messageText(23));
+                QVERIFY(op()->resultLabel->isVisible());
+                QVERIFY(op()->runButton->isEnabled());
             });
         QCOMPARE(warnings.size(), 1);
     }
@@ -1115,27 +1117,27 @@ private slots:
         QFETCH(QList<bool>, boxes);
         QFETCH(int, closeBy);
         const bool autoMode = code == 6;
-        Options& options = Form1->Opts();
-        options.blErase = !boxes[0];
-        options.blCheckBlank = !boxes[1];
-        options.blProgramming = !boxes[2];
-        options.blVerify = !boxes[3];
-        options.blWriteLockBit = !boxes[4];
-        options.blWriteLockBit1 = !boxes[3];
-        options.blWriteLockBit2 = !boxes[4];
-        const QList<QCheckBox*> checkBoxes { lock()->CheckBox1, lock()->CheckBox2,
-            lock()->CheckBox3, lock()->CheckBox4, lock()->CheckBox5 };
+        Options& options = Form1->options();
+        options.autoErase = !boxes[0];
+        options.autoCheckBlank = !boxes[1];
+        options.autoProgram = !boxes[2];
+        options.autoVerify = !boxes[3];
+        options.autoLockBits = !boxes[4];
+        options.lockBit1 = !boxes[3];
+        options.lockBit2 = !boxes[4];
+        const QList<QCheckBox*> checkBoxes { lock()->eraseBox, lock()->checkBlankBox,
+            lock()->programBox, lock()->sharedBox1, lock()->sharedBox2 };
         WhileOpen(
-            Form3, [&] { (autoMode ? main()->Auto : main()->LockFuse)->click(); },
+            Form3, [&] { (autoMode ? main()->autoButton : main()->lockBitsButton)->click(); },
             [&] {
                 // The boxes of Write Lock Bit mode that are hidden get the values too: a store
                 // from them shows as well.
                 for (int k = 0; k < 5; ++k)
                     checkBoxes[k]->setChecked(boxes[k]);
                 if (closeBy == 0)
-                    lock()->Button2->click();
+                    lock()->cancelButton->click();
                 else if (closeBy == 1)
-                    QTest::keyClick(lock()->CheckBox4, Qt::Key_Escape);
+                    QTest::keyClick(lock()->sharedBox1, Qt::Key_Escape);
                 else
                     Form3->close();
                 QVERIFY(!Form3->isVisible());
@@ -1151,9 +1153,9 @@ private slots:
             { "blWriteLockBit1", autoMode ? !boxes[3] : boxes[3] },
             { "blWriteLockBit2", autoMode ? !boxes[4] : boxes[4] },
         };
-        const Options& after = Form1->Opts();
-        const QList<bool> inMemory { after.blErase, after.blCheckBlank, after.blProgramming,
-            after.blVerify, after.blWriteLockBit, after.blWriteLockBit1, after.blWriteLockBit2 };
+        const Options& after = Form1->options();
+        const QList<bool> inMemory { after.autoErase, after.autoCheckBlank, after.autoProgram,
+            after.autoVerify, after.autoLockBits, after.lockBit1, after.lockBit2 };
         QSettings stored(
             settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         for (int i = 0; i < expected.size(); ++i) {
@@ -1171,25 +1173,25 @@ private slots:
     {
         fillImage();
         box->flash.fill(0xFF);
-        Form1->Opts() = Options {};
+        Form1->options() = Options {};
         std::size_t from = 0;
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                lock()->CheckBox1->setChecked(false);
-                lock()->CheckBox2->setChecked(false);
-                lock()->Button1->click();
+                lock()->eraseBox->setChecked(false);
+                lock()->checkBlankBox->setChecked(false);
+                lock()->runButton->click();
                 from = mark();
                 ticks(7);
                 Form3->close();
             });
-        QVERIFY(!Form2->Timer1Running());
-        QCOMPARE(Form1->Link().PacketCounter, 0);
+        QVERIFY(!Form2->isTicking());
+        QCOMPARE(Form1->programmer().packetCounter(), 0);
         ticks(5);
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(7 * 17));
         QVERIFY(!box->lockBit1 && !box->lockBit2);
-        QVERIFY(!Form1->Opts().blErase && !Form1->Opts().blCheckBlank);
-        QVERIFY(Form1->Opts().blProgramming && Form1->Opts().blWriteLockBit1);
+        QVERIFY(!Form1->options().autoErase && !Form1->options().autoCheckBlank);
+        QVERIFY(Form1->options().autoProgram && Form1->options().lockBit1);
         {
             QSettings stored(
                 settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -1198,15 +1200,15 @@ private slots:
         }
         // A second run starts again at packet 0.
         WhileOpen(
-            Form3, [&] { main()->Auto->click(); },
+            Form3, [&] { main()->autoButton->click(); },
             [&] {
-                QVERIFY(lock()->Button1->isEnabled());
-                QVERIFY(!lock()->Label2->isVisible());
-                lock()->Button1->click();
+                QVERIFY(lock()->runButton->isEnabled());
+                QVERIFY(!lock()->resultLabel->isVisible());
+                lock()->runButton->click();
                 ticks(65);
-                QCOMPARE(lock()->Label2->text(), MsgText(20));
+                QCOMPARE(lock()->resultLabel->text(), messageText(20));
             });
-        QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, Form1->Image().begin()));
+        QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, Form1->image().begin()));
     }
 };
 

@@ -13,7 +13,7 @@ class TestProgrammingRun : public QObject {
 
     struct Ui : ProgrammerUi {
         int warnings = 0;
-        std::function<void()> beforePacket; // at the start of every SendPacket
+        std::function<void()> beforePacket; // at the start of every sendPacket
         void setProgress(int, int) override { }
         void setProgressMaximum(int) override
         {
@@ -86,25 +86,25 @@ private slots:
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = static_cast<std::uint8_t>(a ^ (a >> 8));
         link = std::make_unique<Programmer>(
-            *clock, ui, image, SimulatedLines(box, clock), [this] { return chipIndex; });
-        link->OpenPort(QStringLiteral("COM1"));
+            *clock, ui, image, simulatedLines(box, clock), [this] { return chipIndex; });
+        link->openPort(QStringLiteral("COM1"));
     }
 
     void runTakesOneTickPerPacketAndOneToFinish()
     {
         Host host;
         ProgrammingRun run(*link, host);
-        QVERIFY(run.Start(&kChips[0]));
+        QVERIFY(run.start(&kChips[0]));
         QVERIFY(host.ticking);
         for (int k = 0; k < 64; ++k) {
-            run.Tick();
-            QCOMPARE(link->PacketCounter, k + 1);
+            run.tick();
+            QCOMPARE(link->packetCounter(), k + 1);
         }
         QCOMPARE(host.finished, 0);
-        run.Tick();
+        run.tick();
         QCOMPARE(host.finished, 1);
-        QVERIFY(!host.ticking && !run.Running());
-        run.Tick();
+        QVERIFY(!host.ticking && !run.isRunning());
+        run.tick();
         QCOMPARE(host.finished, 1);
         QVERIFY(std::equal(image.begin(), image.begin() + 1024, box->flash.begin()));
     }
@@ -113,13 +113,13 @@ private slots:
     {
         Host host;
         ProgrammingRun run(*link, host);
-        QVERIFY(run.Start(&kChips[0]));
-        run.Tick();
-        run.Stop();
+        QVERIFY(run.start(&kChips[0]));
+        run.tick();
+        run.stop();
         const auto before = box->record().size();
-        run.Tick();
+        run.tick();
         QCOMPARE(box->record().size(), before);
-        QCOMPARE(link->PacketCounter, 0);
+        QCOMPARE(link->packetCounter(), 0);
         QCOMPARE(host.finished, 0);
     }
 
@@ -128,9 +128,9 @@ private slots:
         box->faults.silent = true;
         Host host;
         ProgrammingRun run(*link, host);
-        QVERIFY(!run.Start(&kChips[0]));
+        QVERIFY(!run.start(&kChips[0]));
         QCOMPARE(ui.warnings, 1);
-        QVERIFY(!host.ticking && !run.Running());
+        QVERIFY(!host.ticking && !run.isRunning());
     }
 
     void noChipIsRefusedBeforeAnythingIsSent()
@@ -139,11 +139,11 @@ private slots:
         ProgrammingRun run(*link, host);
         AutoSequence sequence(run);
         const auto before = box->record().size();
-        QVERIFY_THROWS_EXCEPTION(AppError, run.Start(nullptr));
-        QVERIFY_THROWS_EXCEPTION(AppError, sequence.Begin({ true, true, true }, nullptr));
+        QVERIFY_THROWS_EXCEPTION(AppError, run.start(nullptr));
+        QVERIFY_THROWS_EXCEPTION(AppError, sequence.begin({ true, true, true }, nullptr));
         QCOMPARE(box->record().size(), before);
         // Erase and blank check alone need no chip size.
-        QCOMPARE(sequence.Begin({ true, true, false }, nullptr), AutoBegin::NoProgramming);
+        QCOMPARE(sequence.begin({ true, true, false }, nullptr), AutoBegin::NoProgramming);
     }
 
     // The tool's tick loop: after a stall, wherever it falls, the ticks go on 120 ms apart from
@@ -159,7 +159,7 @@ private slots:
         QFETCH(bool, duringATick);
         Host host;
         ProgrammingRun run(*link, host);
-        QVERIFY(run.Start(&kChips[0]));
+        QVERIFY(run.start(&kChips[0]));
         const std::size_t from = box->record().size();
         const std::int64_t started = clock->nowUs();
         int packets = 0;
@@ -170,9 +170,9 @@ private slots:
             };
         else
             clock->stallAtSleep = clock->sleeps + 20;
-        RunTicks(*clock, run, [] { return false; });
+        runTicks(*clock, run, [] { return false; });
         QCOMPARE(host.finished, 1);
-        QVERIFY(!run.Running());
+        QVERIFY(!run.isRunning());
         const auto times = packetTimes(from);
         QCOMPARE(times.size(), std::size_t(64));
         QVERIFY(times.front() - started >= 120000);
@@ -191,12 +191,12 @@ private slots:
     {
         Host host;
         ProgrammingRun run(*link, host);
-        QVERIFY(run.Start(&kChips[0]));
+        QVERIFY(run.start(&kChips[0]));
         const std::size_t from = box->record().size();
         int asked = 0;
-        RunTicks(*clock, run, [&] { return ++asked > 10; });
+        runTicks(*clock, run, [&] { return ++asked > 10; });
         QCOMPARE(packetTimes(from).size(), std::size_t(5)); // asked before and after each wait
-        QVERIFY(run.Running());
+        QVERIFY(run.isRunning());
         QCOMPARE(host.finished, 0);
     }
 
@@ -220,22 +220,22 @@ private slots:
         Host host;
         ProgrammingRun run(*link, host);
         AutoSequence sequence(run);
-        host.onFinish = [&] { sequence.Finish(true, true); };
+        host.onFinish = [&] { sequence.finish(true, true); };
         box->faults.dropLineAfter = box->lineBytes() + dropAfter;
         bool raised = false;
         try {
-            if (sequence.Begin({ false, false, true }, &kChips[0]) == AutoBegin::Programming)
-                RunTicks(*clock, run, [] { return false; });
+            if (sequence.begin({ false, false, true }, &kChips[0]) == AutoBegin::Programming)
+                runTicks(*clock, run, [] { return false; });
         } catch (const LineLost&) {
             raised = true;
         }
         QVERIFY(raised);
         QCOMPARE(host.failed, failed);
         QCOMPARE(host.finished, finished);
-        QVERIFY(!host.ticking && !run.Running());
+        QVERIFY(!host.ticking && !run.isRunning());
         QVERIFY(!box->lockBit1 && !box->lockBit2);
         const auto writes = box->record().size();
-        run.Tick();
+        run.tick();
         QCOMPARE(box->record().size(), writes);
     }
 
@@ -245,10 +245,10 @@ private slots:
         ProgrammingRun run(*link, host);
         AutoSequence sequence(run);
         int result = -1;
-        host.onFinish = [&] { result = sequence.Finish(true, true); };
-        QCOMPARE(sequence.Begin({ true, true, true }, &kChips[0]), AutoBegin::Programming);
+        host.onFinish = [&] { result = sequence.finish(true, true); };
+        QCOMPARE(sequence.begin({ true, true, true }, &kChips[0]), AutoBegin::Programming);
         for (int k = 0; k <= 64; ++k)
-            run.Tick();
+            run.tick();
         QCOMPARE(result, 20);
         QVERIFY(box->lockBit1 && box->lockBit2);
     }

@@ -249,7 +249,7 @@ class TestProtocol : public QObject {
     // Opens COM1 on the box and starts the record afresh.
     void start()
     {
-        link->OpenPort(QStringLiteral("COM1"));
+        link->openPort(QStringLiteral("COM1"));
         box->clearRecord();
     }
     QString trace() const { return Trace(box->record()); }
@@ -266,14 +266,14 @@ private slots:
         callsWhileLost = 0;
         link = std::make_unique<Programmer>(
             *clock, *ui, image,
-            [this, lines = SimulatedLines(box, clock)](const QString& name) {
+            [this, lines = simulatedLines(box, clock)](const QString& name) {
                 return std::make_unique<WatchedLine>(lines(name), callsWhileLost);
             },
             [this] { return chip; });
-        link->FinishProgramming = [this] {
+        link->setFinishProgramming([this] {
             ++finished;
             box->note("F");
-        };
+        });
     }
     void cleanup()
     {
@@ -350,46 +350,46 @@ private slots:
         chip = chipIndex;
         start();
         if (identifiedFirst) {
-            link->IdentifyProgrammer();
+            link->identify();
             box->clearRecord();
         }
         // The erased chip reads back as FF; verify compares against an image of FF.
         image.fill(0xFF);
         QString result;
         if (command == "identify") {
-            link->IdentifyProgrammer();
-            result = link->Present() ? "present" : "absent";
+            link->identify();
+            result = link->isPresent() ? "present" : "absent";
         } else if (command == "warn") {
-            link->WarnIfNoResponse();
+            link->warnIfNoResponse();
         } else if (command == "erase") {
-            link->EraseChip();
+            link->eraseChip();
         } else if (command == "blank") {
-            result = QString::number(link->CheckBlankChip());
+            result = QString::number(link->checkBlankChip());
         } else if (command == "read") {
             std::vector<std::uint8_t> target(4096, 0);
-            link->ReadChip(target.data());
-            result = QString::number(link->TransferCount());
+            link->readChip(target.data());
+            result = QString::number(link->transferCount());
         } else if (command == "packet") {
             const QByteArray data = QByteArray::fromHex("00ff10205aa5c3e7017f80fe3c0d0a1b");
             std::copy(data.begin(), data.end(), image.begin() + 48);
-            link->PacketCounter = 3;
-            link->PacketPosition = 48;
-            link->SendPacket();
-            QCOMPARE(link->PacketPosition, 64);
+            link->setPacketCounter(3);
+            link->setPacketPosition(48);
+            link->sendPacket();
+            QCOMPARE(link->packetPosition(), 64);
         } else if (command == "finish") {
-            link->PacketCounter = 64;
-            link->PacketPosition = 1024;
-            link->SendPacket();
+            link->setPacketCounter(64);
+            link->setPacketPosition(1024);
+            link->sendPacket();
             QCOMPARE(finished, 1);
-            QCOMPARE(link->PacketPosition, 1024);
+            QCOMPARE(link->packetPosition(), 1024);
         } else if (command == "lock1") {
-            link->WriteLockBit1();
+            link->writeLockBit1();
         } else if (command == "lock2") {
-            link->WriteLockBit2();
+            link->writeLockBit2();
         } else if (command == "lockAll") {
-            link->WriteAllLockBits();
+            link->writeAllLockBits();
         } else if (command == "verify") {
-            result = QString::number(link->VerifyChip());
+            result = QString::number(link->verifyChip());
         }
         box->note("=" + result.toStdString());
         CompareTraces(trace(), expected);
@@ -444,13 +444,13 @@ private slots:
             break;
         }
         start();
-        link->IdentifyProgrammer();
-        QCOMPARE(link->Present(), present);
+        link->identify();
+        QCOMPARE(link->isPresent(), present);
         QCOMPARE(box->resets(), 1);
 
         // The warning follows the flag, and comes again on every call while it is false.
-        link->WarnIfNoResponse();
-        link->WarnIfNoResponse();
+        link->warnIfNoResponse();
+        link->warnIfNoResponse();
         QCOMPARE(ui->warnings, present ? 0 : 2);
         QCOMPARE(ui->status, present ? 31 : 33);
     }
@@ -479,18 +479,18 @@ private slots:
         if (programmed)
             box->flash[100] = 0x12;
         start();
-        QCOMPARE(link->CheckBlankChip(), blank);
+        QCOMPARE(link->checkBlankChip(), blank);
     }
 
     void secondBlankCheckUnansweredIsFalse()
     {
         start();
-        QVERIFY(link->CheckBlankChip());
+        QVERIFY(link->checkBlankChip());
         box->faults.silent = true;
-        QVERIFY(!link->CheckBlankChip());
+        QVERIFY(!link->checkBlankChip());
         box->faults.silent = false;
         box->faults.notBlank = true;
-        QVERIFY(!link->CheckBlankChip());
+        QVERIFY(!link->checkBlankChip());
     }
 
     void readBack_data()
@@ -517,10 +517,10 @@ private slots:
         box->faults.dropEvery = dropEvery;
         start();
         std::vector<std::uint8_t> target(4096, 0xAA);
-        link->ReadChip(target.data());
-        QVERIFY(link->Present());
-        QCOMPARE(int(link->TransferCount()), received);
-        QCOMPARE(int(link->ExpectedCount()), kChips[std::size_t(chipIndex)].flashSize);
+        link->readChip(target.data());
+        QVERIFY(link->isPresent());
+        QCOMPARE(int(link->transferCount()), received);
+        QCOMPARE(int(link->expectedCount()), kChips[std::size_t(chipIndex)].flashSize);
         if (dropEvery == 0) {
             for (int a = 0; a < received; ++a)
                 QCOMPARE(target[std::size_t(a)], std::uint8_t(a * 7));
@@ -551,9 +551,9 @@ private slots:
             box->flash[std::size_t(a)] = image[std::size_t(a)] = std::uint8_t(a + 1);
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->VerifyChip(), same);
-        QCOMPARE(int(link->TransferCount()), limit < 0 ? 2048 : limit);
-        QCOMPARE(int(link->ExpectedCount()), 2048);
+        QCOMPARE(link->verifyChip(), same);
+        QCOMPARE(int(link->transferCount()), limit < 0 ? 2048 : limit);
+        QCOMPARE(int(link->expectedCount()), 2048);
     }
 
     void readWithoutProgrammerSendsNothing()
@@ -561,7 +561,7 @@ private slots:
         box->faults.silent = true;
         start();
         std::vector<std::uint8_t> target(4096, 0xAA);
-        link->ReadChip(target.data());
+        link->readChip(target.data());
         box->note("=");
         QCOMPARE(trace(), Identify(false) + " Q4096/16 S33 ! =");
         QVERIFY(std::all_of(target.begin(), target.end(), [](auto b) { return b == 0xAA; }));
@@ -597,14 +597,14 @@ private slots:
         box->faults.corruptAt = corruptAt;
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->VerifyChip(), same);
+        QCOMPARE(link->verifyChip(), same);
     }
 
     void verifyWithoutProgrammerWarnsAndFails()
     {
         box->faults.silent = true;
         start();
-        QVERIFY(!link->VerifyChip());
+        QVERIFY(!link->verifyChip());
         QCOMPARE(ui->warnings, 1);
         QCOMPARE(ui->status, 33);
     }
@@ -613,10 +613,10 @@ private slots:
     {
         chip = -1;
         start();
-        QVERIFY_THROWS_EXCEPTION(AppError, link->SendPacket());
-        QVERIFY_THROWS_EXCEPTION(AppError, link->VerifyChip());
+        QVERIFY_THROWS_EXCEPTION(AppError, link->sendPacket());
+        QVERIFY_THROWS_EXCEPTION(AppError, link->verifyChip());
         QCOMPARE(trace(), QString());
-        QVERIFY(!link->Busy());
+        QVERIFY(!link->isBusy());
     }
 
     void programmingRunWritesTheChip()
@@ -625,14 +625,14 @@ private slots:
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = std::uint8_t(a * 13 + 1);
         start();
-        link->EraseChip();
-        link->IdentifyProgrammer();
+        link->eraseChip();
+        link->identify();
         box->clearRecord();
-        link->PacketCounter = 0;
-        link->PacketPosition = 0;
+        link->setPacketCounter(0);
+        link->setPacketPosition(0);
         while (finished == 0) {
-            link->SendPacket();
-            ++link->PacketCounter;
+            link->sendPacket();
+            link->setPacketCounter(link->packetCounter() + 1);
         }
         int writes = 0;
         for (const auto& e : box->record())
@@ -645,7 +645,7 @@ private slots:
         // The packets take no time of their own: all of them went out in the same instant.
         QCOMPARE(box->record().front().us, box->record().back().us);
         // A reset starts the next run at address 0 again.
-        link->IdentifyProgrammer();
+        link->identify();
         QCOMPARE(box->programAddress(), 0);
     }
 
@@ -654,14 +654,14 @@ private slots:
         chip = 0;
         image.fill(0x00);
         start();
-        link->EraseChip();
-        link->WriteLockBit1();
-        link->IdentifyProgrammer();
-        link->PacketCounter = 0;
-        link->PacketPosition = 0;
-        link->SendPacket();
+        link->eraseChip();
+        link->writeLockBit1();
+        link->identify();
+        link->setPacketCounter(0);
+        link->setPacketPosition(0);
+        link->sendPacket();
         QCOMPARE(box->flash[0], std::uint8_t(0xFF));
-        link->EraseChip(); // erasing clears the lock bits
+        link->eraseChip(); // erasing clears the lock bits
         QVERIFY(!box->lockBit1);
     }
 
@@ -669,9 +669,9 @@ private slots:
     {
         chip = 2;
         start();
-        link->PacketCounter = 0;
-        link->PacketPosition = int(kImageSize) - 8;
-        QVERIFY_THROWS_EXCEPTION(AppError, link->SendPacket());
+        link->setPacketCounter(0);
+        link->setPacketPosition(int(kImageSize) - 8);
+        QVERIFY_THROWS_EXCEPTION(AppError, link->sendPacket());
         QCOMPARE(trace(), QStringLiteral("PM256"));
     }
 
@@ -679,21 +679,21 @@ private slots:
     {
         Programmer noPort(
             *clock, *ui, image, [](const QString&) { return nullptr; }, [] { return 1; });
-        noPort.OpenPort(QStringLiteral("COM0"));
+        noPort.openPort(QStringLiteral("COM0"));
         QCOMPARE(ui->status, 32);
-        noPort.IdentifyProgrammer();
-        QVERIFY(!noPort.Present());
-        noPort.WarnIfNoResponse();
+        noPort.identify();
+        QVERIFY(!noPort.isPresent());
+        noPort.warnIfNoResponse();
         QCOMPARE(ui->status, 33);
         QCOMPARE(ui->warnings, 1);
-        noPort.EraseChip();
-        QVERIFY(!noPort.CheckBlankChip());
+        noPort.eraseChip();
+        QVERIFY(!noPort.checkBlankChip());
         std::vector<std::uint8_t> target(4096);
-        noPort.ReadChip(target.data());
-        noPort.WriteAllLockBits();
-        QVERIFY(!noPort.VerifyChip());
-        noPort.ClosePort();
-        noPort.ClosePort();
+        noPort.readChip(target.data());
+        noPort.writeAllLockBits();
+        QVERIFY(!noPort.verifyChip());
+        noPort.closePort();
+        noPort.closePort();
     }
 
     // The line drops (an adapter pulled out) at byte n of the command's traffic, counted both
@@ -731,26 +731,26 @@ private slots:
         bool raised = false;
         try {
             if (command == "identify") {
-                link->IdentifyProgrammer();
+                link->identify();
             } else if (command == "erase") {
-                link->EraseChip();
+                link->eraseChip();
             } else if (command == "blank") {
-                link->CheckBlankChip();
+                link->checkBlankChip();
             } else if (command == "read") {
                 std::vector<std::uint8_t> target(4096);
-                link->ReadChip(target.data());
+                link->readChip(target.data());
             } else if (command == "verify") {
-                link->VerifyChip();
+                link->verifyChip();
             } else if (command == "packet") {
-                link->PacketCounter = 0;
-                link->PacketPosition = 0;
-                link->SendPacket();
+                link->setPacketCounter(0);
+                link->setPacketPosition(0);
+                link->sendPacket();
             } else if (command == "lock1") {
-                link->WriteLockBit1();
+                link->writeLockBit1();
             } else if (command == "lock2") {
-                link->WriteLockBit2();
+                link->writeLockBit2();
             } else if (command == "lockAll") {
-                link->WriteAllLockBits();
+                link->writeAllLockBits();
             }
         } catch (const LineLost& lost) {
             raised = true;
@@ -772,7 +772,7 @@ private slots:
         QCOMPARE(writes, writesBefore);
         QCOMPARE(ui->status, 35);
         QCOMPARE(ui->warnings, 0);
-        QVERIFY(!link->Busy());
+        QVERIFY(!link->isBusy());
         QCOMPARE(finished, 0);
     }
 
@@ -783,12 +783,12 @@ private slots:
         start();
         box->flash.fill(0x12);
         box->faults.dropLineAfter = box->lineBytes() + 3;
-        QVERIFY_THROWS_EXCEPTION(LineLost, link->EraseChip());
+        QVERIFY_THROWS_EXCEPTION(LineLost, link->eraseChip());
         QCOMPARE(ui->status, 35);
 
         box->clearRecord();
         try {
-            link->EraseChip();
+            link->eraseChip();
             QFAIL("erased on an unplugged adapter");
         } catch (const LineLost& lost) {
             QCOMPARE(lost.reason(), QStringLiteral("No such file or directory"));
@@ -799,7 +799,7 @@ private slots:
         box->faults.dropLineAfter = -1;
         box->clearRecord();
         const int resets = box->resets();
-        link->EraseChip();
+        link->eraseChip();
         QCOMPARE(ui->status, 31);
         // The box still held the three bytes of the cut frame: it is reset and identified
         // before the erase frame, which then stands on its own.
@@ -807,7 +807,7 @@ private slots:
                                                    "D0 +200 R32 C Q32/16 W45 P16/0 +10 X W45")),
             qPrintable(trace()));
         QCOMPARE(box->resets(), resets + 1);
-        QVERIFY(link->Present());
+        QVERIFY(link->isPresent());
         QCOMPARE(box->pendingFrameBytes(), 0);
         QCOMPARE(box->flash[0], std::uint8_t(0xFF));
         QCOMPARE(callsWhileLost, 0);
@@ -816,8 +816,8 @@ private slots:
     void portChangeClosesTheOldLine()
     {
         start();
-        link->ClosePort();
-        link->OpenPort(QStringLiteral("COM2"));
+        link->closePort();
+        link->openPort(QStringLiteral("COM2"));
         QCOMPARE(trace(), QStringLiteral("Z O S31 Q4/4"));
     }
 
@@ -828,19 +828,19 @@ private slots:
         int tries = 0;
         clock->duringSleep = [&] {
             ++tries;
-            QVERIFY(link->Busy());
-            link->PacketCounter = 0;
-            link->PacketPosition = 0;
-            link->SendPacket();
-            link->EraseChip();
+            QVERIFY(link->isBusy());
+            link->setPacketCounter(0);
+            link->setPacketPosition(0);
+            link->sendPacket();
+            link->eraseChip();
         };
-        link->IdentifyProgrammer();
+        link->identify();
         clock->duringSleep = {};
         QCOMPARE(tries, 4);
-        QVERIFY(!link->Busy());
+        QVERIFY(!link->isBusy());
         for (const auto& e : box->record())
             QVERIFY(e.kind != SimulatedProgrammer::Event::Write);
-        QVERIFY(link->Present());
+        QVERIFY(link->isPresent());
     }
 
     void portNames_data()
@@ -859,7 +859,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, name);
-        QCOMPARE(PortName(index), name);
+        QCOMPARE(portNameAt(index), name);
     }
 
     void portDevices()
@@ -868,12 +868,12 @@ private slots:
         QSettings settings(dir.filePath("p.ini"), QSettings::IniFormat);
         settings.setValue("Ports/COM3", "/dev/ttyUSB0");
         settings.setValue("Ports/COM4", "sim");
-        QCOMPARE(PortDevice("COM3", &settings), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(PortDevice("COM4", &settings), QStringLiteral("sim"));
+        QCOMPARE(portDevice("COM3", &settings), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(portDevice("COM4", &settings), QStringLiteral("sim"));
 #ifndef Q_OS_WIN
-        QCOMPARE(PortDevice("COM1", &settings), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(PortDevice("COM18", nullptr), QStringLiteral("/dev/ttyS17"));
-        QCOMPARE(PortDevice("COM0", &settings), QString());
+        QCOMPARE(portDevice("COM1", &settings), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(portDevice("COM18", nullptr), QStringLiteral("/dev/ttyS17"));
+        QCOMPARE(portDevice("COM0", &settings), QString());
 #endif
     }
 
@@ -909,8 +909,8 @@ private slots:
         file.write("[Ports]\n" + ports);
         file.close();
         const QSettings settings(file.fileName(), QSettings::IniFormat);
-        QCOMPARE(PortDevice("COM3", &settings), device);
-        QStringList found = UnknownPortKeys(settings);
+        QCOMPARE(portDevice("COM3", &settings), device);
+        QStringList found = unknownPortKeys(settings);
         found.sort();
         QCOMPARE(found, unknown);
     }

@@ -285,7 +285,7 @@ private slots:
             clock, ui, image,
             [device](const QString&) { return std::make_unique<QSerialLine>(device); },
             [] { return 1; });
-        link.OpenPort(QStringLiteral("COM3"));
+        link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.statuses, QList<int>({ 31 }));
         const int far = master;
         QTimer::singleShot(55, [&] {
@@ -293,7 +293,7 @@ private slots:
             master = -1;
         });
         try {
-            link.EraseChip();
+            link.eraseChip();
             QFAIL("the erase went on");
         } catch (const LineLost& lost) {
             QCOMPARE(lost.port(), QStringLiteral("COM3"));
@@ -309,7 +309,7 @@ private slots:
         // out every 10 ms; the far end left after 55).
         QVERIFY2(ui.lastStep >= 0 && ui.lastStep < 16, qPrintable(QString::number(ui.lastStep)));
         QCOMPARE(ui.statuses, QList<int>({ 31, 35 }));
-        QVERIFY(!link.Busy());
+        QVERIFY(!link.isBusy());
     }
 
     void missingDeviceDoesNotOpen()
@@ -340,10 +340,10 @@ private slots:
                 return std::make_unique<QSerialLine>(QStringLiteral("/dev/no-such-tty-here"));
             },
             [] { return 1; });
-        link.OpenPort(QStringLiteral("COM3"));
+        link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.status, 32);
-        link.OpenPort(QStringLiteral("COM3"));
-        link.ClosePort();
+        link.openPort(QStringLiteral("COM3"));
+        link.closePort();
     }
 
     void secondOpenOfTheSamePortFails()

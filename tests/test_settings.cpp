@@ -1,9 +1,9 @@
-#include "Varno_U.h"
 #include "i18n/messages.h"
-#include "operations/Unit2.h"
-#include "operations/Unit3.h"
+#include "mainwindow.h"
+#include "operations/lockandautodialog.h"
+#include "operations/operationdialog.h"
 #include "settings/settingsstore.h"
-#include "ui_Varno_U.h"
+#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QDir>
@@ -56,8 +56,8 @@ const ValueMap kStored {
 // The options as bits, blErase first, for compact table rows.
 int OptionBits(const Options& o)
 {
-    const bool bits[] = { o.blErase, o.blCheckBlank, o.blProgramming, o.blVerify, o.blWriteLockBit,
-        o.blWriteLockBit1, o.blWriteLockBit2 };
+    const bool bits[] = { o.autoErase, o.autoCheckBlank, o.autoProgram, o.autoVerify,
+        o.autoLockBits, o.lockBit1, o.lockBit2 };
     int result = 0;
     for (int i = 0; i < 7; ++i)
         result |= bits[i] ? 1 << i : 0;
@@ -79,14 +79,14 @@ ValueMap Changed(ValueMap values, const QStringList& changes)
 }
 
 // The start-up's visible results beyond the settings: captions, hex view, port and programmer.
-void CheckStartUpCompleted(TForm1& form)
+void CheckStartUpCompleted(MainWindow& form)
 {
-    Ui::TForm1* ui = form.Controls();
-    QCOMPARE(ui->Erase->text(), QStringLiteral("Erase"));
-    QCOMPARE(ui->Label7->text(), QStringLiteral("Check Sum :"));
-    QVERIFY(ui->Memo1->toPlainText().startsWith(QStringLiteral("0000  00 00")));
-    QCOMPARE(ui->Label1->text(), QString::fromUtf8(MessageText(31, kLanguageEnglish)));
-    QVERIFY(form.Link().Present());
+    Ui::MainWindow* ui = form.ui();
+    QCOMPARE(ui->eraseButton->text(), QStringLiteral("Erase"));
+    QCOMPARE(ui->checksumCaption->text(), QStringLiteral("Check Sum :"));
+    QVERIFY(ui->hexView->toPlainText().startsWith(QStringLiteral("0000  00 00")));
+    QCOMPARE(ui->portStatusLabel->text(), QString::fromUtf8(messageEntry(31, kLanguageEnglish)));
+    QVERIFY(form.programmer().isPresent());
 }
 
 } // namespace
@@ -97,13 +97,13 @@ class TestSettings : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QString storePath;
     QStringList shown;
-    std::unique_ptr<TForm1> form;
-    Ui::TForm1* ui = nullptr;
+    std::unique_ptr<MainWindow> form;
+    Ui::MainWindow* ui = nullptr;
 
     void useStore(const QString& path)
     {
         storePath = path;
-        SetSettingsFactory([path] { return IniSettingsFile(path); });
+        SetSettingsFactory([path] { return iniSettingsFile(path); });
     }
     // A path whose folder is a regular file: no one, root included, can write there.
     void useUnwritableStore()
@@ -144,14 +144,14 @@ class TestSettings : public QObject {
     }
     void start()
     {
-        form = std::make_unique<TForm1>();
-        ui = form->Controls();
+        form = std::make_unique<MainWindow>();
+        ui = form->ui();
     }
     void moveMouseOverHexView()
     {
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
             Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(ui->Memo1->viewport(), &move);
+        QApplication::sendEvent(ui->hexView->viewport(), &move);
     }
 
 private slots:
@@ -161,41 +161,41 @@ private slots:
         QVERIFY(dir->isValid());
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         shown.clear();
-        TApplication::SetErrorReporter([this](const QString& message) { shown << message; });
-        SetLanguageIndex(kLanguageChinese); // start-up must set it either way
+        Application::setErrorReporter([this](const QString& message) { shown << message; });
+        setLanguageIndex(kLanguageChinese); // start-up must set it either way
     }
     void cleanup()
     {
         form.reset();
         SetSettingsFactory({});
-        TApplication::SetErrorReporter({});
-        SetLanguageIndex(kLanguageEnglish);
+        Application::setErrorReporter({});
+        setLanguageIndex(kLanguageEnglish);
     }
 
     void firstStartStoresTheDefaultsAndTheNextStartReadsThemBack()
     {
         start();
-        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QCOMPARE(ui->portList->currentIndex(), 0);
+        QCOMPARE(ui->chipList->currentIndex(), 1);
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         QCOMPARE(form->pos(), QPoint(0, 0));
-        QCOMPARE(OptionBits(form->Opts()), 0x7F);
-        QCOMPARE(LanguageIndex(), kLanguageEnglish);
-        QVERIFY(!ui->English1->isChecked());
-        QVERIFY(!ui->Chinese2->isChecked());
+        QCOMPARE(OptionBits(form->options()), 0x7F);
+        QCOMPARE(languageIndex(), kLanguageEnglish);
+        QVERIFY(!ui->actionEnglish->isChecked());
+        QVERIFY(!ui->actionChinese->isChecked());
         QCOMPARE(storedValues(), kDefaults);
         QVERIFY(shown.isEmpty());
 
         const QByteArray first = storeBytes();
         form.reset();
         start();
-        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
+        QCOMPARE(ui->portList->currentIndex(), 0);
+        QCOMPARE(ui->chipList->currentIndex(), 1);
         QCOMPARE(form->pos(), QPoint(0, 0));
-        QCOMPARE(OptionBits(form->Opts()), 0x7F);
-        QVERIFY(ui->English1->isChecked()); // read back this time, so the mark is set
-        QVERIFY(!ui->Chinese2->isChecked());
-        form->Memo1MouseMove();
+        QCOMPARE(OptionBits(form->options()), 0x7F);
+        QVERIFY(ui->actionEnglish->isChecked()); // read back this time, so the mark is set
+        QVERIFY(!ui->actionChinese->isChecked());
+        form->saveSettingsOnHover();
         QCOMPARE(storeBytes(), first);
     }
 
@@ -256,28 +256,28 @@ private slots:
         const QByteArray before = storeBytes();
         start();
 
-        QCOMPARE(ui->ComboBox2->currentIndex(), port);
-        QCOMPARE(ui->ComboBox1->currentIndex(), device);
-        QCOMPARE(ui->Label3->text(), label3);
-        QCOMPARE(LanguageIndex(), language);
-        QCOMPARE(ui->Erase->text(), QString::fromUtf8(MessageText(2, language)));
+        QCOMPARE(ui->portList->currentIndex(), port);
+        QCOMPARE(ui->chipList->currentIndex(), device);
+        QCOMPARE(ui->stopAddressLabel->text(), label3);
+        QCOMPARE(languageIndex(), language);
+        QCOMPARE(ui->eraseButton->text(), QString::fromUtf8(messageEntry(2, language)));
         QVERIFY(shown.isEmpty());
         if (reset) {
             // Every value goes back to its default, not only the unreadable one.
             QCOMPARE(form->pos(), QPoint(0, 0));
-            QCOMPARE(OptionBits(form->Opts()), 0x7F);
-            QVERIFY(!ui->English1->isChecked());
-            QVERIFY(!ui->Chinese2->isChecked());
+            QCOMPARE(OptionBits(form->options()), 0x7F);
+            QVERIFY(!ui->actionEnglish->isChecked());
+            QVERIFY(!ui->actionChinese->isChecked());
             QCOMPARE(storedValues(), kDefaults);
         } else {
             // Applied as stored, even a position off the screen.
             QCOMPARE(form->pos(), QPoint(-50, 33));
             const bool erase = stored["blErase"] != "0";
-            QCOMPARE(OptionBits(form->Opts()), 0b0101010 | (erase ? 1 : 0));
-            QCOMPARE(ui->English1->isChecked(), language == kLanguageEnglish);
-            QCOMPARE(ui->Chinese2->isChecked(), language == kLanguageChinese);
+            QCOMPARE(OptionBits(form->options()), 0b0101010 | (erase ? 1 : 0));
+            QCOMPARE(ui->actionEnglish->isChecked(), language == kLanguageEnglish);
+            QCOMPARE(ui->actionChinese->isChecked(), language == kLanguageChinese);
             QCOMPARE(storeBytes(), before); // reading writes nothing
-            form->Memo1MouseMove();
+            form->saveSettingsOnHover();
             QCOMPARE(storedValues(), Changed(stored, savedChanges));
         }
         QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
@@ -288,8 +288,8 @@ private slots:
         start();
         // Edited by hand while the program runs, with a line that is not name=value.
         writeStore(kDefaults, "stray line\n");
-        form->Opts().blVerify = false;
-        form->Memo1MouseMove();
+        form->options().autoVerify = false;
+        form->saveSettingsOnHover();
         QVERIFY(shown.isEmpty());
         ValueMap expected = kDefaults;
         expected["blVerify"] = "0";
@@ -300,10 +300,10 @@ private slots:
     {
         start();
         form->move(120, 45);
-        ui->Chinese2->trigger();
-        ui->ComboBox1->setCurrentIndex(0);
-        form->ComboBox1Change();
-        QCOMPARE(ui->Label3->text(), QStringLiteral("03FF"));
+        ui->actionChinese->trigger();
+        ui->chipList->setCurrentIndex(0);
+        form->onChipChanged();
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("03FF"));
         ValueMap expected = kDefaults;
         expected["Device"] = "0";
         expected["Language"] = "1";
@@ -311,7 +311,7 @@ private slots:
         expected["Form1Top"] = "45";
         QCOMPARE(storedValues(), expected);
 
-        form->Opts().blVerify = false;
+        form->options().autoVerify = false;
         moveMouseOverHexView();
         expected["blVerify"] = "0";
         QCOMPARE(storedValues(), expected);
@@ -336,9 +336,9 @@ private slots:
         start();
         const QString failure = QStringLiteral("Failed to set data for 'ComPortIndex'");
         QCOMPARE(shown, QStringList { failure });
-        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QCOMPARE(ui->portList->currentIndex(), 0);
+        QCOMPARE(ui->chipList->currentIndex(), 1);
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         CheckStartUpCompleted(*form);
 
         // Every move tries again and fails the same way: nothing more is shown.
@@ -347,13 +347,13 @@ private slots:
         QCOMPARE(shown.size(), 1);
 
         // A change of chip shows the failure again, once.
-        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
+        QTest::keyClick(ui->chipList, Qt::Key_Down);
         QCOMPARE(shown, QStringList({ failure, failure }));
         moveMouseOverHexView();
         QCOMPARE(shown.size(), 2);
 
         // So does a change of language, at the next save.
-        ui->Chinese2->trigger();
+        ui->actionChinese->trigger();
         moveMouseOverHexView();
         moveMouseOverHexView();
         QCOMPARE(shown.size(), 3);
@@ -377,12 +377,12 @@ private slots:
 
         // The user picks the AT89C4051. The handler saves first and stops at the failed save:
         // the stop address still shows the AT89C2051's.
-        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
-        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 2);
+        QCOMPARE(ui->chipList->currentIndex(), 1);
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
+        QTest::keyClick(ui->chipList, Qt::Key_Down);
+        QCOMPARE(ui->chipList->currentIndex(), 2);
         QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
 
         // The mouse moves' saves fail the same way and are not shown again.
         moveMouseOverHexView();
@@ -451,9 +451,9 @@ private slots:
         QVERIFY2(shown[0].startsWith("Failed to set data for 'ComPortIndex'\nThe settings file \""
                      + storePath + "\" " + reason + ": it is neither read nor replaced."),
             qPrintable(shown[0]));
-        QCOMPARE(ui->ComboBox2->currentIndex(), 0);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 1);
-        QCOMPARE(ui->Label3->text(), QStringLiteral("07FF"));
+        QCOMPARE(ui->portList->currentIndex(), 0);
+        QCOMPARE(ui->chipList->currentIndex(), 1);
+        QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         CheckStartUpCompleted(*form);
         for (int i = 0; i < 10; ++i)
             moveMouseOverHexView();
@@ -491,8 +491,8 @@ private slots:
 
         start();
         QVERIFY(shown.isEmpty());
-        QCOMPARE(ui->ComboBox2->currentIndex(), targetExists ? 4 : 0);
-        form->Opts().blVerify = false;
+        QCOMPARE(ui->portList->currentIndex(), targetExists ? 4 : 0);
+        form->options().autoVerify = false;
         moveMouseOverHexView();
         QVERIFY(shown.isEmpty());
         QVERIFY(QFileInfo(storePath).isSymLink());
@@ -542,7 +542,7 @@ private slots:
 
         start();
         QVERIFY(shown.isEmpty());
-        QCOMPARE(ui->ComboBox2->currentIndex(), port);
+        QCOMPARE(ui->portList->currentIndex(), port);
         QCOMPARE(form->pos(), position);
 
         // The next save writes the values into the current store; the earlier one is only read.
@@ -606,20 +606,20 @@ private slots:
         struct Destroy {
             ~Destroy() { DestroyForms(); }
         } destroy;
-        ui = Form1->Controls();
+        ui = Form1->ui();
         QVERIFY(shown.isEmpty());
-        QCOMPARE(ui->ComboBox2->currentIndex(), port);
-        QCOMPARE(ui->ComboBox1->currentIndex(), device);
-        QCOMPARE(ui->Label3->text(), QString(device < 0 ? "0000" : "0FFF"));
+        QCOMPARE(ui->portList->currentIndex(), port);
+        QCOMPARE(ui->chipList->currentIndex(), device);
+        QCOMPARE(ui->stopAddressLabel->text(), QString(device < 0 ? "0000" : "0FFF"));
         QCOMPARE(Form1->pos(), position);
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form2->FormActivate();
+        Form2->placeAndEnable();
         QCOMPARE(Form2->pos(), position + QPoint(182, 125));
-        Form3->FormActivate();
+        Form3->placeAndEnable();
         QCOMPARE(Form3->pos(), position + QPoint(162, 95));
 
-        Form1->Memo1MouseMove();
+        Form1->saveSettingsOnHover();
         QVERIFY(shown.isEmpty());
         QCOMPARE(storedValues(), Changed(stored, savedChanges));
     }

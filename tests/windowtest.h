@@ -18,7 +18,7 @@
         qputenv("HOME", QFile::encodeName(scratch.path()));                                        \
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath("config")));                 \
         qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("cache")));                   \
-        TApplication app(argc, argv);                                                              \
+        Application app(argc, argv);                                                               \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

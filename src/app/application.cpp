@@ -5,11 +5,11 @@
 #include <cstdio>
 
 namespace {
-TApplication::ErrorReporter g_reporter;
-TApplication::ErrorReporter g_warningReporter;
+Application::MessageSink g_reporter;
+Application::MessageSink g_warningReporter;
 } // namespace
 
-void InitResources()
+void initResources()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(resources);
@@ -18,36 +18,36 @@ void InitResources()
     (void)done;
 }
 
-TApplication::TApplication(int& argc, char** argv)
+Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    InitResources();
+    initResources();
     setApplicationName(QStringLiteral("AT89C2051Programmer"));
     setOrganizationName(QStringLiteral("Zeq"));
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(error);
+        showError(error);
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        showError(QStringLiteral("Unknown error"));
     }
     return false;
 }
 
-void TApplication::ShowException(const std::exception& error)
+void Application::showError(const std::exception& error)
 {
-    ShowException(QString::fromUtf8(error.what()));
+    showError(QString::fromUtf8(error.what()));
 }
 
 namespace {
 
 // A message box of the program, or the test's reporter for it; without an application object
 // (an error during start-up) the message goes to standard error.
-void showBox(const TApplication::ErrorReporter& reporter, QMessageBox::Icon icon, QWidget* parent,
+void showBox(const Application::MessageSink& reporter, QMessageBox::Icon icon, QWidget* parent,
     const QString& message)
 {
     if (reporter) {
@@ -65,22 +65,22 @@ void showBox(const TApplication::ErrorReporter& reporter, QMessageBox::Icon icon
 
 } // namespace
 
-void TApplication::ShowException(const QString& message)
+void Application::showError(const QString& message)
 {
     showBox(g_reporter, QMessageBox::Critical, nullptr, message);
 }
 
-void TApplication::SetErrorReporter(ErrorReporter reporter)
+void Application::setErrorReporter(MessageSink reporter)
 {
     g_reporter = std::move(reporter);
 }
 
-void TApplication::ShowWarning(const QString& message)
+void Application::showWarning(const QString& message)
 {
     showBox(g_warningReporter, QMessageBox::Warning, QApplication::activeWindow(), message);
 }
 
-void TApplication::SetWarningReporter(ErrorReporter reporter)
+void Application::setWarningReporter(MessageSink reporter)
 {
     g_warningReporter = std::move(reporter);
 }

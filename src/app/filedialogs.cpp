@@ -6,9 +6,9 @@ namespace {
 
 class SystemFileDialogs : public FileDialogs {
 public:
-    QString OpenFile(QWidget* parent, const QString& filter, int& filterIndex) override
+    QString openFile(QWidget* parent, const QString& filter, int& filterIndex) override
     {
-        const QStringList filters = NameFilters(filter);
+        const QStringList filters = nameFilters(filter);
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -24,12 +24,12 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    QString SaveFile(QWidget* parent, const QString& filter) override
+    QString saveFile(QWidget* parent, const QString& filter) override
     {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters(NameFilters(filter));
+        dialog.setNameFilters(nameFilters(filter));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setDefaultSuffix(QString());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -42,7 +42,7 @@ std::shared_ptr<FileDialogs> g_dialogs;
 
 } // namespace
 
-QStringList NameFilters(const QString& filter)
+QStringList nameFilters(const QString& filter)
 {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));

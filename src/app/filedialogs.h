@@ -16,13 +16,13 @@ public:
 
     // The chosen path, or an empty text when the user cancels. The index is what the dialog
     // leaves: the pair the user last had selected.
-    virtual QString OpenFile(QWidget* parent, const QString& filter, int& filterIndex) = 0;
+    virtual QString openFile(QWidget* parent, const QString& filter, int& filterIndex) = 0;
     // Asks before an existing file is replaced; adds no extension to the typed name.
-    virtual QString SaveFile(QWidget* parent, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& filter) = 0;
 };
 
 // The pairs of a '|' filter as name filters of a Qt file dialog ("*.bin;*.tsk (*.bin *.tsk)").
-QStringList NameFilters(const QString& filter);
+QStringList nameFilters(const QString& filter);
 
 // The dialogs in use: the system's own unless a test has set others. Passing nullptr restores
 // the system's dialogs.

@@ -1,6 +1,6 @@
-#include "Varno_U.h"
 #include "application.h"
 #include "link/realclock.h"
+#include "mainwindow.h"
 #include "services.h"
 
 #include <cstdio>
@@ -30,11 +30,11 @@ int main(int argc, char** argv)
     try {
         // AT89_REPORT_FIRST_PAINT=1 (benchmarks only): report the main window's first paint.
         const bool reportFirstPaint = qEnvironmentVariableIntValue("AT89_REPORT_FIRST_PAINT") == 1;
-        TApplication app(argc, argv);
+        Application app(argc, argv);
         // --simulate: every port leads to the built-in simulated programmer for this run only.
-        const bool simulate = TApplication::arguments().contains(QStringLiteral("--simulate"));
+        const bool simulate = Application::arguments().contains(QStringLiteral("--simulate"));
         auto clock = std::make_shared<RealClock>();
-        SetAppServices(AppServices { PortLines(clock, simulate), clock });
+        SetAppServices(AppServices { portLines(clock, simulate), clock });
         CreateForms();
         FirstPaintReport firstPaint;
         if (reportFirstPaint)
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         app.exec();
         DestroyForms();
     } catch (const std::exception& error) {
-        TApplication::ShowException(error);
+        Application::showError(error);
     }
     return 0;
 }

@@ -62,7 +62,7 @@ private:
     int m_position = 0;
 };
 
-inline void ShowProgress(QProgressBar& bar, int maximum, int position)
+inline void showProgress(QProgressBar& bar, int maximum, int position)
 {
     ProgressThrottle::of(bar).show(maximum, position);
 }

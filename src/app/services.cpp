@@ -13,7 +13,7 @@ AppServices defaultServices()
 {
     auto clock = std::make_shared<VirtualClock>();
     auto box = std::make_shared<SimulatedProgrammer>(clock);
-    return AppServices { SimulatedLines(box, clock), clock };
+    return AppServices { simulatedLines(box, clock), clock };
 }
 
 AppServices& services()
@@ -33,15 +33,15 @@ const AppServices& GetAppServices()
     return services();
 }
 
-SerialLineFactory PortLines(std::shared_ptr<Clock> clock, bool simulateAll)
+SerialLineFactory portLines(std::shared_ptr<Clock> clock, bool simulateAll)
 {
     auto box = std::make_shared<SimulatedProgrammer>(clock);
     if (simulateAll)
-        return SimulatedLines(box, clock);
+        return simulatedLines(box, clock);
     return [box, clock](const QString& portName) -> std::unique_ptr<SerialLine> {
         // A settings file that may not be read maps nothing: the port opens its default device.
-        const auto settings = OpenSettingsStore();
-        const QString device = PortDevice(portName, settings.get());
+        const auto settings = openSettingsStore();
+        const QString device = portDevice(portName, settings.get());
         if (device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0)
             return std::make_unique<SimulatedLine>(box, clock);
         return std::make_unique<QSerialLine>(device);

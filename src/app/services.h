@@ -19,4 +19,4 @@ const AppServices& GetAppServices();
 
 // The program's lines: each port name opens the device the settings map it to (or the simulated
 // programmer for "sim"); with simulateAll every port leads to the simulated programmer.
-SerialLineFactory PortLines(std::shared_ptr<Clock> clock, bool simulateAll);
+SerialLineFactory portLines(std::shared_ptr<Clock> clock, bool simulateAll);

@@ -9,22 +9,22 @@ namespace {
 WarningBoxHook g_hook;
 }
 
-QString NoResponseText()
+QString noResponseText()
 {
     QString text = QString::fromUtf8(kNoResponseWarning);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-void ShowNoResponseBox()
+void showNoResponseBox()
 {
     const QString caption = QString::fromUtf8(kNoResponseCaption);
     QApplication::beep();
     if (g_hook) {
-        g_hook(caption, NoResponseText());
+        g_hook(caption, noResponseText());
         return;
     }
-    QMessageBox::warning(nullptr, caption, NoResponseText(), QMessageBox::Ok);
+    QMessageBox::warning(nullptr, caption, noResponseText(), QMessageBox::Ok);
 }
 
 void SetWarningBoxHook(WarningBoxHook hook)

@@ -61,7 +61,7 @@ QString oneLine(const QString& text)
 
 QString msg(int k)
 {
-    return QString::fromUtf8(Msg(k)).trimmed();
+    return messageText(k).trimmed();
 }
 
 // Writes to standard output at once. A write that fails (a full disk, a closed pipe) ends the
@@ -156,16 +156,16 @@ void warn(const QString& text)
 void loadSimulatedChip(SimulatedProgrammer& box)
 {
     const QString path = simulatedChipPath();
-    const FileRead read = ReadRegularFile(NativePath::fromText(path), kChipFileSize);
+    const FileRead read = readRegularFile(NativePath::fromText(path), kChipFileSize);
     if (read.problem.missing)
         return; // no chip kept yet: a blank one
     QString reason;
     if (read.problem)
-        reason = FileProblemText(read.problem);
+        reason = fileProblemText(read.problem);
     else if (read.bytes.size() != kChipFileSize)
-        reason = QString::fromUtf8(WrongFileSizeText()).arg(read.size).arg(kChipFileSize);
+        reason = QString::fromUtf8(wrongFileSizeText()).arg(read.size).arg(kChipFileSize);
     if (!reason.isEmpty()) {
-        warn(QString::fromUtf8(SimulatedChipUnusableText()).arg(path, reason));
+        warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
         return;
     }
     std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
@@ -182,8 +182,8 @@ void storeSimulatedChip(const SimulatedProgrammer& box)
         reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
     data.append(box.lockBit1 ? '\1' : '\0');
     data.append(box.lockBit2 ? '\1' : '\0');
-    if (const FileProblem problem = SaveFileAtomically(NativePath::fromText(path), data))
-        warn(QString::fromUtf8(SimulatedChipNotKeptText()).arg(path, FileProblemText(problem)));
+    if (const FileProblem problem = saveFileAtomically(NativePath::fromText(path), data))
+        warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
 }
 
 struct Settings {
@@ -217,11 +217,11 @@ Settings resolveSettings(const QCommandLineParser& parser)
     Settings result;
     // A settings file that may not be read counts as one without values, as in the windows.
     QString problem;
-    const auto store = OpenSettingsStore(&problem);
+    const auto store = openSettingsStore(&problem);
     if (!problem.isEmpty())
         warnAboutSettings(problem);
     auto stored = [&store](const char* name, int fallback) {
-        return store ? ReadStoredInt(*store, name).value_or(fallback) : fallback;
+        return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
     };
     int portIndex = stored("ComPortIndex", 0);
     if (portIndex < 0 || portIndex > 17)
@@ -229,12 +229,12 @@ Settings resolveSettings(const QCommandLineParser& parser)
     result.chip = stored("Device", 1);
 
     QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
-                                                        : PortName(portIndex);
+                                                        : portNameAt(portIndex);
     result.portLabel = port;
     if (isSimulated(port))
         result.device = QString::fromLatin1(kSimulatedDevice);
-    else if (PortNumber(port.toUpper()) >= 0) {
-        const int number = PortNumber(port.toUpper());
+    else if (portNumber(port.toUpper()) >= 0) {
+        const int number = portNumber(port.toUpper());
         if (number < 1 || number > 18)
             throw Exit { kUsage,
                 parser.isSet(QStringLiteral("port"))
@@ -243,12 +243,12 @@ Settings resolveSettings(const QCommandLineParser& parser)
                     : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
                                      "or sim.") };
         if (store) {
-            for (const QString& key : UnknownPortKeys(*store))
+            for (const QString& key : unknownPortKeys(*store))
                 warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
                                                  "COM1..COM18; it is ignored.")
                                       .arg(key, QDir::toNativeSeparators(store->fileName())));
         }
-        result.device = PortDevice(port.toUpper(), store.get());
+        result.device = portDevice(port.toUpper(), store.get());
     } else
         result.device = port; // a device path
 
@@ -279,11 +279,11 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    const LoadResult result = LoadImageFile(path, kindOf(argument), scratch);
+    const LoadResult result = loadImageFile(path, kindOf(argument), scratch);
     if (!result.ok())
         throw Exit { kUsage,
-            oneLine(QString::fromUtf8(OpenFailedText()).arg(path.shown(), result.error)) };
-    if (const QString text = LoadWarning(result, path.shown()); !text.isEmpty()) {
+            oneLine(QString::fromUtf8(openFailedText()).arg(path.shown(), result.error)) };
+    if (const QString text = loadWarning(result, path.shown()); !text.isEmpty()) {
         const QString warning = oneLine(text);
         if (refuseDamaged)
             throw Exit { kUsage,
@@ -299,20 +299,20 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
 void saveFile(const QString& argument, const ImageBuffer& image)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = SaveImageFile(path, image);
+    const QString error = saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
-            oneLine(QString::fromUtf8(SaveFailedText()).arg(path.shown(), error)) };
+            oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
 }
 
 // A target that will be refused is refused before the chip is read.
 void checkSaveTarget(const QString& argument)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    if (const FileProblem problem = CheckSaveTarget(path))
+    if (const FileProblem problem = checkSaveTarget(path))
         throw Exit { kUsage,
             oneLine(
-                QString::fromUtf8(SaveFailedText()).arg(path.shown(), FileProblemText(problem))) };
+                QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(problem))) };
 }
 
 // Ctrl-C sets the flag while it lives; the previous handler comes back however it ends.
@@ -348,7 +348,7 @@ public:
             loadSimulatedChip(*m_box);
             m_box->faults.dropLineAfter = switches.dropLineAfter;
             m_box->faults.readBackLimit = switches.readBackLimit;
-            factory = SimulatedLines(m_box, m_clock);
+            factory = simulatedLines(m_box, m_clock);
         } else {
             const QString device = settings.device;
             factory = [device](const QString&) -> std::unique_ptr<SerialLine> {
@@ -375,16 +375,16 @@ public:
     // Opens the port and makes sure the programmer answers.
     void connect()
     {
-        m_link->OpenPort(m_settings.portLabel);
+        m_link->openPort(m_settings.portLabel);
         if (m_ui.portStatus() == 32)
             throw Exit { kNoAnswer, QStringLiteral("%1: %2").arg(msg(32), m_settings.device) };
         m_ui.step(QStringLiteral("Identify"));
-        m_link->IdentifyProgrammer();
+        m_link->identify();
         requirePresent();
     }
     void requirePresent()
     {
-        if (!m_link->Present())
+        if (!m_link->isPresent())
             throw Exit { kNoAnswer,
                 QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
                     .arg(msg(33), m_settings.device) };
@@ -395,7 +395,7 @@ public:
     void program()
     {
         m_ui.step(QStringLiteral("Programming"));
-        if (!m_run->Start(chip()))
+        if (!m_run->start(chip()))
             requirePresent();
         runTicks();
     }
@@ -406,14 +406,14 @@ public:
         m_ui.step(QStringLiteral("Programming"));
         {
             InterruptScope interrupts;
-            RunTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
+            ::runTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
         }
         if (g_interrupted) {
-            m_run->Stop();
+            m_run->stop();
             throw Exit { kInterrupted,
                 QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
                                "the chip is only partly programmed.")
-                    .arg(m_link->PacketPosition / 16)
+                    .arg(m_link->packetPosition() / 16)
                     .arg(chip()->packets) };
         }
     }
@@ -437,9 +437,9 @@ private:
 // not one arrived.
 QString shortReadBack(const Programmer& link)
 {
-    if (link.TransferCount() == 0)
-        return msg(37).arg(link.ExpectedCount());
-    return msg(36).arg(link.TransferCount()).arg(link.ExpectedCount());
+    if (link.transferCount() == 0)
+        return msg(37).arg(link.expectedCount());
+    return msg(36).arg(link.transferCount()).arg(link.expectedCount());
 }
 
 int reportResult(bool ok, int success, int failure)
@@ -462,11 +462,11 @@ int runCommand(
         needArgs(1, "dump FILE");
         ImageBuffer image {};
         loadFile(args[1], image);
-        std::string view = HexViewText(image);
+        std::string view = hexViewText(image);
         std::erase(view, '\r');
         writeOut(QByteArray::fromStdString(view));
         printOut(
-            msg(29) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(ImageChecksum(image))));
+            msg(29) + QLatin1Char(' ') + QString::fromLatin1(hexWordDigits(imageChecksum(image))));
         return kSuccess;
     }
 
@@ -516,14 +516,14 @@ int runCommand(
     }
     if (command == QLatin1String("erase")) {
         ui.step(QStringLiteral("Erase"));
-        link.EraseChip();
+        link.eraseChip();
         ui.endBar();
         printOut(msg(4));
         return kSuccess;
     }
     if (command == QLatin1String("blank-check")) {
         ui.step(QStringLiteral("Check blank"));
-        const bool blank = link.CheckBlankChip();
+        const bool blank = link.checkBlankChip();
         ui.endBar();
         return reportResult(blank, 6, 7);
     }
@@ -535,36 +535,36 @@ int runCommand(
     }
     if (command == QLatin1String("read")) {
         ui.step(QStringLiteral("Read"));
-        FillImage(session.image(), 0x00);
-        link.ReadChip(session.image().data());
+        fillImage(session.image(), 0x00);
+        link.readChip(session.image().data());
         ui.endBar();
         session.requirePresent();
         // A short read-back is not the chip: nothing is saved.
-        if (link.TransferCount() < link.ExpectedCount())
+        if (link.transferCount() < link.expectedCount())
             throw Exit { kFailed, shortReadBack(link) };
         saveFile(args[1], session.image());
-        const auto last = static_cast<std::uint16_t>(link.TransferCount() - 1);
-        printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(HexWordDigits(last)));
+        const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
+        printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(hexWordDigits(last)));
         printOut(msg(29) + QLatin1Char(' ')
-            + QString::fromLatin1(HexWordDigits(ImageChecksum(session.image()))));
+            + QString::fromLatin1(hexWordDigits(imageChecksum(session.image()))));
         printOut(msg(13));
         return kSuccess;
     }
     if (command == QLatin1String("verify")) {
-        RequireChip(session.chip());
+        requireChip(session.chip());
         ui.step(QStringLiteral("Verify"));
-        const bool same = link.VerifyChip();
+        const bool same = link.verifyChip();
         ui.endBar();
         session.requirePresent();
-        if (link.TransferCount() < link.ExpectedCount()) {
-            printOut(msg(38).arg(link.TransferCount()).arg(link.ExpectedCount()));
+        if (link.transferCount() < link.expectedCount()) {
+            printOut(msg(38).arg(link.transferCount()).arg(link.expectedCount()));
             return kFailed;
         }
         return reportResult(same, 22, 23);
     }
     if (command == QLatin1String("lock")) {
         ui.step(QStringLiteral("Lock bits"));
-        WriteLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
+        writeLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
         ui.endBar();
         printOut(msg(15));
         return kSuccess;
@@ -577,7 +577,7 @@ int runCommand(
     steps.programming = true;
     ui.step(QStringLiteral("Auto"));
     AutoSequence sequence(session.run());
-    switch (sequence.Begin(steps, session.chip())) {
+    switch (sequence.begin(steps, session.chip())) {
     case AutoBegin::CheckBlankFailed:
         ui.endBar();
         printOut(msg(7));
@@ -591,13 +591,13 @@ int runCommand(
     }
     session.runTicks();
     ui.step(QStringLiteral("Verify"));
-    const int result = sequence.Finish(
+    const int result = sequence.finish(
         !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
     ui.endBar();
     if (result == 23) {
         session.requirePresent();
-        if (link.TransferCount() < link.ExpectedCount()) {
-            printOut(msg(38).arg(link.TransferCount()).arg(link.ExpectedCount()));
+        if (link.transferCount() < link.expectedCount()) {
+            printOut(msg(38).arg(link.transferCount()).arg(link.expectedCount()));
             return kFailed;
         }
     }
@@ -607,7 +607,7 @@ int runCommand(
 
 } // namespace
 
-int RunCli(const QStringList& arguments, const CliTestSwitches& switches)
+int runCli(const QStringList& arguments, const CliTestSwitches& switches)
 {
 #ifdef SIGPIPE
     // A closed pipe then shows as a failed write, reported like any other, rather than as a
@@ -677,9 +677,9 @@ int RunCli(const QStringList& arguments, const CliTestSwitches& switches)
         return printed(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
     const QString lang = parser.value(QStringLiteral("lang"));
     if (lang == QLatin1String("zh"))
-        SetLanguageIndex(kLanguageChinese);
+        setLanguageIndex(kLanguageChinese);
     else if (lang == QLatin1String("en"))
-        SetLanguageIndex(kLanguageEnglish);
+        setLanguageIndex(kLanguageEnglish);
     else
         return fail(kUsage, QStringLiteral("Unknown language \"%1\": use en or zh.").arg(lang));
 

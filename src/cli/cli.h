@@ -15,6 +15,6 @@ struct CliTestSwitches {
     int readBackLimit = -1;
 };
 
-// Runs the command-line tool on its arguments (program name first), as CommandLineArguments
+// Runs the command-line tool on its arguments (program name first), as commandLineArguments
 // gives them; returns the exit status.
-int RunCli(const QStringList& arguments, const CliTestSwitches& switches = {});
+int runCli(const QStringList& arguments, const CliTestSwitches& switches = {});

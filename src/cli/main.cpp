@@ -22,5 +22,5 @@ int main(int argc, char** argv)
         switches.readBackLimit = readBackLimit;
 
     // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
-    return RunCli(CommandLineArguments(argc, argv), switches);
+    return runCli(commandLineArguments(argc, argv), switches);
 }

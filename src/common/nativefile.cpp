@@ -215,17 +215,17 @@ QString NativePath::shown() const
 #endif
 }
 
-QString ArgumentFromBytes(const QByteArray& bytes)
+QString argumentFromBytes(const QByteArray& bytes)
 {
     return decodeEscaped(bytes);
 }
 
-QStringList CommandLineArguments(int argc, char** argv)
+QStringList commandLineArguments(int argc, char** argv)
 {
 #ifndef Q_OS_WIN
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << ArgumentFromBytes(QByteArray(argv[i]));
+        arguments << argumentFromBytes(QByteArray(argv[i]));
     return arguments;
 #else
     Q_UNUSED(argc);
@@ -236,7 +236,7 @@ QStringList CommandLineArguments(int argc, char** argv)
 
 #ifndef Q_OS_WIN
 
-FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
 {
     const QByteArray& name = path.bytes();
     struct stat info { };
@@ -266,7 +266,7 @@ FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered
     return {};
 }
 
-FileProblem CheckSaveTarget(const NativePath& path)
+FileProblem checkSaveTarget(const NativePath& path)
 {
     QByteArray target;
     FileProblem problem;
@@ -278,7 +278,7 @@ FileProblem CheckSaveTarget(const NativePath& path)
     return {};
 }
 
-FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
+FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
 {
     if (path.bytes().isEmpty())
         return systemProblem(ENOENT);
@@ -343,7 +343,7 @@ FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
 
 #else
 
-FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
 {
     FileProblem problem;
     const QFileInfo info(path.text());
@@ -363,7 +363,7 @@ FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered
     return problem;
 }
 
-FileProblem CheckSaveTarget(const NativePath& path)
+FileProblem checkSaveTarget(const NativePath& path)
 {
     FileProblem problem;
     const QFileInfo info(path.text());
@@ -372,9 +372,9 @@ FileProblem CheckSaveTarget(const NativePath& path)
     return problem;
 }
 
-FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
+FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
 {
-    if (FileProblem problem = CheckSaveTarget(path))
+    if (FileProblem problem = checkSaveTarget(path))
         return problem;
     FileProblem problem;
     problem.kind = FileProblem::System;
@@ -406,11 +406,11 @@ FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes)
 
 #endif
 
-FileRead ReadRegularFile(const NativePath& path, qint64 maxSize)
+FileRead readRegularFile(const NativePath& path, qint64 maxSize)
 {
     FileRead result;
     QFile file;
-    result.problem = OpenRegularFile(path, file);
+    result.problem = openRegularFile(path, file);
     if (result.problem)
         return result;
     result.size = file.size();

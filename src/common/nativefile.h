@@ -14,7 +14,7 @@ public:
     NativePath() = default;
     // A name typed or picked in a dialog.
     static NativePath fromText(const QString& path);
-    // A command-line argument as CommandLineArguments gives it, every byte kept.
+    // A command-line argument as commandLineArguments gives it, every byte kept.
     static NativePath fromArgument(const QString& argument);
 #ifndef Q_OS_WIN
     static NativePath fromBytes(const QByteArray& bytes);
@@ -42,8 +42,8 @@ private:
 // The program's arguments as text without losing a byte: on Unix a byte that is not part of
 // valid UTF-8 becomes the lone code unit U+DC80..U+DCFF, which NativePath::fromArgument turns
 // back into that byte. On Windows the arguments are text already.
-QStringList CommandLineArguments(int argc, char** argv);
-QString ArgumentFromBytes(const QByteArray& bytes);
+QStringList commandLineArguments(int argc, char** argv);
+QString argumentFromBytes(const QByteArray& bytes);
 
 // Why a file could not be read or saved. The texts for the user are made in i18n/filetexts.
 struct FileProblem {
@@ -63,7 +63,7 @@ struct FileProblem {
 
 // Opens a regular file for reading. Anything else is refused without being opened: a pipe
 // would block, a device might never end or act on being opened (a serial port raises DTR).
-FileProblem OpenRegularFile(const NativePath& path, QFile& file, bool unbuffered = false);
+FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered = false);
 
 struct FileRead {
     QByteArray bytes; // at most maxSize + 1 bytes: more than maxSize means the file is too long
@@ -71,14 +71,14 @@ struct FileRead {
     FileProblem problem;
 };
 // Reads a regular file, never more than maxSize + 1 bytes of it.
-FileRead ReadRegularFile(const NativePath& path, qint64 maxSize);
+FileRead readRegularFile(const NativePath& path, qint64 maxSize);
 
 // Why a save onto the path would be refused before anything is written: the path (after its
 // symbolic links) names something that is not a regular file.
-FileProblem CheckSaveTarget(const NativePath& path);
+FileProblem checkSaveTarget(const NativePath& path);
 
 // Puts the bytes in the file's place at once: they are written to a temporary file in the
 // file's folder, flushed to the disk and renamed over the file, so that a failed save leaves an
 // existing file as it was. A symbolic link stays a link and its target gets the bytes. There is
 // no direct write into the file when no temporary file can be made: the save fails then.
-FileProblem SaveFileAtomically(const NativePath& path, const QByteArray& bytes);
+FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes);

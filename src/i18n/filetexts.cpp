@@ -5,22 +5,22 @@
 namespace {
 const char* pick(const char* english, const char* chinese)
 {
-    return LanguageIndex() == kLanguageChinese ? chinese : english;
+    return languageIndex() == kLanguageChinese ? chinese : english;
 }
 } // namespace
 
-const char* OpenFailedText()
+const char* openFailedText()
 {
     return pick("Cannot read the file \"%1\":\n%2", "無法讀取檔案 \"%1\":\n%2");
 }
 
-const char* SaveFailedText()
+const char* saveFailedText()
 {
     return pick("Cannot save the file \"%1\":\n%2\nAny existing file of that name is unchanged.",
         "無法儲存檔案 \"%1\":\n%2\n同名的原有檔案 (若有) 未被更動。");
 }
 
-const char* DamagedRecordsText()
+const char* damagedRecordsText()
 {
     return pick("The file \"%1\" has %2 damaged record(s), the first on line %3.\n"
                 "Damaged records were not loaded: check the file before programming a chip.",
@@ -28,7 +28,7 @@ const char* DamagedRecordsText()
         "損壞的記錄未載入: 燒錄前請先檢查檔案。");
 }
 
-const char* NoDataRecordsText()
+const char* noDataRecordsText()
 {
     return pick("The file \"%1\" holds no data records: nothing was loaded from it.\n"
                 "Check the file before programming a chip.",
@@ -36,7 +36,7 @@ const char* NoDataRecordsText()
         "燒錄前請先檢查檔案。");
 }
 
-QString FileProblemText(const FileProblem& problem)
+QString fileProblemText(const FileProblem& problem)
 {
     switch (problem.kind) {
     case FileProblem::None:
@@ -58,20 +58,20 @@ QString FileProblemText(const FileProblem& problem)
     return problem.detail;
 }
 
-const char* SimulatedChipUnusableText()
+const char* simulatedChipUnusableText()
 {
     return pick(
         "The simulated chip file \"%1\" cannot be used: %2 The simulated chip starts blank.",
         "模擬晶片檔案 \"%1\" 無法使用: %2 模擬晶片以空白狀態開始。");
 }
 
-const char* SimulatedChipNotKeptText()
+const char* simulatedChipNotKeptText()
 {
     return pick(
         "The simulated chip cannot be kept in \"%1\": %2", "無法將模擬晶片保存到 \"%1\": %2");
 }
 
-const char* WrongFileSizeText()
+const char* wrongFileSizeText()
 {
     return pick("It holds %1 bytes, not %2.", "它有 %1 個位元組, 而非 %2 個。");
 }

@@ -6,17 +6,17 @@
 
 // Texts of the file errors and of the damaged-file warning, in the current language (UTF-8).
 // %1 is the file, %2 the reason (or the number of damaged records), %3 the line of the first.
-const char* OpenFailedText();
-const char* SaveFailedText();
-const char* DamagedRecordsText();
+const char* openFailedText();
+const char* saveFailedText();
+const char* damagedRecordsText();
 // %1 is the file.
-const char* NoDataRecordsText();
+const char* noDataRecordsText();
 
 // Why a file could not be read or saved, for the %2 of the texts above.
-QString FileProblemText(const FileProblem& problem);
+QString fileProblemText(const FileProblem& problem);
 
 // The simulated programmer's chip file. %1 is the file, %2 the reason.
-const char* SimulatedChipUnusableText();
-const char* SimulatedChipNotKeptText();
+const char* simulatedChipUnusableText();
+const char* simulatedChipNotKeptText();
 // %1 the size the file has, %2 the size it should have.
-const char* WrongFileSizeText();
+const char* wrongFileSizeText();

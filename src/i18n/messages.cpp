@@ -59,32 +59,31 @@ int g_language = kLanguageEnglish;
 
 } // namespace
 
-const char* const kNoResponseWarning
-    = "裝置沒有回應! 請確認:\r \r 1 . 通訊埠設定是否正確 \r 2 . RS232連結線接好沒 \r 3 . 電源有沒有給電";
+const char* const kNoResponseWarning = "裝置沒有回應! 請確認:\r \r 1 . 通訊埠設定是否正確 \r 2 . "
+                                       "RS232連結線接好沒 \r 3 . 電源有沒有給電";
 const char* const kNoResponseCaption = "Warning";
 
-const char* MessageText(int k, int language)
+const char* messageEntry(int k, int language)
 {
-    if (k < 0 || k >= kMessageCount || !IsValidLanguage(language))
+    if (k < 0 || k >= kMessageCount || !isValidLanguage(language))
         return nullptr;
     return language == kLanguageEnglish ? kTable[k].english : kTable[k].chinese;
 }
 
-int LanguageIndex()
+int languageIndex()
 {
     return g_language;
 }
 
-bool SetLanguageIndex(int language)
+bool setLanguageIndex(int language)
 {
-    if (!IsValidLanguage(language))
+    if (!isValidLanguage(language))
         return false;
     g_language = language;
     return true;
 }
 
-const char* Msg(int k)
+QString messageText(int k)
 {
-    const char* text = MessageText(k, g_language);
-    return text ? text : "";
+    return QString::fromUtf8(messageEntry(k, g_language));
 }

@@ -4,12 +4,12 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }
 
-void FillImage(ImageBuffer& image, std::uint8_t value)
+void fillImage(ImageBuffer& image, std::uint8_t value)
 {
     image.fill(value);
 }
 
-void FormatHexWord(std::uint16_t value, char out[6])
+void formatHexWord(std::uint16_t value, char out[6])
 {
     out[0] = kHexDigits[(value >> 12) & 0xF];
     out[1] = kHexDigits[(value >> 8) & 0xF];
@@ -19,35 +19,35 @@ void FormatHexWord(std::uint16_t value, char out[6])
     out[5] = ' ';
 }
 
-void FormatHexByte(std::uint8_t value, char out[3])
+void formatHexByte(std::uint8_t value, char out[3])
 {
     out[0] = kHexDigits[value >> 4];
     out[1] = kHexDigits[value & 0xF];
     out[2] = ' ';
 }
 
-char DumpChar(std::uint8_t value)
+char dumpChar(std::uint8_t value)
 {
     return (value >= 0x20 && value <= 0x7F) ? static_cast<char>(value) : '.';
 }
 
-std::string HexWordDigits(std::uint16_t value)
+std::string hexWordDigits(std::uint16_t value)
 {
     char word[6];
-    FormatHexWord(value, word);
+    formatHexWord(value, word);
     return std::string(word, 4);
 }
 
-std::string HexViewText(const ImageBuffer& image)
+std::string hexViewText(const ImageBuffer& image)
 {
     std::string text(kHexViewLength, ' ');
     char* line = text.data();
     for (std::size_t j = 0; j < kDumpLines; ++j, line += kDumpLineLength) {
         const std::uint8_t* bytes = image.data() + j * kDumpBytesPerLine;
-        FormatHexWord(static_cast<std::uint16_t>(j * kDumpBytesPerLine), line);
+        formatHexWord(static_cast<std::uint16_t>(j * kDumpBytesPerLine), line);
         for (std::size_t k = 0; k < kDumpBytesPerLine; ++k) {
-            FormatHexByte(bytes[k], line + 6 + 3 * k);
-            line[55 + k] = DumpChar(bytes[k]);
+            formatHexByte(bytes[k], line + 6 + 3 * k);
+            line[55 + k] = dumpChar(bytes[k]);
         }
         line[29] = '-'; // between the 8th and the 9th byte
         line[53] = ' ';
@@ -58,7 +58,7 @@ std::string HexViewText(const ImageBuffer& image)
     return text;
 }
 
-std::uint16_t ImageChecksum(const ImageBuffer& image)
+std::uint16_t imageChecksum(const ImageBuffer& image)
 {
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i < kShownSize; ++i)

@@ -16,20 +16,20 @@ inline constexpr std::size_t kHexViewLength = kDumpLines * kDumpLineLength;
 // The program's one copy of the chip contents; index a holds the chip's byte at address a.
 using ImageBuffer = std::array<std::uint8_t, kImageSize>;
 
-void FillImage(ImageBuffer& image, std::uint8_t value);
+void fillImage(ImageBuffer& image, std::uint8_t value);
 
 // Four upper-case hex digits of the value, then two blanks.
-void FormatHexWord(std::uint16_t value, char out[6]);
+void formatHexWord(std::uint16_t value, char out[6]);
 // Two upper-case hex digits, then one blank.
-void FormatHexByte(std::uint8_t value, char out[3]);
+void formatHexByte(std::uint8_t value, char out[3]);
 // The byte itself when printable (0x20..0x7F), otherwise '.'.
-char DumpChar(std::uint8_t value);
+char dumpChar(std::uint8_t value);
 
 // Four hex digits alone, as shown in the address and checksum labels.
-std::string HexWordDigits(std::uint16_t value);
+std::string hexWordDigits(std::uint16_t value);
 
 // The 256 dump lines of bytes 0..4095, each 73 characters ending in CR LF.
-std::string HexViewText(const ImageBuffer& image);
+std::string hexViewText(const ImageBuffer& image);
 
 // Plain byte sum of bytes 0..4095, modulo 65536.
-std::uint16_t ImageChecksum(const ImageBuffer& image);
+std::uint16_t imageChecksum(const ImageBuffer& image);

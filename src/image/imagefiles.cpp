@@ -46,19 +46,19 @@ constexpr std::size_t kHexBlock = 64 * 1024;
 
 } // namespace
 
-int HexDigitValue(char c)
+int hexDigitValue(char c)
 {
     return digitOf(c);
 }
 
-std::uint8_t ParseHexByte(const char digits[2])
+std::uint8_t parseHexByte(const char digits[2])
 {
     return static_cast<std::uint8_t>(digitOrZero(digits[0]) * 16 + digitOrZero(digits[1]));
 }
 
-std::uint16_t ParseHexWord(const char digits[4])
+std::uint16_t parseHexWord(const char digits[4])
 {
-    return static_cast<std::uint16_t>(ParseHexByte(digits) * 256 + ParseHexByte(digits + 2));
+    return static_cast<std::uint16_t>(parseHexByte(digits) * 256 + parseHexByte(digits + 2));
 }
 
 IntelHexReader::IntelHexReader(ImageBuffer& image)
@@ -66,7 +66,7 @@ IntelHexReader::IntelHexReader(ImageBuffer& image)
 {
 }
 
-void IntelHexReader::Feed(const char* data, std::size_t size)
+void IntelHexReader::feed(const char* data, std::size_t size)
 {
     for (std::size_t i = 0; i < size; ++i) {
         const char c = data[i];
@@ -80,17 +80,17 @@ void IntelHexReader::Feed(const char* data, std::size_t size)
                 }
                 m_pair[1] = c;
                 m_haveHigh = false;
-                const std::uint8_t byte = ParseHexByte(m_pair);
+                const std::uint8_t byte = parseHexByte(m_pair);
                 m_record[m_have++] = byte;
                 if (m_have == 1)
                     m_need = 5 + byte;
                 else if (m_have == m_need)
-                    EndRecord();
+                    endRecord();
                 continue;
             }
             // Not a hex digit: the record ends here, damaged, and the character is scanned
             // as one outside a record (it may be the ':' of the next record).
-            BadRecord();
+            badRecord();
         }
         if (c == ':') {
             m_inRecord = true;
@@ -112,21 +112,21 @@ void IntelHexReader::Feed(const char* data, std::size_t size)
     }
 }
 
-HexReport IntelHexReader::Finish()
+HexReport IntelHexReader::finish()
 {
     if (m_inRecord)
-        BadRecord();
+        badRecord();
     return m_report;
 }
 
-void IntelHexReader::BadRecord()
+void IntelHexReader::badRecord()
 {
     m_inRecord = false;
     if (m_report.badRecords++ == 0)
         m_report.firstBadLine = m_recordLine;
 }
 
-void IntelHexReader::EndRecord()
+void IntelHexReader::endRecord()
 {
     std::uint8_t sum = 0;
     for (std::size_t k = 0; k < m_need; ++k)
@@ -134,7 +134,7 @@ void IntelHexReader::EndRecord()
     if (sum != 0) {
         // A record that fails its checksum stores nothing: which of its bytes is wrong is
         // unknown, and a wrong byte programmed into a chip is worse than a gap the user is told of.
-        BadRecord();
+        badRecord();
         return;
     }
     m_inRecord = false;
@@ -147,7 +147,7 @@ void IntelHexReader::EndRecord()
     case kExtendedLinearAddress:
         // These carry an address, not chip bytes; it moves the data records that follow.
         if (count != 2) {
-            BadRecord();
+            badRecord();
             return;
         }
         m_base = static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
@@ -169,17 +169,17 @@ void IntelHexReader::EndRecord()
     }
 }
 
-HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image)
+HexReport readIntelHex(const char* data, std::size_t size, ImageBuffer& image)
 {
     IntelHexReader reader(image);
-    reader.Feed(data, size);
-    return reader.Finish();
+    reader.feed(data, size);
+    return reader.finish();
 }
 
-LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
+LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
 {
     LoadResult result;
-    FillImage(image, 0x00);
+    fillImage(image, 0x00);
     if (kind == ImageKind::Raw) {
         qint64 have = 0;
         while (have < qint64(kImageSize)) {
@@ -205,49 +205,49 @@ LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         }
         if (got == 0)
             break;
-        reader.Feed(block.data(), std::size_t(got));
+        reader.feed(block.data(), std::size_t(got));
     }
-    result.hex = reader.Finish();
+    result.hex = reader.finish();
     result.noDataRecords = result.hex.dataRecords == 0;
     return result;
 }
 
-LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
+LoadResult loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
 {
     QFile file;
     // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
-    if (const FileProblem problem = OpenRegularFile(path, file, true)) {
+    if (const FileProblem problem = openRegularFile(path, file, true)) {
         LoadResult result;
-        result.error = FileProblemText(problem);
+        result.error = fileProblemText(problem);
         return result;
     }
-    return ReadImage(file, kind, image);
+    return readImage(file, kind, image);
 }
 
-LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+LoadResult loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
 {
-    return LoadImageFile(NativePath::fromText(path), kind, image);
+    return loadImageFile(NativePath::fromText(path), kind, image);
 }
 
-QString LoadWarning(const LoadResult& result, const QString& shownFile)
+QString loadWarning(const LoadResult& result, const QString& shownFile)
 {
     // Damaged records say more than the lack of data, which they may be the cause of.
     if (result.hex.badRecords > 0)
-        return QString::fromUtf8(DamagedRecordsText())
+        return QString::fromUtf8(damagedRecordsText())
             .arg(shownFile, QString::number(result.hex.badRecords),
                 QString::number(result.hex.firstBadLine));
     if (result.noDataRecords)
-        return QString::fromUtf8(NoDataRecordsText()).arg(shownFile);
+        return QString::fromUtf8(noDataRecordsText()).arg(shownFile);
     return {};
 }
 
-QString SaveImageFile(const NativePath& path, const ImageBuffer& image)
+QString saveImageFile(const NativePath& path, const ImageBuffer& image)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(image.data()), qsizetype(kShownSize));
-    return FileProblemText(SaveFileAtomically(path, bytes));
+    return fileProblemText(saveFileAtomically(path, bytes));
 }
 
-QString SaveImageFile(const QString& path, const ImageBuffer& image)
+QString saveImageFile(const QString& path, const ImageBuffer& image)
 {
-    return SaveImageFile(NativePath::fromText(path), image);
+    return saveImageFile(NativePath::fromText(path), image);
 }

@@ -15,10 +15,10 @@ class QIODevice;
 enum class ImageKind { Raw, IntelHex };
 
 // Digit values of '0'..'9', 'a'..'f', 'A'..'F'; -1 for any other character.
-int HexDigitValue(char c);
+int hexDigitValue(char c);
 // Two and four hex digits, most significant first. Callers pass digits only.
-std::uint8_t ParseHexByte(const char digits[2]);
-std::uint16_t ParseHexWord(const char digits[4]);
+std::uint8_t parseHexByte(const char digits[2]);
+std::uint16_t parseHexWord(const char digits[4]);
 
 // Damaged Intel HEX records: a wrong checksum, a character that is not a hex digit inside the
 // record, or a record cut short by the end of the file. Such a record stores nothing.
@@ -34,13 +34,13 @@ class IntelHexReader {
 public:
     explicit IntelHexReader(ImageBuffer& image);
 
-    void Feed(const char* data, std::size_t size);
+    void feed(const char* data, std::size_t size);
     // Ends the scan; a record still open is cut short and counts as bad.
-    HexReport Finish();
+    HexReport finish();
 
 private:
-    void EndRecord();
-    void BadRecord();
+    void endRecord();
+    void badRecord();
 
     ImageBuffer& m_image;
     std::array<std::uint8_t, 5 + 255> m_record {}; // count, address, type, data, checksum
@@ -57,7 +57,7 @@ private:
 };
 
 // Stores the records of the text in the image (which it does not clear first).
-HexReport ReadIntelHex(const char* data, std::size_t size, ImageBuffer& image);
+HexReport readIntelHex(const char* data, std::size_t size, ImageBuffer& image);
 
 struct LoadResult {
     QString error; // why the file could not be read; empty when it was
@@ -68,19 +68,19 @@ struct LoadResult {
 
 // Clears the image and fills it from the device: at most the first 8192 bytes of a raw image
 // (never reading further), or the whole Intel HEX text read in blocks.
-LoadResult ReadImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
+LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
 // The same from a regular file. On failure the image is left partly filled: load into a scratch
 // image.
-LoadResult LoadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
-LoadResult LoadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
+LoadResult loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
+LoadResult loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
 
 // What the user must be told about a file that loaded: damaged records, or no data record at
 // all. Empty when the file is sound. shownFile names the file in the text.
-QString LoadWarning(const LoadResult& result, const QString& shownFile);
+QString loadWarning(const LoadResult& result, const QString& shownFile);
 
 // Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
 // only once every byte is written, so a failed save leaves an existing file as it was. A target
 // that is not a regular file is refused untouched; a symbolic link is written through.
 // Returns why the save failed, or an empty text.
-QString SaveImageFile(const NativePath& path, const ImageBuffer& image);
-QString SaveImageFile(const QString& path, const ImageBuffer& image);
+QString saveImageFile(const NativePath& path, const ImageBuffer& image);
+QString saveImageFile(const QString& path, const ImageBuffer& image);

@@ -8,7 +8,7 @@ const QString kPortsGroup = QStringLiteral("Ports/");
 constexpr int kListedPorts = 18;
 
 // The [Ports] key that maps portName: the one spelt in upper case, else the first other spelling.
-QString MapKey(const QSettings& settings, const QString& portName)
+QString mapKey(const QSettings& settings, const QString& portName)
 {
     const QString upper = kPortsGroup + portName.toUpper();
     if (settings.contains(upper))
@@ -22,14 +22,14 @@ QString MapKey(const QSettings& settings, const QString& portName)
 
 } // namespace
 
-QString PortName(int listIndex)
+QString portNameAt(int listIndex)
 {
     // One or two digits for the list's ports, more for indexes no list holds; counted in 64 bits,
     // so that any stored index, the largest int included, gives a name.
     return QStringLiteral("COM") + QString::number(qint64(listIndex) + 1);
 }
 
-int PortNumber(const QString& portName)
+int portNumber(const QString& portName)
 {
     if (!portName.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive))
         return -1;
@@ -38,10 +38,10 @@ int PortNumber(const QString& portName)
     return ok && n >= 0 ? n : -1;
 }
 
-QString PortDevice(const QString& portName, const QSettings* settings)
+QString portDevice(const QString& portName, const QSettings* settings)
 {
     if (settings) {
-        const QString key = MapKey(*settings, portName);
+        const QString key = mapKey(*settings, portName);
         const QString mapped
             = key.isEmpty() ? QString() : settings->value(key).toString().trimmed();
         if (!mapped.isEmpty())
@@ -50,14 +50,14 @@ QString PortDevice(const QString& portName, const QSettings* settings)
 #ifdef Q_OS_WIN
     return portName;
 #else
-    const int n = PortNumber(portName);
+    const int n = portNumber(portName);
     if (n < 1)
         return QString(); // COM0 and malformed names open nothing
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 #endif
 }
 
-QStringList UnknownPortKeys(const QSettings& settings)
+QStringList unknownPortKeys(const QSettings& settings)
 {
     QStringList unknown;
     for (const QString& key : settings.allKeys()) {
@@ -66,7 +66,7 @@ QStringList UnknownPortKeys(const QSettings& settings)
         const QString name = key.mid(kPortsGroup.size());
         bool listed = false;
         for (int i = 0; i < kListedPorts && !listed; ++i)
-            listed = name.compare(PortName(i), Qt::CaseInsensitive) == 0;
+            listed = name.compare(portNameAt(i), Qt::CaseInsensitive) == 0;
         if (!listed)
             unknown << name;
     }

@@ -71,7 +71,7 @@ const ChipInfo& requireChip(int index, const char* what)
 
 std::string lineLostText(const QString& port, const QString& device, const QString& reason)
 {
-    return QString::fromUtf8(Msg(34)).arg(port, device, reason).toStdString();
+    return messageText(34).arg(port, device, reason).toStdString();
 }
 } // namespace
 
@@ -178,7 +178,7 @@ int Programmer::read(std::uint8_t* buffer, int maxBytes)
 
 // --- The port. ---
 
-void Programmer::OpenPort(const QString& portName)
+void Programmer::openPort(const QString& portName)
 {
     Guard guard(*this);
     if (guard.refused())
@@ -192,7 +192,7 @@ void Programmer::OpenPort(const QString& portName)
     queue(4, 4);
 }
 
-void Programmer::ClosePort()
+void Programmer::closePort()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -218,7 +218,7 @@ void Programmer::dtrPulses(bool purgeBeforeLastDrop)
     pause(kDtrPhaseMs);
 }
 
-void Programmer::identify()
+void Programmer::identifyUnguarded()
 {
     queue(36, 36);
     dtrPulses(true);
@@ -228,16 +228,16 @@ void Programmer::identify()
     m_ui.refreshCaptions();
 }
 
-void Programmer::IdentifyProgrammer()
+void Programmer::identify()
 {
     Guard guard(*this);
     if (guard.refused())
         return;
     reopenIfLost();
-    identify();
+    identifyUnguarded();
 }
 
-void Programmer::warn()
+void Programmer::warnUnguarded()
 {
     if (m_present)
         return;
@@ -246,11 +246,11 @@ void Programmer::warn()
     m_ui.showNoResponseWarning();
 }
 
-void Programmer::WarnIfNoResponse()
+void Programmer::warnIfNoResponse()
 {
     Guard guard(*this);
     if (!guard.refused())
-        warn();
+        warnUnguarded();
 }
 
 // --- Frames. ---
@@ -268,7 +268,7 @@ void Programmer::sendFrame(const std::uint8_t (&frame)[kFrameLength], FrameProgr
     }
 }
 
-void Programmer::EraseChip()
+void Programmer::eraseChip()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -277,7 +277,7 @@ void Programmer::EraseChip()
     // the box with its DTR pulses first; the erase does not, so after the port came back the box
     // is reset and identified here, or its next frame would start in the middle of the old one.
     if (reopenIfLost())
-        identify();
+        identifyUnguarded();
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
     queue(32, 16);
@@ -286,7 +286,7 @@ void Programmer::EraseChip()
     purge();
 }
 
-bool Programmer::CheckBlankChip()
+bool Programmer::checkBlankChip()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -303,12 +303,12 @@ bool Programmer::CheckBlankChip()
     return reply[0] == 'K';
 }
 
-void Programmer::readChip(std::uint8_t* target)
+void Programmer::readChipUnguarded(std::uint8_t* target)
 {
     m_expectedCount = 0;
-    identify();
+    identifyUnguarded();
     queue(kReadBackLength, 16);
-    warn();
+    warnUnguarded();
     if (!m_present)
         return;
     const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
@@ -328,18 +328,18 @@ void Programmer::readChip(std::uint8_t* target)
     m_transferCount = static_cast<std::uint32_t>(read(target, kReadBackLength));
 }
 
-void Programmer::ReadChip(std::uint8_t* target)
+void Programmer::readChip(std::uint8_t* target)
 {
     Guard guard(*this);
     if (guard.refused())
         return;
     reopenIfLost();
-    readChip(target);
+    readChipUnguarded(target);
 }
 
 // --- Programming. ---
 
-void Programmer::SendPacket()
+void Programmer::sendPacket()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -347,23 +347,23 @@ void Programmer::SendPacket()
     const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "programming");
     reopenIfLost();
     m_ui.setProgressMaximum(chip.packets);
-    if (PacketCounter >= chip.packets) {
-        if (FinishProgramming)
-            FinishProgramming();
+    if (m_packetCounter >= chip.packets) {
+        if (m_finishProgramming)
+            m_finishProgramming();
     } else {
-        if (PacketPosition < 0
-            || PacketPosition > static_cast<std::int32_t>(kImageSize) - kPacketData)
+        if (m_packetPosition < 0
+            || m_packetPosition > static_cast<std::int32_t>(kImageSize) - kPacketData)
             throw AppError("The programming run has gone past the end of the image buffer.");
         std::uint8_t packet[kFrameLength];
         packet[0] = 'P';
-        std::memcpy(packet + 1, m_image.data() + PacketPosition, kPacketData);
-        PacketPosition += kPacketData;
+        std::memcpy(packet + 1, m_image.data() + m_packetPosition, kPacketData);
+        m_packetPosition += kPacketData;
         // Packet bytes follow each other as fast as the line takes them: no pause here.
         for (const std::uint8_t byte : packet) {
             write(byte);
             purge();
         }
-        m_ui.setProgress(chip.packets, PacketCounter);
+        m_ui.setProgress(chip.packets, m_packetCounter);
     }
     purge();
 }
@@ -382,7 +382,7 @@ void Programmer::writeLockBit(std::uint8_t which)
     pause(150);
 }
 
-void Programmer::WriteLockBit1()
+void Programmer::writeLockBit1()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -391,7 +391,7 @@ void Programmer::WriteLockBit1()
     writeLockBit('1');
 }
 
-void Programmer::WriteLockBit2()
+void Programmer::writeLockBit2()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -400,7 +400,7 @@ void Programmer::WriteLockBit2()
     writeLockBit('2');
 }
 
-void Programmer::WriteAllLockBits()
+void Programmer::writeAllLockBits()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -412,7 +412,7 @@ void Programmer::WriteAllLockBits()
 
 // --- Verify. ---
 
-bool Programmer::VerifyChip()
+bool Programmer::verifyChip()
 {
     Guard guard(*this);
     if (guard.refused())
@@ -420,7 +420,7 @@ bool Programmer::VerifyChip()
     const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "verifying");
     reopenIfLost();
     std::vector<std::uint8_t> readBack(kImageSize, 0);
-    readChip(readBack.data());
+    readChipUnguarded(readBack.data());
     if (!m_present)
         return false;
     // Bytes that did not come back never compare equal, whatever the image holds there.

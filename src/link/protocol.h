@@ -52,46 +52,53 @@ public:
         std::function<int()> chipIndex);
     ~Programmer();
 
-    // The port: OpenPort shows message 31 or 32 in the port status label.
+    // The port: openPort shows message 31 or 32 in the port status label.
     //
     // When the line is lost during a command, the command raises LineLost at once, sending
     // nothing more, and the port status label shows message 35. The next command opens the
     // port again first (message 31 or 32); when it does not open, that command raises LineLost
     // too, so a command never runs on a port that failed. A port that never opened stays as it
     // is: its commands send nothing and the identification finds no programmer.
-    void OpenPort(const QString& portName);
-    void ClosePort();
+    void openPort(const QString& portName);
+    void closePort();
 
-    void IdentifyProgrammer();
-    void WarnIfNoResponse();
-    void EraseChip();
-    bool CheckBlankChip();
-    // Reads up to 4096 bytes into target (which must hold 4096); the count is TransferCount(),
-    // the chip's size ExpectedCount(): anything less is a short read-back.
-    void ReadChip(std::uint8_t* target);
+    void identify();
+    void warnIfNoResponse();
+    void eraseChip();
+    bool checkBlankChip();
+    // Reads up to 4096 bytes into target (which must hold 4096); the count is transferCount(),
+    // the chip's size expectedCount(): anything less is a short read-back.
+    void readChip(std::uint8_t* target);
     // One programming packet per call; calls the finish handler once the run has sent them all.
-    // SendPacket and VerifyChip raise AppError, sending nothing, when no chip is selected.
-    void SendPacket();
-    void WriteLockBit1();
-    void WriteLockBit2();
-    void WriteAllLockBits();
-    // False also when fewer bytes than the chip holds came back (TransferCount() tells how many).
-    bool VerifyChip();
+    // sendPacket and verifyChip raise AppError, sending nothing, when no chip is selected.
+    void sendPacket();
+    void writeLockBit1();
+    void writeLockBit2();
+    void writeAllLockBits();
+    // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
+    bool verifyChip();
 
-    bool Present() const { return m_present; }
-    std::uint32_t TransferCount() const { return m_transferCount; }
-    std::uint32_t ExpectedCount() const { return m_expectedCount; }
+    bool isPresent() const { return m_present; }
+    std::uint32_t transferCount() const { return m_transferCount; }
+    std::uint32_t expectedCount() const { return m_expectedCount; }
 
-    // The programming run's state, owned by the run and advanced by SendPacket.
-    std::uint16_t PacketCounter = 0;
-    std::int32_t PacketPosition = 0;
-    // Called by SendPacket, instead of a packet, once PacketCounter has reached the chip's total.
-    std::function<void()> FinishProgramming;
+    // The programming run's state, set by the run and advanced by sendPacket: the packets counted
+    // so far and where the next packet's 16 bytes start in the image.
+    std::uint16_t packetCounter() const { return m_packetCounter; }
+    void setPacketCounter(std::uint16_t counter) { m_packetCounter = counter; }
+    std::int32_t packetPosition() const { return m_packetPosition; }
+    void setPacketPosition(std::int32_t position) { m_packetPosition = position; }
+    // Called by sendPacket, instead of a packet, once the packet counter has reached the chip's
+    // total.
+    void setFinishProgramming(std::function<void()> finish)
+    {
+        m_finishProgramming = std::move(finish);
+    }
 
     // True while a command is running; a timer tick that finds it set must not start another.
     // A command called from inside another one's wait (or its warning box) does nothing and
-    // returns false: SendPacket then sends nothing, so check Busy() before counting a packet.
-    bool Busy() const { return m_depth > 0; }
+    // returns false: sendPacket then sends nothing, so check isBusy() before counting a packet.
+    bool isBusy() const { return m_depth > 0; }
 
     // The identification reply starts with this tag.
     static constexpr char kTag[] = "Quillmar ";
@@ -100,9 +107,9 @@ public:
 private:
     class Guard;
     // The commands' bodies; the public names wrap them in a Guard.
-    void identify();
-    void warn();
-    void readChip(std::uint8_t* target);
+    void identifyUnguarded();
+    void warnUnguarded();
+    void readChipUnguarded(std::uint8_t* target);
     void writeLockBit(std::uint8_t which);
     bool reopenIfLost();
     void checkLine();
@@ -128,4 +135,7 @@ private:
     std::uint32_t m_expectedCount = 0;
     int m_depth = 0;
     bool m_waiting = false;
+    std::uint16_t m_packetCounter = 0;
+    std::int32_t m_packetPosition = 0;
+    std::function<void()> m_finishProgramming;
 };

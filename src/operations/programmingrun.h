@@ -22,7 +22,7 @@ extern int OperationCode;
 
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
-void RequireChip(const ChipInfo* chip);
+void requireChip(const ChipInfo* chip);
 extern const char* const kNoChipSelected;
 
 // The paced programming run: after one identification, one 16-byte packet per tick of the
@@ -38,7 +38,7 @@ public:
         // The run has sent all its packets; the timer is already stopped.
         virtual void programmingFinished() = 0;
         // The run's identification or one of its packets failed (the line was lost): the timer
-        // is already stopped and the error goes on to the caller of Start or Tick.
+        // is already stopped and the error goes on to the caller of start or tick.
         virtual void programmingFailed() { }
     };
 
@@ -46,23 +46,23 @@ public:
     // A coarse timer may stretch each tick by up to 5 %, and a run has hundreds of ticks.
     static constexpr Qt::TimerType kTickTimerType = Qt::PreciseTimer;
 
-    // Takes over the programmer's FinishProgramming.
+    // Takes over the programmer's finish handler.
     ProgrammingRun(Programmer& programmer, Host& host);
     ProgrammingRun(const ProgrammingRun&) = delete;
     ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
-    Programmer& Link() { return m_programmer; }
+    Programmer& programmer() { return m_programmer; }
 
     // Identifies the programmer (warning when it does not answer) and, when it answered, starts
     // the ticks from packet 0. False when the programmer is absent: nothing is sent then.
     // Throws AppError without a chip, before anything is sent.
-    bool Start(const ChipInfo* chip);
+    bool start(const ChipInfo* chip);
     // One timer tick. Skipped when the run is not running or a command is still busy, so ticks
     // delivered by a nested event loop never overlap. An error stops the run and goes on.
-    void Tick();
+    void tick();
     // Stops the run before its next packet and reports nothing.
-    void Stop();
-    bool Running() const { return m_running; }
+    void stop();
+    bool isRunning() const { return m_running; }
 
 private:
     void finish();
@@ -77,7 +77,7 @@ private:
 // the run ends or stop() says so (asked before every tick). Each tick is due kTickMs after the
 // previous one ended, so a stall (a stopped process, a busy machine) delays the ticks after it
 // rather than bunching them: the box needs its time between two packets.
-void RunTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop);
+void runTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop);
 
 // The steps of the automatic sequence taken when RUN is clicked.
 struct AutoSteps {
@@ -91,7 +91,7 @@ enum class AutoBegin {
     CheckBlankFailed, // message 7 shown, RUN enabled again
     NoProgramming, // RUN enabled again, no result text
     NoProgrammer, // warning shown; RUN stays disabled, no result text
-    Programming, // the run is ticking; Finish() follows on its last tick
+    Programming, // the run is ticking; finish() follows on its last tick
 };
 
 // Erase, blank check and programming, then on the run's last tick verify and lock bits.
@@ -100,15 +100,15 @@ public:
     explicit AutoSequence(ProgrammingRun& run);
 
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
-    AutoBegin Begin(const AutoSteps& steps, const ChipInfo* chip);
+    AutoBegin begin(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
     // as they stand now. Returns the result message: 23 "Verify Failed " or 20 "Auto
     // Programming Success".
-    int Finish(bool verify, bool writeLockBits);
+    int finish(bool verify, bool writeLockBits);
 
 private:
     ProgrammingRun& m_run;
 };
 
 // Lock bit 1 and/or 2, each a complete command; the programmer answers nothing.
-void WriteLockBits(Programmer& programmer, bool lockBit1, bool lockBit2);
+void writeLockBits(Programmer& programmer, bool lockBit1, bool lockBit2);

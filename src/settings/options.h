@@ -4,13 +4,13 @@
 // The first five choose the steps of the automatic sequence, the last two the lock bits that
 // Write Lock Bit writes.
 struct Options {
-    bool blErase = true;
-    bool blCheckBlank = true;
-    bool blProgramming = true;
-    bool blVerify = true;
-    bool blWriteLockBit = true;
-    bool blWriteLockBit1 = true;
-    bool blWriteLockBit2 = true;
+    bool autoErase = true;
+    bool autoCheckBlank = true;
+    bool autoProgram = true;
+    bool autoVerify = true;
+    bool autoLockBits = true;
+    bool lockBit1 = true;
+    bool lockBit2 = true;
 
     bool operator==(const Options&) const = default;
 };

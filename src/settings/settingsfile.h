@@ -10,7 +10,7 @@
 // installations kept the settings, is read while the per-user key has no values. Elsewhere the
 // INI file <config>/Zeq/AT89C2051Programmer.ini (<config> is $XDG_CONFIG_HOME or ~/.config),
 // which may also hold the [Ports] map of port names to devices.
-inline SettingsPlaces ProgramSettingsPlaces()
+inline SettingsPlaces programSettingsPlaces()
 {
 #ifdef Q_OS_WIN
     return SettingsPlaces {

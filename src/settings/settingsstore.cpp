@@ -30,21 +30,21 @@ struct SettingsFile {
     QByteArray content;
 };
 
-QString InTheWay(const QString& path, const QString& why)
+QString inTheWay(const QString& path, const QString& why)
 {
     return QStringLiteral("The settings file \"%1\" %2: it is neither read nor replaced.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-QString TooLarge(const QString& path)
+QString tooLarge(const QString& path)
 {
-    return InTheWay(path, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileSize));
+    return inTheWay(path, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileSize));
 }
 
 // Reads a settings file only when it is a regular file (or a link to one) of sane size. A FIFO
 // would block the first read until some other program writes to it, and a device such as
 // /dev/zero never ends.
-SettingsFile InspectSettingsFile(const QString& path)
+SettingsFile inspectSettingsFile(const QString& path)
 {
     SettingsFile result;
 #ifdef Q_OS_UNIX
@@ -54,7 +54,7 @@ SettingsFile InspectSettingsFile(const QString& path)
     // our own read never blocks, whatever was swapped in after the first look.
     struct stat status { };
     if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
         return result;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -63,21 +63,21 @@ SettingsFile InspectSettingsFile(const QString& path)
         if (errno == ENOENT || errno == ENOTDIR)
             result.missing = true;
         else
-            result.problem = InTheWay(path,
+            result.problem = inTheWay(path,
                 QStringLiteral("cannot be opened (%1)")
                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return result;
     }
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
     else if (status.st_size > kMaxSettingsFileSize)
-        result.problem = TooLarge(path);
+        result.problem = tooLarge(path);
     else {
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             result.content = file.read(kMaxSettingsFileSize + 1);
         if (result.content.size() > kMaxSettingsFileSize)
-            result.problem = TooLarge(path); // it grew since
+            result.problem = tooLarge(path); // it grew since
     }
     ::close(fd);
 #else
@@ -87,22 +87,22 @@ SettingsFile InspectSettingsFile(const QString& path)
         return result;
     }
     if (!info.isFile())
-        result.problem = InTheWay(path, QStringLiteral("is not a regular file"));
+        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
     else if (info.size() > kMaxSettingsFileSize)
-        result.problem = TooLarge(path);
+        result.problem = tooLarge(path);
     else {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             result.content = file.read(kMaxSettingsFileSize + 1);
         if (result.content.size() > kMaxSettingsFileSize)
-            result.problem = TooLarge(path);
+            result.problem = tooLarge(path);
     }
 #endif
     return result;
 }
 
 // The registry is no file; on other systems every format is.
-bool IsFileStore(const SettingsPlace& place)
+bool isFileStore(const SettingsPlace& place)
 {
 #ifdef Q_OS_WIN
     return place.format != QSettings::NativeFormat;
@@ -112,10 +112,10 @@ bool IsFileStore(const SettingsPlace& place)
 #endif
 }
 
-std::unique_ptr<QSettings> OpenForReading(const SettingsPlace& place, QString* problem)
+std::unique_ptr<QSettings> openForReading(const SettingsPlace& place, QString* problem)
 {
-    if (IsFileStore(place)) {
-        const SettingsFile file = InspectSettingsFile(place.name);
+    if (isFileStore(place)) {
+        const SettingsFile file = inspectSettingsFile(place.name);
         if (!file.problem.isEmpty()) {
             if (problem)
                 *problem = file.problem;
@@ -138,7 +138,7 @@ struct LastWrite {
 };
 std::optional<LastWrite> g_lastWrite;
 
-bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
+bool sameValues(const LastWrite& last, std::span<const StoredValue> values)
 {
     if (last.values.size() != values.size())
         return false;
@@ -154,18 +154,18 @@ bool SameValues(const LastWrite& last, std::span<const StoredValue> values)
 // touched the file since, and it (and its folder, where the new file is written first) can still
 // be written, so that a store that has become unwritable is reported by the very next save.
 // The registry is always written: it is cheap there, and a key removed from outside comes back.
-bool StoreUnchangedSince(const LastWrite& last)
+bool storeUnchangedSince(const LastWrite& last)
 {
     if (!last.isFile)
         return false;
     const QFileInfo file(last.fileName);
     if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
         return false;
-    const SettingsFile now = InspectSettingsFile(last.fileName);
+    const SettingsFile now = inspectSettingsFile(last.fileName);
     return !now.missing && now.problem.isEmpty() && now.content == last.content;
 }
 
-[[noreturn]] void FailedToSet(const char* name, const QString& why = {})
+[[noreturn]] void failedToSet(const char* name, const QString& why = {})
 {
     QString text = QStringLiteral("Failed to set data for '%1'").arg(QLatin1String(name));
     if (!why.isEmpty())
@@ -181,24 +181,24 @@ void SetSettingsFactory(SettingsFactory factory)
     g_lastWrite.reset();
 }
 
-SettingsPlaces GetSettingsPlaces()
+SettingsPlaces settingsPlaces()
 {
-    return g_factory ? g_factory() : ProgramSettingsPlaces();
+    return g_factory ? g_factory() : programSettingsPlaces();
 }
 
-std::unique_ptr<QSettings> OpenSettingsStore(QString* problem)
+std::unique_ptr<QSettings> openSettingsStore(QString* problem)
 {
-    const SettingsPlaces places = GetSettingsPlaces();
-    std::unique_ptr<QSettings> current = OpenForReading(places.current, problem);
+    const SettingsPlaces places = settingsPlaces();
+    std::unique_ptr<QSettings> current = openForReading(places.current, problem);
     if (!current || !places.earlier || !current->childKeys().isEmpty())
         return current;
-    std::unique_ptr<QSettings> earlier = OpenForReading(*places.earlier, nullptr);
+    std::unique_ptr<QSettings> earlier = openForReading(*places.earlier, nullptr);
     if (!earlier || earlier->childKeys().isEmpty())
         return current;
     return earlier;
 }
 
-std::optional<int> ReadStoredInt(const QSettings& settings, const char* name)
+std::optional<int> readStoredInt(const QSettings& settings, const char* name)
 {
     const QVariant value = settings.value(QLatin1String(name));
     bool ok = false;
@@ -224,22 +224,22 @@ std::optional<int> ReadStoredInt(const QSettings& settings, const char* name)
     return std::nullopt;
 }
 
-void WriteStoredValues(std::span<const StoredValue> values)
+void writeStoredValues(std::span<const StoredValue> values)
 {
     if (values.empty())
         return;
-    if (g_lastWrite && SameValues(*g_lastWrite, values) && StoreUnchangedSince(*g_lastWrite))
+    if (g_lastWrite && sameValues(*g_lastWrite, values) && storeUnchangedSince(*g_lastWrite))
         return;
     g_lastWrite.reset();
 
-    const SettingsPlace place = GetSettingsPlaces().current;
-    const bool isFile = IsFileStore(place);
+    const SettingsPlace place = settingsPlaces().current;
+    const bool isFile = isFileStore(place);
     if (isFile) {
         // A save replaces the file as a whole. What could not be read is never replaced: a FIFO,
         // a device or a folder at the settings path is the user's, not ours.
-        const SettingsFile file = InspectSettingsFile(place.name);
+        const SettingsFile file = inspectSettingsFile(place.name);
         if (!file.problem.isEmpty())
-            FailedToSet(values.front().name, file.problem);
+            failedToSet(values.front().name, file.problem);
     }
 
     const auto settings = std::make_unique<QSettings>(place.name, place.format);
@@ -247,20 +247,20 @@ void WriteStoredValues(std::span<const StoredValue> values)
         settings->setValue(QLatin1String(v.name), v.value);
         // The registry refuses a value at once; the values before it stay written.
         if (settings->status() == QSettings::AccessError)
-            FailedToSet(v.name);
+            failedToSet(v.name);
     }
     // The INI file is written as a whole here; when that fails none of the values reached it.
     // A format error only says the old file had lines Qt skipped; the new file is written whole.
     // A link is written through: its target receives the new file.
     settings->sync();
     if (settings->status() == QSettings::AccessError)
-        FailedToSet(values.front().name);
+        failedToSet(values.front().name);
 
     LastWrite last;
     last.fileName = place.name;
     last.isFile = isFile;
     if (last.isFile) {
-        SettingsFile written = InspectSettingsFile(last.fileName);
+        SettingsFile written = inspectSettingsFile(last.fileName);
         if (written.missing || !written.problem.isEmpty())
             return; // nothing to compare against next time: write again
         last.content = std::move(written.content);

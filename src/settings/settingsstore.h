@@ -25,7 +25,7 @@ struct SettingsPlaces {
 };
 
 // One INI file and no earlier store.
-inline SettingsPlaces IniSettingsFile(const QString& path)
+inline SettingsPlaces iniSettingsFile(const QString& path)
 {
     return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
 }
@@ -34,7 +34,7 @@ using SettingsFactory = std::function<SettingsPlaces()>;
 
 // Tests point the stores elsewhere; an empty factory restores the program's own.
 void SetSettingsFactory(SettingsFactory factory);
-SettingsPlaces GetSettingsPlaces();
+SettingsPlaces settingsPlaces();
 
 // The largest settings file that is read; the program's own file holds well under a kilobyte.
 inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
@@ -44,11 +44,11 @@ inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 // at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO) or fill its
 // memory (a device). Such a store is not opened: the result is null, and problem (when given)
 // receives a sentence that says why, for the user. A missing file opens as an empty store.
-std::unique_ptr<QSettings> OpenSettingsStore(QString* problem = nullptr);
+std::unique_ptr<QSettings> openSettingsStore(QString* problem = nullptr);
 
 // The integer stored under name, or nothing when it is missing or not a whole number that fits
 // in 32 bits (in the INI file every value is text; in the registry it must be a DWORD).
-std::optional<int> ReadStoredInt(const QSettings& settings, const char* name);
+std::optional<int> readStoredInt(const QSettings& settings, const char* name);
 
 struct StoredValue {
     const char* name;
@@ -61,4 +61,4 @@ struct StoredValue {
 // line says so and the file is left as it is. A link to the settings file stays a link: its
 // target receives the values. Saving the values that were last written, to a store nobody
 // changed since, costs a file status check and nothing more.
-void WriteStoredValues(std::span<const StoredValue> values);
+void writeStoredValues(std::span<const StoredValue> values);

@@ -93,7 +93,7 @@ int SimulatedLine::read(std::uint8_t* buffer, int maxBytes)
     return n;
 }
 
-SerialLineFactory SimulatedLines(
+SerialLineFactory simulatedLines(
     std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
 {
     return [box, clock](const QString&) -> std::unique_ptr<SerialLine> {

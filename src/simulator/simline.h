@@ -40,5 +40,5 @@ private:
 };
 
 // A factory that attaches every port name to the one box.
-SerialLineFactory SimulatedLines(
+SerialLineFactory simulatedLines(
     std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock);

@@ -1,0 +1,21 @@
+#include "aboutdialog.h"
+
+#include "application.h"
+#include "ui_aboutdialog.h"
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(new Ui::AboutDialog)
+{
+    initResources();
+    m_ui->setupUi(this);
+    setFixedSize(230, 224);
+    move(342, 291); // its place on the screen
+    setModal(true);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &AboutDialog::accept);
+}
+
+AboutDialog::~AboutDialog()
+{
+    delete m_ui;
+}

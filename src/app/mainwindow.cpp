@@ -1,0 +1,534 @@
+#include "mainwindow.h"
+
+#include "aboutdialog.h"
+#include "application.h"
+#include "filedialogs.h"
+#include "i18n/filetexts.h"
+#include "i18n/messages.h"
+#include "link/portmap.h"
+#include "operations/lockandautodialog.h"
+#include "operations/operationdialog.h"
+#include "progress.h"
+#include "services.h"
+#include "settings/settingsstore.h"
+#include "ui_lockandautodialog.h"
+#include "ui_mainwindow.h"
+#include "ui_operationdialog.h"
+#include "warningbox.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <algorithm>
+
+MainWindow* Form1 = nullptr;
+AboutDialog* Form4 = nullptr;
+
+void CreateForms()
+{
+    Form1 = new MainWindow;
+    Form2 = new OperationDialog;
+    Form3 = new LockAndAutoDialog;
+    Form4 = new AboutDialog;
+}
+
+void DestroyForms()
+{
+    delete Form4;
+    Form4 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(new Ui::MainWindow)
+{
+    initResources();
+    m_ui->setupUi(this);
+    m_ui->centralWidget->setFixedSize(694, 442);
+    setFixedSize(694, 442 + menuBar()->sizeHint().height());
+    move(113, 77); // the stored position replaces this at start-up
+
+    const AppServices& services = GetAppServices();
+    m_clock = services.clock;
+    m_programmer = std::make_unique<Programmer>(
+        *m_clock, *this, m_image, services.lines, [this] { return chipIndex(); });
+
+    connect(
+        m_ui->chipList, &QComboBox::activated, this, handlerSlot(this, &MainWindow::onChipChanged));
+    connect(
+        m_ui->portList, &QComboBox::activated, this, handlerSlot(this, &MainWindow::onPortChanged));
+    connect(m_ui->actionExit, &QAction::triggered, this, &MainWindow::close);
+    connect(
+        m_ui->actionAbout, &QAction::triggered, this, handlerSlot(this, &MainWindow::showAbout));
+    connect(m_ui->actionEnglish, &QAction::triggered, this,
+        [this] { runHandler([this] { setLanguage(kLanguageEnglish); }); });
+    connect(m_ui->actionChinese, &QAction::triggered, this,
+        [this] { runHandler([this] { setLanguage(kLanguageChinese); }); });
+    connect(m_ui->actionOpenBinary, &QAction::triggered, this,
+        handlerSlot(this, &MainWindow::openBinaryImage));
+    connect(m_ui->openBinaryButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::openBinaryImage));
+    connect(m_ui->actionOpenHex, &QAction::triggered, this,
+        handlerSlot(this, &MainWindow::openHexImage));
+    connect(m_ui->openHexButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::openHexImage));
+    connect(m_ui->actionSave, &QAction::triggered, this, handlerSlot(this, &MainWindow::saveImage));
+    connect(
+        m_ui->saveButton, &QPushButton::clicked, this, handlerSlot(this, &MainWindow::saveImage));
+    connect(m_ui->eraseButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onEraseClicked));
+    connect(m_ui->checkBlankButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onCheckBlankClicked));
+    connect(m_ui->programButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onProgramClicked));
+    connect(m_ui->readButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onReadClicked));
+    connect(m_ui->verifyButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onVerifyClicked));
+    connect(m_ui->lockBitsButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onLockBitsClicked));
+    connect(m_ui->autoButton, &QPushButton::clicked, this,
+        handlerSlot(this, &MainWindow::onAutoClicked));
+
+    m_ui->hexView->viewport()->setMouseTracking(true);
+    m_ui->hexView->viewport()->installEventFilter(this);
+
+    try {
+        startUp();
+    } catch (const std::exception& error) {
+        Application::showError(error);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_ui;
+}
+
+void MainWindow::startUp()
+{
+    fillLists();
+    QFont memoFont = m_ui->hexView->font();
+    memoFont.setFamily(QStringLiteral("Courier New"));
+    memoFont.setStyleHint(QFont::TypeWriter);
+    memoFont.setFixedPitch(true);
+    m_ui->hexView->setFont(memoFont);
+    loadSettings();
+    programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    refreshCaptions();
+    fillImage(m_image, 0x00);
+    showHexView();
+    // A line lost meanwhile is shown, and the start-up goes on as without a programmer.
+    runHandler([this] { programmer().identify(); });
+    showStopAddress();
+}
+
+void MainWindow::fillLists()
+{
+    m_ui->portList->clear();
+    for (int i = 0; i < 18; ++i)
+        m_ui->portList->addItem(QStringLiteral("COM%1").arg(i + 1));
+    m_ui->chipList->clear();
+    for (const ChipInfo& chip : kChips)
+        m_ui->chipList->addItem(QString::fromLatin1(chip.name));
+    m_ui->portList->setCurrentIndex(-1);
+    m_ui->chipList->setCurrentIndex(-1);
+}
+
+const ChipInfo* MainWindow::selectedChip() const
+{
+    return chipAt(chipIndex());
+}
+
+int MainWindow::chipIndex() const
+{
+    return m_ui->chipList->currentIndex();
+}
+
+void MainWindow::showStopAddress()
+{
+    if (const ChipInfo* chip = selectedChip())
+        m_ui->stopAddressLabel->setText(QString::fromLatin1(chip->lastAddress));
+}
+
+void MainWindow::refreshCaptions()
+{
+    m_ui->eraseButton->setText(messageText(2));
+    m_ui->checkBlankButton->setText(messageText(5));
+    m_ui->programButton->setText(messageText(8));
+    m_ui->readButton->setText(messageText(11));
+    m_ui->verifyButton->setText(messageText(21));
+    m_ui->lockBitsButton->setText(messageText(14));
+    m_ui->autoButton->setText(messageText(19));
+    m_ui->chipCaption->setText(messageText(24));
+    m_ui->portCaption->setText(messageText(25));
+    m_ui->startAddressCaption->setText(messageText(27));
+    m_ui->stopAddressCaption->setText(messageText(28));
+    m_ui->checksumCaption->setText(messageText(29));
+    m_ui->progressCaption->setText(messageText(30));
+}
+
+void MainWindow::showHexView()
+{
+    m_ui->hexView->setPlainText(QString::fromLatin1(hexViewText(m_image)));
+}
+
+void MainWindow::showChecksum()
+{
+    m_ui->checksumLabel->setText(QString::fromLatin1(hexWordDigits(imageChecksum(m_image))));
+}
+
+namespace {
+
+// Raised inside loadSettings for the first value that cannot be used; never leaves it.
+struct UnreadableSetting { };
+
+void selectIndex(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// A stored window edge, applied as it is unless it lies beyond any screen by far: Qt adds the
+// window's size to it (and the dialogs their offsets), which must stay within an int.
+int windowEdge(int stored)
+{
+    return std::clamp(stored, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+} // namespace
+
+void MainWindow::loadSettings()
+{
+    // Null when the settings file may not be read: then every read fails.
+    const std::unique_ptr<QSettings> settings = openSettingsStore();
+    m_ui->actionEnglish->setChecked(false);
+    m_ui->actionChinese->setChecked(false);
+
+    auto read = [&](const char* name) {
+        const std::optional<int> value
+            = settings ? readStoredInt(*settings, name) : std::optional<int>();
+        if (!value)
+            throw UnreadableSetting {};
+        return *value;
+    };
+    try {
+        // Each value takes effect as soon as it has been read.
+        selectIndex(m_ui->portList, read("ComPortIndex"));
+        selectIndex(m_ui->chipList, read("Device"));
+        move(x(), windowEdge(read("Form1Top")));
+        move(windowEdge(read("Form1Left")), y());
+        m_options.autoErase = read("blErase") != 0;
+        m_options.autoCheckBlank = read("blCheckBlank") != 0;
+        m_options.autoProgram = read("blProgramming") != 0;
+        m_options.autoVerify = read("blVerify") != 0;
+        m_options.autoLockBits = read("blWriteLockBit") != 0;
+        m_options.lockBit1 = read("blWriteLockBit1") != 0;
+        m_options.lockBit2 = read("blWriteLockBit2") != 0;
+        // The message table has English and Chinese only: any other index counts as unreadable.
+        if (!setLanguageIndex(read("Language")))
+            throw UnreadableSetting {};
+        m_ui->actionEnglish->setChecked(languageIndex() == kLanguageEnglish);
+        m_ui->actionChinese->setChecked(languageIndex() == kLanguageChinese);
+    } catch (const UnreadableSetting&) {
+        m_ui->portList->setCurrentIndex(0);
+        m_ui->chipList->setCurrentIndex(1);
+        setLanguageIndex(kLanguageEnglish);
+        m_options = Options {};
+        move(0, 0);
+        // Start-up goes on when the defaults cannot be written back: the failure is shown, and
+        // the port, the captions and the identification follow all the same.
+        runHandler([this] { saveSettings(); });
+    }
+    // The port name follows the port list's selection (COM0 with none).
+}
+
+void MainWindow::saveSettings()
+{
+    const StoredValue values[] = {
+        { "ComPortIndex", m_ui->portList->currentIndex() },
+        { "Device", m_ui->chipList->currentIndex() },
+        { "Language", languageIndex() },
+        { "Form1Top", y() },
+        { "Form1Left", x() },
+        { "blErase", m_options.autoErase ? 1 : 0 },
+        { "blCheckBlank", m_options.autoCheckBlank ? 1 : 0 },
+        { "blProgramming", m_options.autoProgram ? 1 : 0 },
+        { "blVerify", m_options.autoVerify ? 1 : 0 },
+        { "blWriteLockBit", m_options.autoLockBits ? 1 : 0 },
+        { "blWriteLockBit1", m_options.lockBit1 ? 1 : 0 },
+        { "blWriteLockBit2", m_options.lockBit2 ? 1 : 0 },
+    };
+    try {
+        writeStoredValues(values);
+    } catch (const AppError& error) {
+        // A store that cannot be written fails every save the same way, each mouse move's too.
+        // The user hears of it once, and again after a save went through or after a change of
+        // chip, port or language.
+        const QString failure = QString::fromUtf8(error.what());
+        if (failure == m_shownSaveFailure)
+            return;
+        m_shownSaveFailure = failure;
+        throw;
+    }
+    m_shownSaveFailure.clear();
+}
+
+void MainWindow::onChipChanged()
+{
+    m_shownSaveFailure.clear();
+    saveSettings();
+    showStopAddress();
+}
+
+void MainWindow::onPortChanged()
+{
+    m_shownSaveFailure.clear();
+    programmer().closePort();
+    programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    saveSettings();
+    programmer().identify();
+    programmer().warnIfNoResponse();
+}
+
+void MainWindow::setProgress(int maximum, int position)
+{
+    showProgress(*m_ui->progressBar, maximum, position);
+}
+
+void MainWindow::setProgressMaximum(int maximum)
+{
+    showProgress(*m_ui->progressBar, maximum, m_ui->progressBar->value());
+}
+
+void MainWindow::showPortStatus(int message)
+{
+    m_ui->portStatusLabel->setText(messageText(message));
+}
+
+void MainWindow::showNoResponseWarning()
+{
+    showNoResponseBox();
+}
+
+void MainWindow::showAbout()
+{
+    if (Form4)
+        Form4->exec();
+}
+
+void MainWindow::setLanguage(int language)
+{
+    m_shownSaveFailure.clear();
+    m_ui->actionEnglish->setChecked(language == kLanguageEnglish);
+    m_ui->actionChinese->setChecked(language == kLanguageChinese);
+    setLanguageIndex(language);
+    refreshCaptions();
+}
+
+void MainWindow::saveSettingsOnHover()
+{
+    saveSettings();
+}
+
+void MainWindow::openBinaryImage()
+{
+    m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|");
+    m_openFilterIndex = 2;
+    loadImage(ImageKind::Raw);
+}
+
+void MainWindow::openHexImage()
+{
+    m_openFilter = QStringLiteral("*.hex|*.hex");
+    loadImage(ImageKind::IntelHex);
+}
+
+void MainWindow::saveImage()
+{
+    const QString path = GetFileDialogs().saveFile(this, QStringLiteral("*.bin|*.bin"));
+    if (path.isEmpty())
+        return;
+    const QString reason = saveImageFile(path, m_image);
+    if (!reason.isEmpty())
+        Application::showError(
+            QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), reason));
+}
+
+void MainWindow::loadImage(ImageKind kind)
+{
+    const QString path = GetFileDialogs().openFile(this, m_openFilter, m_openFilterIndex);
+    if (path.isEmpty())
+        return;
+
+    LoadResult result;
+    {
+        // The buttons come back on however the load ends.
+        setOperationButtonsEnabled(false);
+        struct Enable {
+            MainWindow* form;
+            ~Enable() { form->setOperationButtonsEnabled(true); }
+        } enableAfter { this };
+
+        // Read into a scratch image, so that a file that cannot be read changes nothing.
+        auto scratch = std::make_unique<ImageBuffer>();
+        result = loadImageFile(path, kind, *scratch);
+        if (result.ok()) {
+            m_image = *scratch;
+            setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
+            showHexView();
+            showChecksum();
+        }
+    }
+
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!result.ok())
+        Application::showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error));
+    else if (const QString warning = loadWarning(result, shownPath); !warning.isEmpty())
+        Application::showWarning(warning);
+}
+
+void MainWindow::setOperationButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : { m_ui->eraseButton, m_ui->checkBlankButton, m_ui->programButton,
+             m_ui->readButton, m_ui->verifyButton, m_ui->autoButton, m_ui->lockBitsButton })
+        button->setEnabled(enabled);
+}
+
+void MainWindow::onFirstActivation()
+{
+    programmer().warnIfNoResponse();
+}
+
+void MainWindow::onClose()
+{
+    saveSettings();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Only the first activation counts: dialogs and message boxes hand the focus back later.
+    // A desktop without a window manager, or one that keeps the focus elsewhere at start-up,
+    // never activates the window; its first showing then stands in for the activation.
+    if (event->type() == QEvent::WindowActivate) {
+        activateOnce();
+    } else if (event->type() == QEvent::Show && !m_activatedOnce) {
+        QTimer::singleShot(0, this, &MainWindow::activateOnce);
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::activateOnce()
+{
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    runHandler([this] { onFirstActivation(); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->hexView->viewport() && event->type() == QEvent::MouseMove)
+        runHandler([this] { saveSettingsOnHover(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The user asked to quit: a save that fails is shown, and the window closes all the same.
+    runHandler([this] { onClose(); });
+    event->accept();
+}
+
+// The operation dialogs. Their captions are fixed and English in both languages; everything
+// else is taken from the message table at each opening.
+namespace {
+void openOperationDialog(const char* caption, int description, int code)
+{
+    Ui::OperationDialog* dialog = Form2->ui();
+    Form2->setWindowTitle(QString::fromLatin1(caption));
+    dialog->runButton->setText(messageText(0));
+    dialog->cancelButton->setText(messageText(1));
+    dialog->descriptionLabel->setText(messageText(description));
+    if (code == kOpErase)
+        dialog->resultLabel->setText(messageText(4)); // the erase returns nothing to judge
+    dialog->resultLabel->hide();
+    OperationCode = code;
+    Form2->exec();
+}
+
+void openLockBitDialog(bool autoMode, const Options& options)
+{
+    Ui::LockAndAutoDialog* dialog = Form3->ui();
+    Form3->setWindowTitle(
+        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
+    dialog->runButton->setText(messageText(0));
+    dialog->cancelButton->setText(messageText(1));
+    dialog->descriptionLabel->setText(messageText(autoMode ? 19 : 14));
+    dialog->resultLabel->hide();
+    for (QCheckBox* box : { dialog->eraseBox, dialog->checkBlankBox, dialog->programBox })
+        box->setVisible(autoMode);
+    if (autoMode) {
+        dialog->eraseBox->setText(messageText(3));
+        dialog->checkBlankBox->setText(messageText(5));
+        dialog->programBox->setText(messageText(8));
+        dialog->sharedBox1->setText(messageText(21));
+        dialog->sharedBox2->setText(messageText(18));
+        dialog->eraseBox->setChecked(options.autoErase);
+        dialog->checkBlankBox->setChecked(options.autoCheckBlank);
+        dialog->programBox->setChecked(options.autoProgram);
+        dialog->sharedBox1->setChecked(options.autoVerify);
+        dialog->sharedBox2->setChecked(options.autoLockBits);
+    } else {
+        dialog->sharedBox1->setText(messageText(16));
+        dialog->sharedBox2->setText(messageText(17));
+        dialog->sharedBox1->setChecked(options.lockBit1);
+        dialog->sharedBox2->setChecked(options.lockBit2);
+    }
+    OperationCode = autoMode ? kOpAuto : kOpWriteLockBit;
+    Form3->exec();
+}
+} // namespace
+
+void MainWindow::onEraseClicked()
+{
+    openOperationDialog("Erase", 3, kOpErase);
+}
+
+void MainWindow::onCheckBlankClicked()
+{
+    openOperationDialog("CheckBlank", 5, kOpCheckBlank);
+}
+
+void MainWindow::onProgramClicked()
+{
+    openOperationDialog("Programming", 8, kOpProgramming);
+}
+
+void MainWindow::onReadClicked()
+{
+    openOperationDialog("Read", 12, kOpRead);
+}
+
+void MainWindow::onVerifyClicked()
+{
+    openOperationDialog("Verify", 21, kOpVerify);
+}
+
+void MainWindow::onLockBitsClicked()
+{
+    openLockBitDialog(false, options());
+}
+
+void MainWindow::onAutoClicked()
+{
+    openLockBitDialog(true, options());
+}

@@ -1,0 +1,42 @@
+#include "rundialog.h"
+
+#include "application.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+void RunDialog::showEvent(QShowEvent* event)
+{
+    // Activated at each opening only: closing a message box hands the focus back to the dialog
+    // without counting as a new activation, and a dialog the user moved stays where it is.
+    placeAndEnable();
+    QDialog::showEvent(event);
+}
+
+void RunDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the buttons and boxes leave alone reach the dialog; Esc closes it from any control.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    // Enter presses the button that has the focus and nothing else. The layouts make neither
+    // button a default button, which Enter on a check box would press (RUN, that is).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->isVisible() && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RunDialog::done(int result)
+{
+    // Cancel, Esc and the close box all end here. The dialog closes even when onClose fails
+    // (the settings cannot be written, say); the error is shown.
+    runHandler([this] { onClose(); });
+    QDialog::done(result);
+}

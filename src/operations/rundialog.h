@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+// What the two operation dialogs share: modal, activated at each opening, closed by Cancel, the
+// close box or Esc typed in any of their controls, and every way of closing runs onClose.
+// Enter presses only a button that has the focus.
+class RunDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    // Run at each opening, before the dialog shows: its place beside the main window and RUN.
+    virtual void placeAndEnable() = 0;
+    // Run by every way of closing; an error it raises is shown and the dialog closes all the same.
+    virtual void onClose() = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+};
