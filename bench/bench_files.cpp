@@ -2,8 +2,12 @@
 // takes to rebuild. Run with QT_QPA_PLATFORM=offscreen where there is no display.
 #include "application.h"
 #include "image/imagefiles.h"
+#include "link/virtualclock.h"
 #include "mainwindow.h"
+#include "settings/settingsstore.h"
+#include "simulator/simline.h"
 #include "ui_mainwindow.h"
+#include "windowservices.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -90,7 +94,10 @@ int main(int argc, char** argv)
     }
     std::printf("Intel HEX file load (file in the page cache): %.0f MB/s\n", best);
 
-    MainWindow form;
+    const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    auto clock = std::make_shared<VirtualClock>();
+    MainWindow form(benchServices([settingsFile] { return iniSettingsFile(settingsFile); }, clock,
+        simulatedLines(std::make_shared<SimulatedProgrammer>(clock), clock)));
     constexpr int kRebuilds = 50;
     qint64 textNs = 0;
     qint64 viewNs = 0;

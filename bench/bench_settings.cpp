@@ -2,8 +2,11 @@
 // The store lives in a temporary folder; the user's own settings are never touched.
 
 #include "application.h"
+#include "link/virtualclock.h"
 #include "mainwindow.h"
 #include "settings/settingsstore.h"
+#include "simulator/simline.h"
+#include "windowservices.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,9 +41,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
     QString storePath = path;
-    SetSettingsFactory([&storePath] { return iniSettingsFile(storePath); });
-
-    MainWindow form;
+    auto clock = std::make_shared<VirtualClock>();
+    MainWindow form(benchServices([&storePath] { return iniSettingsFile(storePath); }, clock,
+        simulatedLines(std::make_shared<SimulatedProgrammer>(clock), clock)));
 
     const double unchanged = MeanMicroseconds([&](int) { form.saveSettingsOnHover(); });
     std::printf(
@@ -72,7 +75,6 @@ int main(int argc, char** argv)
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
-    SetSettingsFactory([&storePath] { return iniSettingsFile(storePath); });
     long reported = 0;
     long saves = 0;
     const double failing = MeanMicroseconds([&](int) {
@@ -86,6 +88,5 @@ int main(int argc, char** argv)
     std::printf("store cannot be written:                           %8.1f us per save, "
                 "%ld of %ld saves reported the error\n",
         failing, reported, saves);
-    SetSettingsFactory({});
     return reported == 1 ? 0 : 1;
 }

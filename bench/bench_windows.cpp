@@ -14,6 +14,7 @@
 #include "settings/settingsstore.h"
 #include "ui_lockandautodialog.h"
 #include "ui_mainwindow.h"
+#include "windowservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,18 +115,18 @@ int main(int argc, char** argv)
 
     QTemporaryDir settingsDir;
     const QString settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
-    SetSettingsFactory([settingsFile] { return iniSettingsFile(settingsFile); });
-
     Application app(argc, argv);
     auto clock = std::make_shared<RealClock>();
-    SetAppServices(AppServices { portLines(clock, true), clock });
+    const SettingsStore::Places places = [settingsFile] { return iniSettingsFile(settingsFile); };
+    Services services = benchServices(
+        places, clock, portLines(clock, std::make_shared<SettingsStore>(places), true));
     FirstPaint paint(sinceMain);
     QElapsedTimer identification;
     identification.start();
-    CreateForms(); // identifies the programmer: four 200 ms reset phases
+    MainWindow window(services); // identifies the programmer: four 200 ms reset phases
     const double formsMs = double(sinceMain.nsecsElapsed()) / 1e6;
-    Form1->installEventFilter(&paint);
-    Form1->show();
+    window.installEventFilter(&paint);
+    window.show();
     while (paint.atMs < 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
     std::printf("Windows program, offscreen, simulated programmer, real time\n");
     std::printf("main() to windows created:        %8.1f ms (identification included)\n", formsMs);
     std::printf("main() to first paint:            %8.1f ms\n", paint.atMs);
-    std::printf("programmer present: %s\n", Form1->programmer().isPresent() ? "yes" : "no");
+    std::printf("programmer present: %s\n", window.programmer().isPresent() ? "yes" : "no");
     std::printf("peak resident after start-up:     %8.1f MB (now %.1f MB; target < 80)\n",
         statusMb("VmHWM:"), statusMb("VmRSS:"));
     // The program itself, started as a child process and timed from outside until it reports its
@@ -162,12 +163,12 @@ int main(int argc, char** argv)
     // A full automatic sequence through the real dialogs: erase, blank check, programming,
     // verify and both lock bits.
     const int chip = quick ? 0 : 2;
-    Form1->ui()->chipList->setCurrentIndex(chip);
+    window.ui()->chipList->setCurrentIndex(chip);
     QElapsedTimer autoRun;
     double cpuAtStart = 0;
     QString result;
     QTimer::singleShot(0, [&] {
-        Ui::LockAndAutoDialog* dialog = Form3->ui();
+        Ui::LockAndAutoDialog* dialog = window.lockAndAutoDialog().ui();
         for (QCheckBox* box : { dialog->eraseBox, dialog->checkBlankBox, dialog->programBox,
                  dialog->sharedBox1, dialog->sharedBox2 })
             box->setChecked(true);
@@ -178,16 +179,16 @@ int main(int argc, char** argv)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        Ui::LockAndAutoDialog* dialog = Form3->ui();
+        Ui::LockAndAutoDialog* dialog = window.lockAndAutoDialog().ui();
         if (autoRun.isValid() && dialog->runButton->isEnabled() && !dialog->resultLabel->isHidden()
             && !dialog->resultLabel->text().isEmpty()) {
             result = dialog->resultLabel->text();
             poll.stop();
-            Form3->close();
+            window.lockAndAutoDialog().close();
         }
     });
     poll.start();
-    Form1->onAutoClicked(); // the modal dialog; returns when the poll has closed it
+    window.openOperation(kOpAuto); // the modal dialog; returns when the poll has closed it
     const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
     const double autoCpu = (cpuSeconds() * 1e3) - cpuAtStart;
     // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify
@@ -202,6 +203,5 @@ int main(int argc, char** argv)
         result.toUtf8().constData());
     std::printf("peak resident after the sequence: %8.1f MB (now %.1f MB; target < 80)\n",
         statusMb("VmHWM:"), statusMb("VmRSS:"));
-    DestroyForms();
     return 0;
 }

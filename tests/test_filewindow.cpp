@@ -48,8 +48,7 @@ class TestFileWindow : public QObject {
     std::unique_ptr<MainWindow> form;
     Ui::MainWindow* ui = nullptr;
     std::shared_ptr<FakeDialogs> dialogs;
-    QStringList errors;
-    QStringList warnings;
+    std::shared_ptr<RecordedMessages> messages;
     QTemporaryDir dir;
 
     // What a load or a save must leave alone when it fails or is cancelled.
@@ -93,21 +92,14 @@ private slots:
     {
         setLanguageIndex(kLanguageEnglish);
         dialogs = std::make_shared<FakeDialogs>();
-        SetFileDialogs(dialogs);
-        errors.clear();
-        warnings.clear();
-        Application::setErrorReporter([this](const QString& m) { errors << m; });
-        Application::setWarningReporter([this](const QString& m) { warnings << m; });
-        form = std::make_unique<MainWindow>();
+        messages = std::make_shared<RecordedMessages>();
+        Services services = testServices();
+        services.fileDialogs = dialogs;
+        services.messages = messages;
+        form = std::make_unique<MainWindow>(services);
         ui = form->ui();
     }
-    void cleanup()
-    {
-        form.reset();
-        SetFileDialogs(nullptr);
-        Application::setErrorReporter({});
-        Application::setWarningReporter({});
-    }
+    void cleanup() { form.reset(); }
 
     void loadsFromMenuAndButtons_data()
     {
@@ -151,8 +143,8 @@ private slots:
         QCOMPARE(ui->checksumLabel->text(), QStringLiteral("04CD"));
         QCOMPARE(form->image()[5000], std::uint8_t(0));
         QVERIFY(allOperationButtonsEnabled());
-        QVERIFY2(
-            errors.isEmpty() && warnings.isEmpty(), qPrintable(errors.join(warnings.join(""))));
+        QVERIFY2(messages->errors.isEmpty() && messages->warnings.isEmpty(),
+            qPrintable(messages->errors.join(messages->warnings.join(""))));
     }
 
     void rawLoaderSetsIndexTwoAndHexLoaderKeepsIt()
@@ -218,7 +210,7 @@ private slots:
         form->findChild<QPushButton*>(control)->click();
         QVERIFY(shown() == before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
-        QVERIFY(errors.isEmpty() && warnings.isEmpty());
+        QVERIFY(messages->errors.isEmpty() && messages->warnings.isEmpty());
         QVERIFY(allOperationButtonsEnabled());
     }
 
@@ -246,13 +238,13 @@ private slots:
         dialogs->path = dir.filePath(name);
         form->findChild<QPushButton*>(control)->click();
         QVERIFY(shown() == before);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(
-            errors[0].contains(QDir::toNativeSeparators(dialogs->path)), qPrintable(errors[0]));
-        QVERIFY2(errors[0].count(QLatin1Char('\n')) >= 1
-                && !errors[0].section('\n', 1).trimmed().isEmpty(),
-            qPrintable(errors[0])); // the reason follows the name
-        QVERIFY(warnings.isEmpty());
+        QCOMPARE(messages->errors.size(), 1);
+        QVERIFY2(messages->errors[0].contains(QDir::toNativeSeparators(dialogs->path)),
+            qPrintable(messages->errors[0]));
+        QVERIFY2(messages->errors[0].count(QLatin1Char('\n')) >= 1
+                && !messages->errors[0].section('\n', 1).trimmed().isEmpty(),
+            qPrintable(messages->errors[0])); // the reason follows the name
+        QVERIFY(messages->warnings.isEmpty());
         QVERIFY(allOperationButtonsEnabled());
     }
 
@@ -264,11 +256,13 @@ private slots:
             ":00000001FF\r\n");
         dialogs->path = path;
         ui->openHexButton->click();
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings[0].contains(QStringLiteral("3 damaged record")), qPrintable(warnings[0]));
-        QVERIFY2(warnings[0].contains(QStringLiteral("line 2")), qPrintable(warnings[0]));
-        QVERIFY(warnings[0].contains(QDir::toNativeSeparators(path)));
-        QVERIFY(errors.isEmpty());
+        QCOMPARE(messages->warnings.size(), 1);
+        QVERIFY2(messages->warnings[0].contains(QStringLiteral("3 damaged record")),
+            qPrintable(messages->warnings[0]));
+        QVERIFY2(messages->warnings[0].contains(QStringLiteral("line 2")),
+            qPrintable(messages->warnings[0]));
+        QVERIFY(messages->warnings[0].contains(QDir::toNativeSeparators(path)));
+        QVERIFY(messages->errors.isEmpty());
         QCOMPARE(form->image()[3], std::uint8_t(4));
         QCOMPARE(form->image()[0x10], std::uint8_t(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - damaged.hex"));
@@ -303,16 +297,16 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
         QCOMPARE(form->image(), ImageBuffer {});
         QCOMPARE(ui->checksumLabel->text(), QStringLiteral("0000"));
-        QVERIFY(errors.isEmpty());
+        QVERIFY(messages->errors.isEmpty());
         QVERIFY(allOperationButtonsEnabled());
         if (!warned) {
-            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('|')));
+            QVERIFY2(messages->warnings.isEmpty(), qPrintable(messages->warnings.join('|')));
             return;
         }
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings[0].contains(QStringLiteral("holds no data records"))
-                && warnings[0].contains(QDir::toNativeSeparators(path)),
-            qPrintable(warnings[0]));
+        QCOMPARE(messages->warnings.size(), 1);
+        QVERIFY2(messages->warnings[0].contains(QStringLiteral("holds no data records"))
+                && messages->warnings[0].contains(QDir::toNativeSeparators(path)),
+            qPrintable(messages->warnings[0]));
     }
 
     void saveWritesTheShownBytes()
@@ -331,7 +325,7 @@ private slots:
         QCOMPARE(dialogs->saveFilters, QStringList { QStringLiteral("*.bin|*.bin") });
         QCOMPARE(readFile(dialogs->path), kilobyte + QByteArray(3072, 0)); // the name as typed
         QVERIFY(shown() == before);
-        QVERIFY(errors.isEmpty());
+        QVERIFY(messages->errors.isEmpty());
     }
 
     void failedSaveShowsTheErrorAndKeepsTheOldFile_data()
@@ -379,9 +373,9 @@ private slots:
 #else
         ui->saveButton->click();
 #endif
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(
-            errors[0].contains(QDir::toNativeSeparators(dialogs->path)), qPrintable(errors[0]));
+        QCOMPARE(messages->errors.size(), 1);
+        QVERIFY2(messages->errors[0].contains(QDir::toNativeSeparators(dialogs->path)),
+            qPrintable(messages->errors[0]));
         QCOMPARE(readFile(here.filePath(QStringLiteral("old.bin"))), old);
         QCOMPARE(readFile(here.filePath(QStringLiteral("plain.bin"))), old);
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());

@@ -1,12 +1,10 @@
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
 #include "mainwindow.h"
-#include "services.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "ui_mainwindow.h"
-#include "warningbox.h"
 #include "windowtest.h"
 
 #include <QComboBox>
@@ -45,12 +43,13 @@ class TestLinkWindow : public QObject {
 
     std::shared_ptr<VirtualClock> clock;
     std::shared_ptr<SimulatedProgrammer> box;
+    Services services;
     std::unique_ptr<MainWindow> form;
     QStringList warnings;
 
     void makeWindow()
     {
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(services);
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
@@ -62,19 +61,17 @@ private slots:
         setLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);
-        SetAppServices(AppServices { simulatedLines(box, clock), clock });
+        services = testServices(box, clock);
         warnings.clear();
-        SetWarningBoxHook([this](const QString& caption, const QString& text) {
+        auto messages = std::make_shared<RecordedMessages>();
+        messages->onNoResponse = [this](const QString& caption, const QString& text) {
             QCOMPARE(caption, QStringLiteral("Warning"));
             QCOMPARE(text, noResponseText());
             warnings << text;
-        });
+        };
+        services.messages = messages;
     }
-    void cleanup()
-    {
-        form.reset();
-        SetWarningBoxHook({});
-    }
+    void cleanup() { form.reset(); }
 
     void programmerPresentAtStartUp()
     {
@@ -90,7 +87,7 @@ private slots:
     void nothingAnsweringWarnsOnceAtFirstActivation()
     {
         box->faults.silent = true;
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(services);
         QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
         QVERIFY(warnings.isEmpty()); // not before the window is shown
         form->show();
@@ -113,7 +110,7 @@ private slots:
     void warningWithoutActivation()
     {
         box->faults.silent = true;
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(services);
         form->setAttribute(Qt::WA_ShowWithoutActivating);
         form->show();
         QTRY_COMPARE(warnings.size(), 1);
@@ -143,36 +140,37 @@ private slots:
     {
         // The stored port index as the box sees the identification's first DTR pulse.
         std::optional<int> storedAtPulse;
-        SetAppServices(AppServices {
-            [this, &storedAtPulse, lines = simulatedLines(box, clock)](const QString& name) {
-                struct Watched : SerialLine {
-                    std::unique_ptr<SerialLine> line;
-                    std::optional<int>* stored;
-                    bool open() override { return line->open(); }
-                    void close() override { line->close(); }
-                    void setQueueSizes(int in, int out) override { line->setQueueSizes(in, out); }
-                    void setDtr(bool raised) override
-                    {
-                        if (raised && !*stored)
-                            *stored = readStoredInt(*openSettingsStore(), "ComPortIndex");
-                        line->setDtr(raised);
-                    }
-                    void purgeReceive() override { line->purgeReceive(); }
-                    void writeByte(std::uint8_t byte) override { line->writeByte(byte); }
-                    int read(std::uint8_t* buffer, int maxBytes) override
-                    {
-                        return line->read(buffer, maxBytes);
-                    }
-                    bool lost() const override { return line->lost(); }
-                    QString failureReason() const override { return line->failureReason(); }
-                    QString device() const override { return line->device(); }
-                };
-                auto watched = std::make_unique<Watched>();
-                watched->line = lines(name);
-                watched->stored = &storedAtPulse;
-                return watched;
-            },
-            clock });
+        services.lines
+            = [this, &storedAtPulse, lines = simulatedLines(box, clock)](const QString& name) {
+                  struct Watched : SerialLine {
+                      std::unique_ptr<SerialLine> line;
+                      std::optional<int>* stored;
+                      const SettingsStore* settings;
+                      bool open() override { return line->open(); }
+                      void close() override { line->close(); }
+                      void setQueueSizes(int in, int out) override { line->setQueueSizes(in, out); }
+                      void setDtr(bool raised) override
+                      {
+                          if (raised && !*stored)
+                              *stored = readStoredInt(*settings->open(), "ComPortIndex");
+                          line->setDtr(raised);
+                      }
+                      void purgeReceive() override { line->purgeReceive(); }
+                      void writeByte(std::uint8_t byte) override { line->writeByte(byte); }
+                      int read(std::uint8_t* buffer, int maxBytes) override
+                      {
+                          return line->read(buffer, maxBytes);
+                      }
+                      bool lost() const override { return line->lost(); }
+                      QString failureReason() const override { return line->failureReason(); }
+                      QString device() const override { return line->device(); }
+                  };
+                  auto watched = std::make_unique<Watched>();
+                  watched->line = lines(name);
+                  watched->stored = &storedAtPulse;
+                  watched->settings = services.settings.get();
+                  return watched;
+              };
         makeWindow();
         storedAtPulse.reset();
         box->clearRecord();
@@ -199,8 +197,8 @@ private slots:
 
     void portThatCannotOpen()
     {
-        SetAppServices(AppServices { [](const QString&) { return nullptr; }, clock });
-        form = std::make_unique<MainWindow>();
+        services.lines = [](const QString&) -> std::unique_ptr<SerialLine> { return nullptr; };
+        form = std::make_unique<MainWindow>(services);
         QCOMPARE(
             form->ui()->portStatusLabel->text(), messageText(32)); // from the start-up's openPort
         QVERIFY(warnings.isEmpty());

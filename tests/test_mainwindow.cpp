@@ -37,14 +37,15 @@ private slots:
     {
         setLanguageIndex(kLanguageEnglish);
         // Every case starts as on a first run (the store is in the tests' scratch folder).
-        QFile::remove(openSettingsStore()->fileName());
-        form = std::make_unique<MainWindow>();
+        const Services services = testServices();
+        QFile::remove(services.settings->open()->fileName());
+        form = std::make_unique<MainWindow>(services);
         ui = form->ui();
     }
     void cleanup()
     {
         form.reset();
-        Application::setErrorReporter({});
+        applicationMessages()->clear();
     }
 
     void controlsStandWhereTheLayoutPutsThem_data()
@@ -117,7 +118,7 @@ private slots:
             QVERIFY(!pixmap.isNull());
             QCOMPARE(pixmap.size(), QSize(22, 20));
         }
-        AboutDialog about;
+        AboutDialog& about = form->aboutDialog();
         QCOMPARE(about.ui()->pictureLabel->pixmap().size(), QSize(140, 42));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillmar"));
         QCOMPARE(about.pos(), QPoint(342, 291));
@@ -219,12 +220,11 @@ private slots:
 
     void errorEscapingAnEventReachesTheErrorBoxAndTheProgramGoesOn()
     {
-        QStringList shown;
-        Application::setErrorReporter([&](const QString& message) { shown << message; });
         ThrowingHandler handler;
         QEvent event(QEvent::User);
         QCOMPARE(QCoreApplication::sendEvent(&handler, &event), false);
-        QCOMPARE(shown, QStringList { QStringLiteral("Failed to set data for 'Device'") });
+        QCOMPARE(applicationMessages()->errors,
+            QStringList { QStringLiteral("Failed to set data for 'Device'") });
         QVERIFY(!handler.finished);
         // The event loop still runs and delivers the next event.
         bool ran = false;

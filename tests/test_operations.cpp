@@ -3,14 +3,12 @@
 #include "mainwindow.h"
 #include "operations/lockandautodialog.h"
 #include "operations/operationdialog.h"
-#include "services.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
 #include "ui_lockandautodialog.h"
 #include "ui_mainwindow.h"
 #include "ui_operationdialog.h"
-#include "warningbox.h"
 #include "windowtest.h"
 
 #include <QCheckBox>
@@ -67,31 +65,38 @@ class TestOperations : public QObject {
     std::unique_ptr<QTemporaryDir> settingsDir;
     std::shared_ptr<VirtualClock> clock;
     std::shared_ptr<SimulatedProgrammer> box;
-    QStringList warnings; // warning boxes shown (and dismissed)
-    QStringList errors; // error boxes
-    QStringList appWarnings; // the application's warning boxes (Application::showWarning)
+    // The message boxes shown (and dismissed): errors, warnings and no-response warnings.
+    std::shared_ptr<RecordedMessages> messages;
+    std::shared_ptr<ManualTicks> ticks;
+    std::unique_ptr<MainWindow> window;
 
-    Ui::MainWindow* main() { return Form1->ui(); }
-    Ui::OperationDialog* op() { return Form2->ui(); }
-    Ui::LockAndAutoDialog* lock() { return Form3->ui(); }
+    Services services()
+    {
+        Services result = testServices(box, clock);
+        result.settings = std::make_shared<SettingsStore>([this] {
+            return iniSettingsFile(settingsDir->filePath(QStringLiteral("settings.ini")));
+        });
+        result.messages = messages;
+        result.ticks = ticks;
+        return result;
+    }
+    OperationDialog* operationDialog() { return &window->operationDialog(); }
+    LockAndAutoDialog* lockDialog() { return &window->lockAndAutoDialog(); }
+    Ui::MainWindow* main() { return window->ui(); }
+    Ui::OperationDialog* op() { return operationDialog()->ui(); }
+    Ui::LockAndAutoDialog* lock() { return lockDialog()->ui(); }
 
     void selectChip(int index)
     {
         main()->chipList->setCurrentIndex(index);
-        Form1->showStopAddress();
+        window->showStopAddress();
     }
     // An image that is different at every address of the largest chip.
     void fillImage()
     {
-        ImageBuffer& image = Form1->image();
+        ImageBuffer& image = window->image();
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = static_cast<std::uint8_t>((a * 7 + a / 256 + 3) & 0xFF);
-    }
-    // Ticks as the timer's connection delivers them: an error goes to the error box.
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            runHandler([] { Form2->onTick(); });
     }
     std::size_t mark() const { return box->record().size(); }
 
@@ -100,31 +105,15 @@ private slots:
     {
         // Every test starts from a settings store of its own (first start: English, AT89C2051).
         settingsDir = std::make_unique<QTemporaryDir>();
-        SetSettingsFactory([this] {
-            return iniSettingsFile(settingsDir->filePath(QStringLiteral("settings.ini")));
-        });
         setLanguageIndex(kLanguageEnglish);
         clock = std::make_shared<VirtualClock>();
         box = std::make_shared<SimulatedProgrammer>(clock);
-        SetAppServices({ simulatedLines(box, clock), clock });
-        OperationDialog::setManualTicks(true);
-        warnings.clear();
-        errors.clear();
-        appWarnings.clear();
-        Application::setErrorReporter([this](const QString& message) { errors << message; });
-        Application::setWarningReporter([this](const QString& message) { appWarnings << message; });
-        SetWarningBoxHook([this](const QString& caption, const QString&) { warnings << caption; });
-        CreateForms();
+        messages = std::make_shared<RecordedMessages>();
+        ticks = std::make_shared<ManualTicks>();
+        window = std::make_unique<MainWindow>(services());
         selectChip(0);
     }
-    void cleanup()
-    {
-        DestroyForms();
-        SetWarningBoxHook({});
-        SetSettingsFactory({});
-        Application::setErrorReporter({});
-        Application::setWarningReporter({});
-    }
+    void cleanup() { window.reset(); }
 
     void dialogControlsStandWhereTheLayoutPutsThem_data()
     {
@@ -132,7 +121,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         auto row = [](int form, const char* name, int x, int y, int w, int h) {
-            QTest::addRow("Form%d.%s", form, name)
+            QTest::addRow("%s.%s", form == 2 ? "operation" : "lockAndAuto", name)
                 << form << QString::fromLatin1(name) << QRect(x, y, w, h);
         };
         row(2, "descriptionLabel", 0, 24, 224, 24);
@@ -154,30 +143,29 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
-        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         auto* widget = dialog->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(Form2->size(), QSize(226, 141));
-        QCOMPARE(Form3->size(), QSize(215, 220));
-        QCOMPARE(Form2->tickTimer()->interval(), 120);
-        QCOMPARE(Form2->tickTimer()->timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
+        QCOMPARE(operationDialog()->size(), QSize(226, 141));
+        QCOMPARE(lockDialog()->size(), QSize(215, 220));
     }
 
     void tabOrderFollowsTheLayout_data()
     {
         QTest::addColumn<int>("form");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Form2") << 2 << QStringList { "runButton", "cancelButton" };
-        QTest::newRow("Form3") << 3
-                               << QStringList { "runButton", "cancelButton", "eraseBox",
-                                      "checkBlankBox", "programBox", "sharedBox1", "sharedBox2" };
+        QTest::newRow("operation dialog") << 2 << QStringList { "runButton", "cancelButton" };
+        QTest::newRow("lock-bit dialog")
+            << 3
+            << QStringList { "runButton", "cancelButton", "eraseBox", "checkBlankBox", "programBox",
+                   "sharedBox1", "sharedBox2" };
     }
     void tabOrderFollowsTheLayout()
     {
         QFETCH(int, form);
         QFETCH(QStringList, order);
-        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QWidget* first = dialog->findChild<QWidget*>(order.first());
         QVERIFY(first);
         QStringList chain;
@@ -217,7 +205,7 @@ private slots:
         QFETCH(int, description);
         QFETCH(int, code);
         setLanguageIndex(language);
-        Options& options = Form1->options();
+        Options& options = window->options();
         options = Options {};
         options.autoErase = false;
         options.autoVerify = false;
@@ -226,15 +214,14 @@ private slots:
             main()->programButton, main()->readButton, main()->verifyButton, main()->lockBitsButton,
             main()->autoButton };
         const bool single = code < 5;
-        QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = single ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
         result->show();
-        OperationCode = -1;
         WhileOpen(
             dialog, [&] { buttons[button]->click(); },
             [&] {
                 QCOMPARE(dialog->windowTitle(), caption);
-                QCOMPARE(OperationCode, code);
+                QCOMPARE(single ? operationDialog()->operation() : lockDialog()->mode(), code);
                 QVERIFY(!result->isVisible());
                 QLabel* label1 = single ? op()->descriptionLabel : lock()->descriptionLabel;
                 QCOMPARE(label1->text(), messageText(description));
@@ -274,17 +261,17 @@ private slots:
     {
         QTest::addColumn<int>("form");
         QTest::addColumn<QPoint>("offset");
-        QTest::newRow("Form2") << 2 << QPoint(182, 125);
-        QTest::newRow("Form3") << 3 << QPoint(162, 95);
+        QTest::newRow("operation dialog") << 2 << QPoint(182, 125);
+        QTest::newRow("lock-bit dialog") << 3 << QPoint(162, 95);
     }
     void dialogsStandBesideTheMainWindow()
     {
         QFETCH(int, form);
         QFETCH(QPoint, offset);
-        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QPushButton* opener = form == 2 ? main()->readButton : main()->lockBitsButton;
         for (const QPoint mainAt : { QPoint(40, 30), QPoint(40, 30), QPoint(120, 70) }) {
-            Form1->move(mainAt);
+            window->move(mainAt);
             QPoint placed;
             WhileOpen(
                 dialog, [&] { opener->click(); },
@@ -300,20 +287,20 @@ private slots:
     {
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("control");
-        QTest::newRow("Form2 RUN") << 2 << "runButton";
-        QTest::newRow("Form2 Cancel") << 2 << "cancelButton";
-        QTest::newRow("Form2 itself") << 2 << "";
-        QTest::newRow("Form3 RUN") << 3 << "runButton";
-        QTest::newRow("Form3 Cancel") << 3 << "cancelButton";
-        QTest::newRow("Form3 CheckBox1") << 3 << "eraseBox";
-        QTest::newRow("Form3 CheckBox5") << 3 << "sharedBox2";
-        QTest::newRow("Form3 itself") << 3 << "";
+        QTest::newRow("operation dialog RUN") << 2 << "runButton";
+        QTest::newRow("operation dialog Cancel") << 2 << "cancelButton";
+        QTest::newRow("operation dialog itself") << 2 << "";
+        QTest::newRow("lock-bit dialog RUN") << 3 << "runButton";
+        QTest::newRow("lock-bit dialog Cancel") << 3 << "cancelButton";
+        QTest::newRow("lock-bit dialog eraseBox") << 3 << "eraseBox";
+        QTest::newRow("lock-bit dialog sharedBox2") << 3 << "sharedBox2";
+        QTest::newRow("lock-bit dialog itself") << 3 << "";
     }
     void escapeClosesFromAnyControl()
     {
         QFETCH(int, form);
         QFETCH(QString, control);
-        QDialog* dialog = form == 2 ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = form == 2 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QPushButton* opener = form == 2 ? main()->checkBlankButton : main()->autoButton;
         bool closedByEsc = false;
         WhileOpen(
@@ -364,8 +351,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(bool, runs);
-        Form1->options() = Options {}; // every step and both lock bits ticked
-        QDialog* dialog = code < 5 ? static_cast<QDialog*>(Form2) : Form3;
+        window->options() = Options {}; // every step and both lock bits ticked
+        QDialog* dialog = code < 5 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QPushButton* opener = code == 1 ? main()->checkBlankButton
             : code == 5                 ? main()->lockBitsButton
                                         : main()->autoButton;
@@ -397,7 +384,7 @@ private slots:
         for (bool blank : { true, false }) {
             box->faults.notBlank = !blank;
             WhileOpen(
-                Form2, [&] { main()->checkBlankButton->click(); },
+                operationDialog(), [&] { main()->checkBlankButton->click(); },
                 [&] {
                     op()->runButton->click();
                     QVERIFY(op()->resultLabel->isVisible());
@@ -411,7 +398,7 @@ private slots:
     {
         box->flash.fill(0x12);
         WhileOpen(
-            Form2, [&] { main()->eraseButton->click(); },
+            operationDialog(), [&] { main()->eraseButton->click(); },
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
@@ -440,17 +427,17 @@ private slots:
         QFETCH(bool, success);
         selectChip(chip);
         fillImage();
-        std::copy_n(Form1->image().begin(), box->flash.size(), box->flash.begin());
+        std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
         if (differentAt >= 0)
             box->flash[static_cast<std::size_t>(differentAt)] ^= 0x01;
         WhileOpen(
-            Form2, [&] { main()->verifyButton->click(); },
+            operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
                 QCOMPARE(op()->resultLabel->text(), messageText(success ? 22 : 23));
             });
-        QVERIFY(warnings.isEmpty());
+        QVERIFY(messages->noResponse.isEmpty());
     }
 
     // Bytes that did not come back never compare equal, not even with zeros in the image.
@@ -463,20 +450,20 @@ private slots:
     void verifyFailsOnAShortReadBack()
     {
         QFETCH(int, limit);
-        ImageBuffer& image = Form1->image();
+        ImageBuffer& image = window->image();
         image.fill(0x00);
         for (int a = 0; a < limit; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a + 1);
         std::copy_n(image.begin(), box->flash.size(), box->flash.begin());
         box->faults.readBackLimit = limit;
         WhileOpen(
-            Form2, [&] { main()->verifyButton->click(); },
+            operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
                 QCOMPARE(op()->resultLabel->text(), messageText(23));
             });
-        QVERIFY(errors.isEmpty());
+        QVERIFY(messages->errors.isEmpty());
     }
 
     // The line drops (the adapter pulled out) while an operation runs: the error box names the
@@ -524,10 +511,10 @@ private slots:
         QFETCH(int, success);
         fillImage();
         if (code == kOpVerify)
-            std::copy_n(Form1->image().begin(), box->flash.size(), box->flash.begin());
-        Form1->options() = Options {};
+            std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
+        window->options() = Options {};
         const bool single = code < kOpWriteLockBit;
-        QDialog* dialog = single ? static_cast<QDialog*>(Form2) : Form3;
+        QDialog* dialog = single ? static_cast<QDialog*>(operationDialog()) : lockDialog();
         QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
         QPushButton* run = single ? op()->runButton : lock()->runButton;
         const QList<QPushButton*> openers { main()->eraseButton, main()->checkBlankButton,
@@ -535,7 +522,7 @@ private slots:
             main()->autoButton };
         auto runToTheEnd = [&] {
             run->click();
-            ticks(70); // a programming run of the AT89C1051 and its finishing tick
+            ticks->tick(70); // a programming run of the AT89C1051 and its finishing tick
         };
         WhileOpen(
             dialog, [&] { openers[code]->click(); },
@@ -547,7 +534,7 @@ private slots:
                 }
                 box->faults.dropLineAfter = box->lineBytes() + dropAfter;
                 runToTheEnd();
-                QCOMPARE(errors,
+                QCOMPARE(messages->errors,
                     QStringList { QStringLiteral(
                         "The programmer's port COM1 (sim) stopped working: Input/output error. "
                         "Check the cable; the next command opens the port again.") });
@@ -561,18 +548,18 @@ private slots:
                 if (!single && programmingFailed)
                     QCOMPARE(op()->resultLabel->text(), messageText(10));
                 QVERIFY(run->isEnabled());
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(!ticks->isTicking());
                 QCOMPARE(main()->portStatusLabel->text(), messageText(35));
-                QVERIFY(appWarnings.isEmpty());
+                QVERIFY(messages->warnings.isEmpty());
                 if (code == kOpRead) // the view shows the buffer as the cut read left it
-                    QCOMPARE(main()->hexView->toPlainText(), HexView(Form1->image()));
+                    QCOMPARE(main()->hexView->toPlainText(), HexView(window->image()));
                 QCOMPARE(box->lockBit1, code == kOpWriteLockBit); // the first went out whole
                 QVERIFY(!box->lockBit2);
 
                 box->faults.dropLineAfter = -1;
-                errors.clear();
+                messages->errors.clear();
                 runToTheEnd();
-                QVERIFY(errors.isEmpty());
+                QVERIFY(messages->errors.isEmpty());
                 QCOMPARE(main()->portStatusLabel->text(), messageText(31));
                 QVERIFY(result->isVisible());
                 QCOMPARE(result->text(), messageText(success));
@@ -600,15 +587,15 @@ private slots:
         QList<bool> enabled;
         QList<bool> visible;
         WhileOpen(
-            Form2, [&] { openers[code]->click(); },
+            operationDialog(), [&] { openers[code]->click(); },
             [&] {
                 op()->runButton->click(); // an earlier result
                 QVERIFY(op()->resultLabel->isVisible());
-                const auto connection
-                    = connect(main()->progressBar, &QProgressBar::valueChanged, Form2, [&] {
-                          enabled << op()->runButton->isEnabled();
-                          visible << op()->resultLabel->isVisible();
-                      });
+                const auto connection = connect(
+                    main()->progressBar, &QProgressBar::valueChanged, operationDialog(), [&] {
+                        enabled << op()->runButton->isEnabled();
+                        visible << op()->resultLabel->isVisible();
+                    });
                 op()->runButton->click();
                 disconnect(connection);
             });
@@ -651,23 +638,23 @@ private slots:
         for (std::size_t a = 0; a < box->flash.size(); ++a)
             box->flash[a] = static_cast<std::uint8_t>(a % 251);
         box->faults.readBackLimit = limit;
-        Form1->image().fill(0x77);
+        window->image().fill(0x77);
         WhileOpen(
-            Form2, [&] { main()->readButton->click(); },
+            operationDialog(), [&] { main()->readButton->click(); },
             [&] {
                 op()->runButton->click();
                 if (warning.isEmpty()) {
                     QCOMPARE(op()->resultLabel->text(), messageText(13));
                     QVERIFY(op()->resultLabel->isVisible());
-                    QVERIFY(appWarnings.isEmpty());
+                    QVERIFY(messages->warnings.isEmpty());
                 } else {
                     QVERIFY(!op()->resultLabel->isVisible());
-                    QCOMPARE(appWarnings, QStringList { warning });
+                    QCOMPARE(messages->warnings, QStringList { warning });
                 }
                 QVERIFY(op()->runButton->isEnabled());
             });
         QCOMPARE(main()->stopAddressLabel->text(), lastAddress);
-        const ImageBuffer& image = Form1->image();
+        const ImageBuffer& image = window->image();
         for (int a = 0; a < 4096; ++a) {
             const auto expected = a < received ? static_cast<std::uint8_t>(a % 251) : 0;
             QCOMPARE(image[static_cast<std::size_t>(a)], expected);
@@ -688,32 +675,32 @@ private slots:
     {
         QFETCH(int, code);
         box->faults.silent = true;
-        Form1->image().fill(0x55);
-        Form1->showHexView();
+        window->image().fill(0x55);
+        window->showHexView();
         const QString hexView = main()->hexView->toPlainText();
         const QString label3 = main()->stopAddressLabel->text();
-        warnings.clear();
+        messages->noResponse.clear();
         QPushButton* opener = code == 2 ? main()->programButton : main()->readButton;
         std::size_t from = 0;
         WhileOpen(
-            Form2, [&] { opener->click(); },
+            operationDialog(), [&] { opener->click(); },
             [&] {
                 from = mark();
                 op()->runButton->click();
-                QCOMPARE(warnings.size(), 1);
+                QCOMPARE(messages->noResponse.size(), 1);
                 QVERIFY(!op()->runButton->isEnabled());
                 QVERIFY(!op()->resultLabel->isVisible());
-                QVERIFY(!Form2->isTicking());
-                ticks(3);
+                QVERIFY(!ticks->isTicking());
+                ticks->tick(3);
                 QVERIFY(WritesSince(*box, from).empty());
-                Form2->close();
+                operationDialog()->close();
             });
         QVERIFY(op()->runButton->isEnabled());
         QCOMPARE(main()->portStatusLabel->text(), messageText(33));
         QCOMPARE(main()->hexView->toPlainText(), hexView);
         QCOMPARE(main()->stopAddressLabel->text(), label3);
         if (code == 3)
-            QVERIFY(std::all_of(Form1->image().begin(), Form1->image().end(),
+            QVERIFY(std::all_of(window->image().begin(), window->image().end(),
                 [](std::uint8_t b) { return b == 0; }));
     }
 
@@ -733,36 +720,36 @@ private slots:
         fillImage();
         box->flash.fill(0xFF);
         WhileOpen(
-            Form2, [&] { main()->programButton->click(); },
+            operationDialog(), [&] { main()->programButton->click(); },
             [&] {
                 op()->runButton->click();
                 QVERIFY(!op()->runButton->isEnabled());
-                QVERIFY(Form2->isTicking());
+                QVERIFY(ticks->isTicking());
                 const std::size_t from = mark();
                 for (int k = 0; k < packets; ++k) {
-                    Form2->onTick();
+                    ticks->tick();
                     QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * (k + 1));
                 }
                 QVERIFY(!op()->resultLabel->isVisible());
-                Form2->onTick(); // the finishing tick sends nothing
+                ticks->tick(); // the finishing tick sends nothing
                 const auto writes = WritesSince(*box, from);
                 QCOMPARE(writes.size(), std::size_t(17) * packets);
                 for (int k = 0; k < packets; ++k) {
                     QCOMPARE(writes[17 * k], std::uint8_t('P'));
                     QVERIFY(std::equal(writes.begin() + 17 * k + 1, writes.begin() + 17 * k + 17,
-                        Form1->image().begin() + 16 * k));
+                        window->image().begin() + 16 * k));
                 }
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(!ticks->isTicking());
                 QVERIFY(op()->resultLabel->isVisible());
                 QCOMPARE(op()->resultLabel->text(), messageText(9));
                 QVERIFY(op()->runButton->isEnabled());
                 QCOMPARE(main()->progressBar->maximum(), packets);
                 QCOMPARE(main()->progressBar->value(), packets - 1);
-                ticks(2); // the timer is stopped: nothing more goes out
+                ticks->tick(2); // the timer is stopped: nothing more goes out
                 QCOMPARE(WritesSince(*box, from).size(), std::size_t(17) * packets);
             });
         QVERIFY(std::equal(
-            box->flash.begin(), box->flash.begin() + 16 * packets, Form1->image().begin()));
+            box->flash.begin(), box->flash.begin() + 16 * packets, window->image().begin()));
         QVERIFY(std::all_of(box->flash.begin() + 16 * packets, box->flash.end(),
             [](std::uint8_t b) { return b == 0xFF; }));
     }
@@ -772,58 +759,57 @@ private slots:
         fillImage();
         std::size_t from = 0;
         WhileOpen(
-            Form2, [&] { main()->programButton->click(); },
+            operationDialog(), [&] { main()->programButton->click(); },
             [&] {
                 op()->runButton->click();
                 from = mark();
-                ticks(10);
+                ticks->tick(10);
                 QTest::keyClick(op()->cancelButton, Qt::Key_Escape);
             });
-        QVERIFY(!Form2->isTicking());
-        QCOMPARE(Form1->programmer().packetCounter(), 0);
-        ticks(3); // a tick that was already due finds the run stopped
+        QVERIFY(!ticks->isTicking());
+        QCOMPARE(window->programmer().packetCounter(), 0);
+        ticks->tick(3); // a tick that was already due finds the run stopped
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(170));
         WhileOpen(
-            Form2, [&] { main()->programButton->click(); },
+            operationDialog(), [&] { main()->programButton->click(); },
             [&] {
                 QVERIFY(op()->runButton->isEnabled());
                 QVERIFY(!op()->resultLabel->isVisible());
                 op()->runButton->click();
                 from = mark();
-                ticks(65);
+                ticks->tick(65);
                 const auto writes = WritesSince(*box, from);
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
                 QVERIFY(
-                    std::equal(writes.begin() + 1, writes.begin() + 17, Form1->image().begin()));
+                    std::equal(writes.begin() + 1, writes.begin() + 17, window->image().begin()));
                 QCOMPARE(op()->resultLabel->text(), messageText(9));
             });
     }
 
     // Outside the tests the run rides on the dialog's own 120 ms timer.
-    void programmingRunsOnTimer1()
+    void programmingRunsOnTheTimer()
     {
-        OperationDialog::setManualTicks(false);
+        auto timerTicks = std::make_shared<TimerTicks>();
+        Services withTimer = services();
+        withTimer.ticks = timerTicks;
+        window = std::make_unique<MainWindow>(withTimer);
+        selectChip(0);
+        const QTimer& timer = timerTicks->timer();
         WhileOpen(
-            Form2, [&] { main()->programButton->click(); },
+            operationDialog(), [&] { main()->programButton->click(); },
             [&] {
                 op()->runButton->click();
-                QVERIFY(Form2->tickTimer()->isActive());
-                QCOMPARE(Form2->tickTimer()->interval(), 120);
-                // A tick, however late it came, sets the next one a full interval after it.
-                QTest::qWait(50);
-                Form2->onTick();
-                QVERIFY(Form2->tickTimer()->isActive());
-                QVERIFY2(Form2->tickTimer()->remainingTime() > 100,
-                    qPrintable(QString::number(Form2->tickTimer()->remainingTime())));
+                QVERIFY(timer.isActive());
+                QCOMPARE(timer.interval(), 120);
+                QCOMPARE(timer.timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
                 // The run goes on by itself: the packets go out, one each time the timer fires.
                 const std::size_t from = mark();
                 QTRY_VERIFY_WITH_TIMEOUT(WritesSince(*box, from).size() >= 3 * 17, 10000);
-                QVERIFY(Form2->isTicking());
-                Form2->close();
-                QVERIFY(!Form2->tickTimer()->isActive());
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(timerTicks->isTicking());
+                operationDialog()->close();
+                QVERIFY(!timer.isActive());
+                QVERIFY(!timerTicks->isTicking());
             });
-        OperationDialog::setManualTicks(true);
     }
 
     // A tick delivered while a packet is still going out (a nested event loop) is skipped.
@@ -831,16 +817,16 @@ private slots:
     {
         fillImage();
         int nested = 0;
-        connect(main()->progressBar, &QProgressBar::valueChanged, Form2, [&] {
+        connect(main()->progressBar, &QProgressBar::valueChanged, operationDialog(), [&] {
             ++nested;
-            Form2->onTick();
+            ticks->tick();
         });
         WhileOpen(
-            Form2, [&] { main()->programButton->click(); },
+            operationDialog(), [&] { main()->programButton->click(); },
             [&] {
                 op()->runButton->click();
                 const std::size_t from = mark();
-                ticks(65);
+                ticks->tick(65);
                 QVERIFY(nested > 0);
                 const auto writes = WritesSince(*box, from);
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
@@ -861,8 +847,8 @@ private slots:
     {
         QFETCH(int, code);
         main()->chipList->setCurrentIndex(-1);
-        Form1->options() = Options {};
-        QDialog* dialog = code == 6 ? static_cast<QDialog*>(Form3) : Form2;
+        window->options() = Options {};
+        QDialog* dialog = code == 6 ? static_cast<QDialog*>(lockDialog()) : operationDialog();
         QPushButton* opener = code == 2 ? main()->programButton
             : code == 4                 ? main()->verifyButton
                                         : main()->autoButton;
@@ -874,10 +860,11 @@ private slots:
                 from = mark();
                 QTest::mouseClick(run, Qt::LeftButton);
                 QVERIFY(run->isEnabled());
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(!ticks->isTicking());
             });
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains("No chip is selected"), qPrintable(errors[0]));
+        QCOMPARE(messages->errors.size(), 1);
+        QVERIFY2(
+            messages->errors[0].contains("No chip is selected"), qPrintable(messages->errors[0]));
         QVERIFY(WritesSince(*box, from).empty());
     }
 
@@ -894,10 +881,10 @@ private slots:
     {
         QFETCH(bool, bit1);
         QFETCH(bool, bit2);
-        Form1->options() = Options {};
+        window->options() = Options {};
         std::size_t from = 0;
         WhileOpen(
-            Form3, [&] { main()->lockBitsButton->click(); },
+            lockDialog(), [&] { main()->lockBitsButton->click(); },
             [&] {
                 lock()->sharedBox1->setChecked(bit1);
                 lock()->sharedBox2->setChecked(bit2);
@@ -910,9 +897,9 @@ private slots:
         QCOMPARE(box->lockBit2, bit2);
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(17 * (int(bit1) + int(bit2))));
         // Each mode keeps its own boxes.
-        QCOMPARE(Form1->options().lockBit1, bit1);
-        QCOMPARE(Form1->options().lockBit2, bit2);
-        QCOMPARE(Form1->options().autoVerify, true);
+        QCOMPARE(window->options().lockBit1, bit1);
+        QCOMPARE(window->options().lockBit2, bit2);
+        QCOMPARE(window->options().autoVerify, true);
     }
 
     // The whole automatic sequence, then a read-back through the Read dialog.
@@ -929,20 +916,20 @@ private slots:
         const ChipInfo& info = kChips[static_cast<std::size_t>(chip)];
         selectChip(chip);
         box->flash.fill(0x00); // not blank until erased
-        ImageBuffer& image = Form1->image();
+        ImageBuffer& image = window->image();
         image.fill(0x00);
         for (int a = 0; a < info.flashSize; ++a)
             image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>((a * 13 + 5) & 0xFF);
         const ImageBuffer original = image;
-        Form1->options() = Options {};
+        window->options() = Options {};
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 lock()->runButton->click();
                 QVERIFY(!lock()->runButton->isEnabled());
-                QVERIFY(Form2->isTicking());
-                ticks(info.packets + 1);
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(ticks->isTicking());
+                ticks->tick(info.packets + 1);
+                QVERIFY(!ticks->isTicking());
                 QVERIFY(lock()->resultLabel->isVisible());
                 QCOMPARE(lock()->resultLabel->text(), QStringLiteral("Auto Programming Success"));
                 QVERIFY(lock()->runButton->isEnabled());
@@ -953,12 +940,13 @@ private slots:
         QVERIFY(box->lockBit1 && box->lockBit2);
         image.fill(0xEE);
         WhileOpen(
-            Form2, [&] { main()->readButton->click(); }, [&] { op()->runButton->click(); });
+            operationDialog(), [&] { main()->readButton->click(); },
+            [&] { op()->runButton->click(); });
         QCOMPARE(main()->stopAddressLabel->text(), QString::fromLatin1(info.lastAddress));
         QCOMPARE(main()->hexView->toPlainText(), HexView(original));
         QCOMPARE(main()->checksumLabel->text(),
             QString::fromLatin1(hexWordDigits(imageChecksum(original))));
-        QVERIFY(warnings.isEmpty());
+        QVERIFY(messages->noResponse.isEmpty());
     }
 
     // Every way the automatic sequence ends early.
@@ -1009,17 +997,17 @@ private slots:
         QFETCH(int, warningsShown);
         fillImage();
         box->flash.fill(0x00);
-        Form1->options() = Options {};
-        warnings.clear();
+        window->options() = Options {};
+        messages->noResponse.clear();
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 prepare();
                 lock()->runButton->click();
                 const std::size_t from = mark();
-                ticks(5);
+                ticks->tick(5);
                 midway();
-                ticks(70);
+                ticks->tick(70);
                 // Packet bytes go out before the verify's reset pulses.
                 int written = 0;
                 const auto& record = box->record();
@@ -1029,21 +1017,21 @@ private slots:
                 QCOMPARE(lock()->resultLabel->text(), result);
                 QCOMPARE(lock()->resultLabel->isVisible(), !result.isEmpty());
                 QCOMPARE(lock()->runButton->isEnabled(), runEnabled);
-                QVERIFY(!Form2->isTicking());
+                QVERIFY(!ticks->isTicking());
             });
         QCOMPARE(box->lockBit1, lockBits);
         QCOMPARE(box->lockBit2, lockBits);
-        QCOMPARE(warnings.size(), warningsShown);
+        QCOMPARE(messages->noResponse.size(), warningsShown);
     }
 
     // A second RUN in the same opening starts from an empty result: one that ends with no result
     // text leaves none of the first run's.
     void secondAutoRunEmptiesTheEarlierResult()
     {
-        Form1->options() = Options {};
+        window->options() = Options {};
         box->faults.notBlank = true;
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 lock()->runButton->click();
                 QCOMPARE(lock()->resultLabel->text(), messageText(7));
@@ -1059,18 +1047,18 @@ private slots:
     // A stalled automatic sequence keeps RUN disabled until the dialog opens again.
     void stalledAutoSequenceIsReadyAgainAtTheNextOpening()
     {
-        Form1->options() = Options {};
+        window->options() = Options {};
         box->faults.silent = true;
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 lock()->checkBlankBox->setChecked(false);
                 lock()->runButton->click();
-                QCOMPARE(warnings.size(), 1);
+                QCOMPARE(messages->noResponse.size(), 1);
                 QVERIFY(!lock()->runButton->isEnabled());
             });
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 QVERIFY(lock()->runButton->isEnabled());
                 QVERIFY(!lock()->resultLabel->isVisible());
@@ -1081,14 +1069,14 @@ private slots:
     {
         box->faults.silent = true;
         WhileOpen(
-            Form2, [&] { main()->verifyButton->click(); },
+            operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {
                 op()->runButton->click();
                 QCOMPARE(op()->resultLabel->text(), messageText(23));
                 QVERIFY(op()->resultLabel->isVisible());
                 QVERIFY(op()->runButton->isEnabled());
             });
-        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(messages->noResponse.size(), 1);
     }
 
     // Closing stores the boxes of the dialog's own mode into their options, in memory and in the
@@ -1099,7 +1087,8 @@ private slots:
     void closingStoresTheBoxesOfItsMode_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<QList<bool>>("boxes"); // CheckBox1..CheckBox5 when the dialog closes
+        QTest::addColumn<QList<bool>>(
+            "boxes"); // the five boxes, top to bottom, when the dialog closes
         QTest::addColumn<int>("closeBy"); // 0 Cancel, 1 Esc, 2 the close box
         for (int code : { 5, 6 }) {
             for (int r = 0; r < 3; ++r) {
@@ -1117,7 +1106,7 @@ private slots:
         QFETCH(QList<bool>, boxes);
         QFETCH(int, closeBy);
         const bool autoMode = code == 6;
-        Options& options = Form1->options();
+        Options& options = window->options();
         options.autoErase = !boxes[0];
         options.autoCheckBlank = !boxes[1];
         options.autoProgram = !boxes[2];
@@ -1128,7 +1117,8 @@ private slots:
         const QList<QCheckBox*> checkBoxes { lock()->eraseBox, lock()->checkBlankBox,
             lock()->programBox, lock()->sharedBox1, lock()->sharedBox2 };
         WhileOpen(
-            Form3, [&] { (autoMode ? main()->autoButton : main()->lockBitsButton)->click(); },
+            lockDialog(),
+            [&] { (autoMode ? main()->autoButton : main()->lockBitsButton)->click(); },
             [&] {
                 // The boxes of Write Lock Bit mode that are hidden get the values too: a store
                 // from them shows as well.
@@ -1139,8 +1129,8 @@ private slots:
                 else if (closeBy == 1)
                     QTest::keyClick(lock()->sharedBox1, Qt::Key_Escape);
                 else
-                    Form3->close();
-                QVERIFY(!Form3->isVisible());
+                    lockDialog()->close();
+                QVERIFY(!lockDialog()->isVisible());
             });
 
         // Option name, its value after closing.
@@ -1153,7 +1143,7 @@ private slots:
             { "blWriteLockBit1", autoMode ? !boxes[3] : boxes[3] },
             { "blWriteLockBit2", autoMode ? !boxes[4] : boxes[4] },
         };
-        const Options& after = Form1->options();
+        const Options& after = window->options();
         const QList<bool> inMemory { after.autoErase, after.autoCheckBlank, after.autoProgram,
             after.autoVerify, after.autoLockBits, after.lockBit1, after.lockBit2 };
         QSettings stored(
@@ -1173,25 +1163,25 @@ private slots:
     {
         fillImage();
         box->flash.fill(0xFF);
-        Form1->options() = Options {};
+        window->options() = Options {};
         std::size_t from = 0;
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 lock()->eraseBox->setChecked(false);
                 lock()->checkBlankBox->setChecked(false);
                 lock()->runButton->click();
                 from = mark();
-                ticks(7);
-                Form3->close();
+                ticks->tick(7);
+                lockDialog()->close();
             });
-        QVERIFY(!Form2->isTicking());
-        QCOMPARE(Form1->programmer().packetCounter(), 0);
-        ticks(5);
+        QVERIFY(!ticks->isTicking());
+        QCOMPARE(window->programmer().packetCounter(), 0);
+        ticks->tick(5);
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(7 * 17));
         QVERIFY(!box->lockBit1 && !box->lockBit2);
-        QVERIFY(!Form1->options().autoErase && !Form1->options().autoCheckBlank);
-        QVERIFY(Form1->options().autoProgram && Form1->options().lockBit1);
+        QVERIFY(!window->options().autoErase && !window->options().autoCheckBlank);
+        QVERIFY(window->options().autoProgram && window->options().lockBit1);
         {
             QSettings stored(
                 settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -1200,15 +1190,15 @@ private slots:
         }
         // A second run starts again at packet 0.
         WhileOpen(
-            Form3, [&] { main()->autoButton->click(); },
+            lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 QVERIFY(lock()->runButton->isEnabled());
                 QVERIFY(!lock()->resultLabel->isVisible());
                 lock()->runButton->click();
-                ticks(65);
+                ticks->tick(65);
                 QCOMPARE(lock()->resultLabel->text(), messageText(20));
             });
-        QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, Form1->image().begin()));
+        QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, window->image().begin()));
     }
 };
 

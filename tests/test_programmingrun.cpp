@@ -1,10 +1,13 @@
 #include "common/apperror.h"
 #include "link/virtualclock.h"
+#include "operations/pacedrun.h"
 #include "operations/programmingrun.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
 
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 // The run and the automatic sequence without any window: what a terminal front end drives with
 // its own timer.
@@ -251,6 +254,37 @@ private slots:
             run.tick();
         QCOMPARE(result, 20);
         QVERIFY(box->lockBit1 && box->lockBit2);
+    }
+
+    // The windows' ticks: each is due a full interval after the previous one returned, so a tick
+    // that ran late (a busy machine) never brings the next packet closer; a tick that stops them
+    // arms no other.
+    void timerTicksAreDueAnIntervalAfterTheLastOneReturned()
+    {
+        TimerTicks ticks;
+        QCOMPARE(ticks.timer().interval(), ProgrammingRun::kTickMs);
+        QCOMPARE(ticks.timer().timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
+        int count = 0;
+        int remainingAfterFirst = -1;
+        ticks.setHandler([&] {
+            ++count;
+            QVERIFY(ticks.isTicking());
+            QThread::msleep(50);
+            if (count == 1)
+                QTimer::singleShot(0, [&] { remainingAfterFirst = ticks.timer().remainingTime(); });
+            else
+                ticks.stop();
+        });
+        ticks.start();
+        QVERIFY(ticks.isTicking());
+        QTRY_COMPARE(count, 1);
+        QTRY_VERIFY(remainingAfterFirst >= 0);
+        QVERIFY2(remainingAfterFirst > 100, qPrintable(QString::number(remainingAfterFirst)));
+        QTRY_COMPARE(count, 2);
+        QVERIFY(!ticks.isTicking());
+        QVERIFY(!ticks.timer().isActive());
+        QTest::qWait(300);
+        QCOMPARE(count, 2);
     }
 };
 

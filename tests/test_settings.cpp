@@ -96,14 +96,25 @@ class TestSettings : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     QString storePath;
-    QStringList shown;
+    // Where the window's store is; a test may move it while the window is open.
+    SettingsPlaces places;
+    QStringList& shown() { return messages->errors; }
+    std::shared_ptr<RecordedMessages> messages;
     std::unique_ptr<MainWindow> form;
     Ui::MainWindow* ui = nullptr;
 
     void useStore(const QString& path)
     {
         storePath = path;
-        SetSettingsFactory([path] { return iniSettingsFile(path); });
+        places = iniSettingsFile(path);
+    }
+    // The services of a window on this test's store; its dialogs place themselves beside it.
+    Services services()
+    {
+        Services result = testServices();
+        result.settings = std::make_shared<SettingsStore>([this] { return places; });
+        result.messages = messages;
+        return result;
     }
     // A path whose folder is a regular file: no one, root included, can write there.
     void useUnwritableStore()
@@ -144,7 +155,7 @@ class TestSettings : public QObject {
     }
     void start()
     {
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(services());
         ui = form->ui();
     }
     void moveMouseOverHexView()
@@ -160,16 +171,26 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         useStore(dir->filePath("AT89C2051Programmer.ini"));
-        shown.clear();
-        Application::setErrorReporter([this](const QString& message) { shown << message; });
+        messages = std::make_shared<RecordedMessages>();
         setLanguageIndex(kLanguageChinese); // start-up must set it either way
     }
     void cleanup()
     {
         form.reset();
-        SetSettingsFactory({});
-        Application::setErrorReporter({});
         setLanguageIndex(kLanguageEnglish);
+    }
+
+    // What the store remembers of its last write stands for that file alone: the same values
+    // go to a store that has moved elsewhere.
+    void sameValuesAreWrittenToAStoreMovedElsewhere()
+    {
+        SettingsStore store([this] { return places; });
+        const StoredValue values[] = { { "Device", 2 } };
+        store.write(values);
+        QCOMPARE(storedValues()["Device"], QStringLiteral("2"));
+        useStore(dir->filePath("moved.ini"));
+        store.write(values);
+        QCOMPARE(storedValues()["Device"], QStringLiteral("2"));
     }
 
     void firstStartStoresTheDefaultsAndTheNextStartReadsThemBack()
@@ -184,7 +205,7 @@ private slots:
         QVERIFY(!ui->actionEnglish->isChecked());
         QVERIFY(!ui->actionChinese->isChecked());
         QCOMPARE(storedValues(), kDefaults);
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
 
         const QByteArray first = storeBytes();
         form.reset();
@@ -261,7 +282,7 @@ private slots:
         QCOMPARE(ui->stopAddressLabel->text(), label3);
         QCOMPARE(languageIndex(), language);
         QCOMPARE(ui->eraseButton->text(), QString::fromUtf8(messageEntry(2, language)));
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         if (reset) {
             // Every value goes back to its default, not only the unreadable one.
             QCOMPARE(form->pos(), QPoint(0, 0));
@@ -290,7 +311,7 @@ private slots:
         writeStore(kDefaults, "stray line\n");
         form->options().autoVerify = false;
         form->saveSettingsOnHover();
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         ValueMap expected = kDefaults;
         expected["blVerify"] = "0";
         QCOMPARE(storedValues(), expected);
@@ -335,38 +356,38 @@ private slots:
         useUnwritableStore();
         start();
         const QString failure = QStringLiteral("Failed to set data for 'ComPortIndex'");
-        QCOMPARE(shown, QStringList { failure });
+        QCOMPARE(shown(), QStringList { failure });
         QCOMPARE(ui->portList->currentIndex(), 0);
         QCOMPARE(ui->chipList->currentIndex(), 1);
         QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         CheckStartUpCompleted(*form);
 
-        // Every move tries again and fails the same way: nothing more is shown.
+        // Every move tries again and fails the same way: nothing more is shown().
         for (int i = 0; i < 20; ++i)
             moveMouseOverHexView();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
 
         // A change of chip shows the failure again, once.
         QTest::keyClick(ui->chipList, Qt::Key_Down);
-        QCOMPARE(shown, QStringList({ failure, failure }));
+        QCOMPARE(shown(), QStringList({ failure, failure }));
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown().size(), 2);
 
         // So does a change of language, at the next save.
         ui->actionChinese->trigger();
         moveMouseOverHexView();
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown().size(), 3);
 
-        // A save that goes through ends it; the next failure is shown again.
+        // A save that goes through ends it; the next failure is shown() again.
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         moveMouseOverHexView();
         QCOMPARE(storedValues()["Language"], QStringLiteral("1"));
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown().size(), 3);
         useUnwritableStore();
         moveMouseOverHexView();
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown().size(), 4);
     }
 
     void unwritableStoreIsReportedAndTheProgramGoesOn()
@@ -381,13 +402,13 @@ private slots:
         QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         QTest::keyClick(ui->chipList, Qt::Key_Down);
         QCOMPARE(ui->chipList->currentIndex(), 2);
-        QCOMPARE(shown, QStringList { "Failed to set data for 'ComPortIndex'" });
+        QCOMPARE(shown(), QStringList { "Failed to set data for 'ComPortIndex'" });
         QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
 
-        // The mouse moves' saves fail the same way and are not shown again.
+        // The mouse moves' saves fail the same way and are not shown() again.
         moveMouseOverHexView();
         moveMouseOverHexView();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
 
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
@@ -398,7 +419,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
 
         useStore(dir->filePath("AT89C2051Programmer.ini"));
         QCOMPARE(storeBytes(), stored); // the old file is left as it was
@@ -447,19 +468,19 @@ private slots:
         // Start-up neither blocks nor stops: the defaults apply, and the failed write-back of
         // the defaults says why, once.
         start();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith("Failed to set data for 'ComPortIndex'\nThe settings file \""
+        QCOMPARE(shown().size(), 1);
+        QVERIFY2(shown()[0].startsWith("Failed to set data for 'ComPortIndex'\nThe settings file \""
                      + storePath + "\" " + reason + ": it is neither read nor replaced."),
-            qPrintable(shown[0]));
+            qPrintable(shown()[0]));
         QCOMPARE(ui->portList->currentIndex(), 0);
         QCOMPARE(ui->chipList->currentIndex(), 1);
         QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
         CheckStartUpCompleted(*form);
         for (int i = 0; i < 10; ++i)
             moveMouseOverHexView();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
         form->close();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
 
         // What is at the path stays as it was.
         struct stat after { };
@@ -490,11 +511,11 @@ private slots:
         QVERIFY(QFile::link(target, storePath));
 
         start();
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         QCOMPARE(ui->portList->currentIndex(), targetExists ? 4 : 0);
         form->options().autoVerify = false;
         moveMouseOverHexView();
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         QVERIFY(QFileInfo(storePath).isSymLink());
         QCOMPARE(QFileInfo(storePath).symLinkTarget(), target);
         ValueMap expected = Changed(targetExists ? kStored : kDefaults, { "blVerify=0" });
@@ -535,13 +556,11 @@ private slots:
             file.write(current);
         }
         const QString machinePath = storePath;
-        SetSettingsFactory([user, machinePath] {
-            return SettingsPlaces { SettingsPlace { user, QSettings::IniFormat },
-                SettingsPlace { machinePath, QSettings::IniFormat } };
-        });
+        places = SettingsPlaces { SettingsPlace { user, QSettings::IniFormat },
+            SettingsPlace { machinePath, QSettings::IniFormat } };
 
         start();
-        QVERIFY(shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         QCOMPARE(ui->portList->currentIndex(), port);
         QCOMPARE(form->pos(), position);
 
@@ -601,26 +620,24 @@ private slots:
         const ValueMap stored = Changed(kStored, changes);
         writeStore(stored);
 
-        // All four windows: the dialogs place themselves relative to the main window.
-        CreateForms();
-        struct Destroy {
-            ~Destroy() { DestroyForms(); }
-        } destroy;
-        ui = Form1->ui();
-        QVERIFY(shown.isEmpty());
+        // The dialogs place themselves relative to the main window.
+        start();
+        QVERIFY(shown().isEmpty());
         QCOMPARE(ui->portList->currentIndex(), port);
         QCOMPARE(ui->chipList->currentIndex(), device);
         QCOMPARE(ui->stopAddressLabel->text(), QString(device < 0 ? "0000" : "0FFF"));
-        QCOMPARE(Form1->pos(), position);
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form2->placeAndEnable();
-        QCOMPARE(Form2->pos(), position + QPoint(182, 125));
-        Form3->placeAndEnable();
-        QCOMPARE(Form3->pos(), position + QPoint(162, 95));
+        QCOMPARE(form->pos(), position);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        OperationDialog& operation = form->operationDialog();
+        operation.placeAndEnable();
+        QCOMPARE(operation.pos(), position + QPoint(182, 125));
+        LockAndAutoDialog& lockAndAuto = form->lockAndAutoDialog();
+        lockAndAuto.placeAndEnable();
+        QCOMPARE(lockAndAuto.pos(), position + QPoint(162, 95));
 
-        Form1->saveSettingsOnHover();
-        QVERIFY(shown.isEmpty());
+        form->saveSettingsOnHover();
+        QVERIFY(shown().isEmpty());
         QCOMPARE(storedValues(), Changed(stored, savedChanges));
     }
 };

@@ -1,14 +1,22 @@
 #pragma once
 
 #include "application.h"
+#include "fakes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+// The application object's own message boxes: errors that escaped every handler of the windows.
+inline const std::shared_ptr<RecordedMessages>& applicationMessages()
+{
+    static const auto messages = std::make_shared<RecordedMessages>();
+    return messages;
+}
+
 // Runs a window test under the program's own application object, so that errors escaping
-// handlers reach its error box as they do in the program. The windows load and save settings,
-// so the test first moves the configuration and cache folders to a scratch folder of its own:
-// run directly or under CTest, it never touches the user's real settings.
+// handlers reach its error box (recorded here) as they do in the program. The windows load and
+// save settings, so the test first moves the configuration and cache folders to a scratch folder
+// of its own: run directly or under CTest, it never touches the user's real settings.
 #define AT89_WINDOW_TEST_MAIN(TestClass)                                                           \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
@@ -18,7 +26,7 @@
         qputenv("HOME", QFile::encodeName(scratch.path()));                                        \
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath("config")));                 \
         qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("cache")));                   \
-        Application app(argc, argv);                                                               \
+        Application app(argc, argv, applicationMessages());                                        \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,50 +1,26 @@
 #pragma once
 
-#include "common/apperror.h"
+#include "messagepresenter.h"
 
 #include <QApplication>
-#include <QString>
-#include <functional>
 
-// The application object. An error that escapes an event handler is shown in the standard
-// error box; the handler is abandoned and the program goes on.
+#include <memory>
+
+// The application object. An error that escapes an event handler (one that no handler of the
+// windows caught) is shown in its error box; the handler is abandoned and the program goes on.
 class Application : public QApplication {
 public:
-    Application(int& argc, char** argv);
+    // Without a presenter the program's own message boxes show the errors.
+    Application(int& argc, char** argv, std::shared_ptr<MessagePresenter> messages = {});
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows an error in the standard error box (or hands it to the reporter set below).
-    static void showError(const std::exception& error);
-    static void showError(const QString& message);
+    // The presenter of the message boxes, for the windows.
+    const std::shared_ptr<MessagePresenter>& messages() const { return m_messages; }
 
-    // Tests catch the error box's text here instead of showing a modal box.
-    using MessageSink = std::function<void(const QString&)>;
-    static void setErrorReporter(MessageSink reporter);
-
-    // A warning box the user must read before going on; tests catch its text likewise.
-    static void showWarning(const QString& message);
-    static void setWarningReporter(MessageSink reporter);
+private:
+    std::shared_ptr<MessagePresenter> m_messages;
 };
-
-// Runs an event handler. An error it raises is shown in the error box and abandons the handler
-// right here, so the error never unwinds through the window system's own code (which is not
-// written for it and would leak the event it was delivering).
-template <class Body> void runHandler(Body&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        Application::showError(error);
-    }
-}
-
-// A slot for connect() that runs a member handler through runHandler.
-template <class Window, class Owner, class Result>
-auto handlerSlot(Window* window, Result (Owner::*handler)())
-{
-    return [window, handler] { runHandler([&] { (window->*handler)(); }); };
-}
 
 // Makes the pictures compiled into the windows library available; safe to call twice.
 void initResources();

@@ -2,46 +2,6 @@
 
 #include <QFileDialog>
 
-namespace {
-
-class SystemFileDialogs : public FileDialogs {
-public:
-    QString openFile(QWidget* parent, const QString& filter, int& filterIndex) override
-    {
-        const QStringList filters = nameFilters(filter);
-        QFileDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(filters);
-        // An index past the last pair falls back to the first, as the system dialogs do.
-        if (filterIndex >= 1 && filterIndex <= filters.size())
-            dialog.selectNameFilter(filters[filterIndex - 1]);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        const int chosen = filters.indexOf(dialog.selectedNameFilter());
-        if (chosen >= 0)
-            filterIndex = chosen + 1;
-        return dialog.selectedFiles().constFirst();
-    }
-
-    QString saveFile(QWidget* parent, const QString& filter) override
-    {
-        QFileDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters(nameFilters(filter));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-        dialog.setDefaultSuffix(QString());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
-    }
-};
-
-std::shared_ptr<FileDialogs> g_dialogs;
-
-} // namespace
-
 QStringList nameFilters(const QString& filter)
 {
     QStringList result;
@@ -56,14 +16,33 @@ QStringList nameFilters(const QString& filter)
     return result;
 }
 
-FileDialogs& GetFileDialogs()
+QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int& filterIndex)
 {
-    if (!g_dialogs)
-        g_dialogs = std::make_shared<SystemFileDialogs>();
-    return *g_dialogs;
+    const QStringList filters = nameFilters(filter);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    // An index past the last pair falls back to the first, as the system dialogs do.
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        filterIndex = chosen + 1;
+    return dialog.selectedFiles().constFirst();
 }
 
-void SetFileDialogs(std::shared_ptr<FileDialogs> dialogs)
+QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter)
 {
-    g_dialogs = std::move(dialogs);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters(filter));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setDefaultSuffix(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -9,7 +9,7 @@ class QWidget;
 
 // The open and save dialogs of the main window. Filters are given as pairs of description and
 // pattern separated by '|' ("*.hex|*.hex"); the filter index counts pairs from 1.
-// Tests set their own dialogs here to give a path without showing a window.
+// Tests hand the window their own dialogs, which give a path without showing a window.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -24,7 +24,9 @@ public:
 // The pairs of a '|' filter as name filters of a Qt file dialog ("*.bin;*.tsk (*.bin *.tsk)").
 QStringList nameFilters(const QString& filter);
 
-// The dialogs in use: the system's own unless a test has set others. Passing nullptr restores
-// the system's dialogs.
-FileDialogs& GetFileDialogs();
-void SetFileDialogs(std::shared_ptr<FileDialogs> dialogs);
+// The system's own dialogs.
+class SystemFileDialogs : public FileDialogs {
+public:
+    QString openFile(QWidget* parent, const QString& filter, int& filterIndex) override;
+    QString saveFile(QWidget* parent, const QString& filter) override;
+};

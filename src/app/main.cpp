@@ -1,7 +1,11 @@
 #include "application.h"
+#include "filedialogs.h"
 #include "link/realclock.h"
 #include "mainwindow.h"
+#include "operations/pacedrun.h"
 #include "services.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsstore.h"
 
 #include <cstdio>
 #include <exception>
@@ -33,17 +37,22 @@ int main(int argc, char** argv)
         Application app(argc, argv);
         // --simulate: every port leads to the built-in simulated programmer for this run only.
         const bool simulate = Application::arguments().contains(QStringLiteral("--simulate"));
-        auto clock = std::make_shared<RealClock>();
-        SetAppServices(AppServices { portLines(clock, simulate), clock });
-        CreateForms();
+        Services services;
+        services.clock = std::make_shared<RealClock>();
+        services.settings = std::make_shared<SettingsStore>(programSettingsPlaces);
+        services.lines = portLines(services.clock, services.settings, simulate);
+        services.fileDialogs = std::make_shared<SystemFileDialogs>();
+        services.messages = app.messages();
+        services.ticks = std::make_shared<TimerTicks>();
+        MainWindow window(services);
         FirstPaintReport firstPaint;
         if (reportFirstPaint)
-            Form1->installEventFilter(&firstPaint);
-        Form1->show();
+            window.installEventFilter(&firstPaint);
+        window.show();
         app.exec();
-        DestroyForms();
     } catch (const std::exception& error) {
-        Application::showError(error);
+        // The application object is gone by now: the message goes to standard error.
+        std::fprintf(stderr, "%s\n", error.what());
     }
     return 0;
 }

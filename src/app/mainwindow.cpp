@@ -8,13 +8,10 @@
 #include "link/portmap.h"
 #include "operations/lockandautodialog.h"
 #include "operations/operationdialog.h"
+#include "operations/pacedrun.h"
 #include "progress.h"
-#include "services.h"
 #include "settings/settingsstore.h"
-#include "ui_lockandautodialog.h"
 #include "ui_mainwindow.h"
-#include "ui_operationdialog.h"
-#include "warningbox.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,32 +21,11 @@
 
 #include <algorithm>
 
-MainWindow* Form1 = nullptr;
-AboutDialog* Form4 = nullptr;
-
-void CreateForms()
-{
-    Form1 = new MainWindow;
-    Form2 = new OperationDialog;
-    Form3 = new LockAndAutoDialog;
-    Form4 = new AboutDialog;
-}
-
-void DestroyForms()
-{
-    delete Form4;
-    Form4 = nullptr;
-    delete Form3;
-    Form3 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-}
-
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(const Services& services, QWidget* parent)
     : QMainWindow(parent)
     , m_ui(new Ui::MainWindow)
+    , m_services(services)
+    , m_messages(*services.messages)
 {
     initResources();
     m_ui->setupUi(this);
@@ -57,47 +33,53 @@ MainWindow::MainWindow(QWidget* parent)
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
 
-    const AppServices& services = GetAppServices();
-    m_clock = services.clock;
     m_programmer = std::make_unique<Programmer>(
-        *m_clock, *this, m_image, services.lines, [this] { return chipIndex(); });
+        *services.clock, *this, m_image, services.lines, [this] { return chipIndex(); });
+    m_pacedRun = std::make_unique<PacedRun>(*m_programmer, *services.ticks);
+    services.ticks->setHandler([this] { runHandler(m_messages, [this] { m_pacedRun->tick(); }); });
+    // The end of a run is shown in the operation dialog, hidden or not; the automatic sequence
+    // goes on from there to its verify and lock bits.
+    m_pacedRun->setFinishedHandler([this] {
+        m_operationDialog->showProgrammingFinished();
+        if (m_operation == kOpAuto)
+            m_lockAndAutoDialog->finishAutoSequence();
+    });
+    m_pacedRun->setFailedHandler([this] {
+        m_operationDialog->showProgrammingFailed();
+        if (m_operation == kOpAuto)
+            m_lockAndAutoDialog->autoSequenceStopped();
+    });
 
-    connect(
-        m_ui->chipList, &QComboBox::activated, this, handlerSlot(this, &MainWindow::onChipChanged));
-    connect(
-        m_ui->portList, &QComboBox::activated, this, handlerSlot(this, &MainWindow::onPortChanged));
+    connect(m_ui->chipList, &QComboBox::activated, this,
+        handlerSlot(m_messages, this, &MainWindow::onChipChanged));
+    connect(m_ui->portList, &QComboBox::activated, this,
+        handlerSlot(m_messages, this, &MainWindow::onPortChanged));
     connect(m_ui->actionExit, &QAction::triggered, this, &MainWindow::close);
-    connect(
-        m_ui->actionAbout, &QAction::triggered, this, handlerSlot(this, &MainWindow::showAbout));
+    connect(m_ui->actionAbout, &QAction::triggered, this,
+        handlerSlot(m_messages, this, &MainWindow::showAbout));
     connect(m_ui->actionEnglish, &QAction::triggered, this,
-        [this] { runHandler([this] { setLanguage(kLanguageEnglish); }); });
+        [this] { runHandler(m_messages, [this] { setLanguage(kLanguageEnglish); }); });
     connect(m_ui->actionChinese, &QAction::triggered, this,
-        [this] { runHandler([this] { setLanguage(kLanguageChinese); }); });
+        [this] { runHandler(m_messages, [this] { setLanguage(kLanguageChinese); }); });
     connect(m_ui->actionOpenBinary, &QAction::triggered, this,
-        handlerSlot(this, &MainWindow::openBinaryImage));
+        handlerSlot(m_messages, this, &MainWindow::openBinaryImage));
     connect(m_ui->openBinaryButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::openBinaryImage));
+        handlerSlot(m_messages, this, &MainWindow::openBinaryImage));
     connect(m_ui->actionOpenHex, &QAction::triggered, this,
-        handlerSlot(this, &MainWindow::openHexImage));
+        handlerSlot(m_messages, this, &MainWindow::openHexImage));
     connect(m_ui->openHexButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::openHexImage));
-    connect(m_ui->actionSave, &QAction::triggered, this, handlerSlot(this, &MainWindow::saveImage));
-    connect(
-        m_ui->saveButton, &QPushButton::clicked, this, handlerSlot(this, &MainWindow::saveImage));
-    connect(m_ui->eraseButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onEraseClicked));
-    connect(m_ui->checkBlankButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onCheckBlankClicked));
-    connect(m_ui->programButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onProgramClicked));
-    connect(m_ui->readButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onReadClicked));
-    connect(m_ui->verifyButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onVerifyClicked));
-    connect(m_ui->lockBitsButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onLockBitsClicked));
-    connect(m_ui->autoButton, &QPushButton::clicked, this,
-        handlerSlot(this, &MainWindow::onAutoClicked));
+        handlerSlot(m_messages, this, &MainWindow::openHexImage));
+    connect(m_ui->actionSave, &QAction::triggered, this,
+        handlerSlot(m_messages, this, &MainWindow::saveImage));
+    connect(m_ui->saveButton, &QPushButton::clicked, this,
+        handlerSlot(m_messages, this, &MainWindow::saveImage));
+    connect(m_ui->eraseButton, &QPushButton::clicked, this, operationSlot(kOpErase));
+    connect(m_ui->checkBlankButton, &QPushButton::clicked, this, operationSlot(kOpCheckBlank));
+    connect(m_ui->programButton, &QPushButton::clicked, this, operationSlot(kOpProgramming));
+    connect(m_ui->readButton, &QPushButton::clicked, this, operationSlot(kOpRead));
+    connect(m_ui->verifyButton, &QPushButton::clicked, this, operationSlot(kOpVerify));
+    connect(m_ui->lockBitsButton, &QPushButton::clicked, this, operationSlot(kOpWriteLockBit));
+    connect(m_ui->autoButton, &QPushButton::clicked, this, operationSlot(kOpAuto));
 
     m_ui->hexView->viewport()->setMouseTracking(true);
     m_ui->hexView->viewport()->installEventFilter(this);
@@ -105,12 +87,23 @@ MainWindow::MainWindow(QWidget* parent)
     try {
         startUp();
     } catch (const std::exception& error) {
-        Application::showError(error);
+        m_messages.showError(QString::fromUtf8(error.what()));
     }
+    m_operationDialog = std::make_unique<OperationDialog>(*this);
+    m_lockAndAutoDialog = std::make_unique<LockAndAutoDialog>(*this);
+    m_aboutDialog = std::make_unique<AboutDialog>();
+}
+
+std::function<void()> MainWindow::operationSlot(int operation)
+{
+    return [this, operation] { runHandler(m_messages, [&] { openOperation(operation); }); };
 }
 
 MainWindow::~MainWindow()
 {
+    // The ticks may outlive the window: nothing of it may run after this.
+    m_services.ticks->stop();
+    m_services.ticks->setHandler({});
     delete m_ui;
 }
 
@@ -128,7 +121,7 @@ void MainWindow::startUp()
     fillImage(m_image, 0x00);
     showHexView();
     // A line lost meanwhile is shown, and the start-up goes on as without a programmer.
-    runHandler([this] { programmer().identify(); });
+    runHandler(m_messages, [this] { programmer().identify(); });
     showStopAddress();
 }
 
@@ -209,7 +202,7 @@ int windowEdge(int stored)
 void MainWindow::loadSettings()
 {
     // Null when the settings file may not be read: then every read fails.
-    const std::unique_ptr<QSettings> settings = openSettingsStore();
+    const std::unique_ptr<QSettings> settings = m_services.settings->open();
     m_ui->actionEnglish->setChecked(false);
     m_ui->actionChinese->setChecked(false);
 
@@ -246,7 +239,7 @@ void MainWindow::loadSettings()
         move(0, 0);
         // Start-up goes on when the defaults cannot be written back: the failure is shown, and
         // the port, the captions and the identification follow all the same.
-        runHandler([this] { saveSettings(); });
+        runHandler(m_messages, [this] { saveSettings(); });
     }
     // The port name follows the port list's selection (COM0 with none).
 }
@@ -268,7 +261,7 @@ void MainWindow::saveSettings()
         { "blWriteLockBit2", m_options.lockBit2 ? 1 : 0 },
     };
     try {
-        writeStoredValues(values);
+        m_services.settings->write(values);
     } catch (const AppError& error) {
         // A store that cannot be written fails every save the same way, each mouse move's too.
         // The user hears of it once, and again after a save went through or after a change of
@@ -316,13 +309,12 @@ void MainWindow::showPortStatus(int message)
 
 void MainWindow::showNoResponseWarning()
 {
-    showNoResponseBox();
+    showNoResponseBox(m_messages);
 }
 
 void MainWindow::showAbout()
 {
-    if (Form4)
-        Form4->exec();
+    m_aboutDialog->exec();
 }
 
 void MainWindow::setLanguage(int language)
@@ -354,18 +346,18 @@ void MainWindow::openHexImage()
 
 void MainWindow::saveImage()
 {
-    const QString path = GetFileDialogs().saveFile(this, QStringLiteral("*.bin|*.bin"));
+    const QString path = m_services.fileDialogs->saveFile(this, QStringLiteral("*.bin|*.bin"));
     if (path.isEmpty())
         return;
     const QString reason = saveImageFile(path, m_image);
     if (!reason.isEmpty())
-        Application::showError(
+        m_messages.showError(
             QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), reason));
 }
 
 void MainWindow::loadImage(ImageKind kind)
 {
-    const QString path = GetFileDialogs().openFile(this, m_openFilter, m_openFilterIndex);
+    const QString path = m_services.fileDialogs->openFile(this, m_openFilter, m_openFilterIndex);
     if (path.isEmpty())
         return;
 
@@ -391,9 +383,9 @@ void MainWindow::loadImage(ImageKind kind)
 
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!result.ok())
-        Application::showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error));
+        m_messages.showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error));
     else if (const QString warning = loadWarning(result, shownPath); !warning.isEmpty())
-        Application::showWarning(warning);
+        m_messages.showWarning(warning);
 }
 
 void MainWindow::setOperationButtonsEnabled(bool enabled)
@@ -431,104 +423,48 @@ void MainWindow::activateOnce()
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
-    runHandler([this] { onFirstActivation(); });
+    runHandler(m_messages, [this] { onFirstActivation(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->hexView->viewport() && event->type() == QEvent::MouseMove)
-        runHandler([this] { saveSettingsOnHover(); });
+        runHandler(m_messages, [this] { saveSettingsOnHover(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The user asked to quit: a save that fails is shown, and the window closes all the same.
-    runHandler([this] { onClose(); });
+    runHandler(m_messages, [this] { onClose(); });
     event->accept();
 }
 
-// The operation dialogs. Their captions are fixed and English in both languages; everything
-// else is taken from the message table at each opening.
-namespace {
-void openOperationDialog(const char* caption, int description, int code)
+void MainWindow::openOperation(int operation)
 {
-    Ui::OperationDialog* dialog = Form2->ui();
-    Form2->setWindowTitle(QString::fromLatin1(caption));
-    dialog->runButton->setText(messageText(0));
-    dialog->cancelButton->setText(messageText(1));
-    dialog->descriptionLabel->setText(messageText(description));
-    if (code == kOpErase)
-        dialog->resultLabel->setText(messageText(4)); // the erase returns nothing to judge
-    dialog->resultLabel->hide();
-    OperationCode = code;
-    Form2->exec();
+    m_operation = operation;
+    if (operation == kOpWriteLockBit || operation == kOpAuto)
+        m_lockAndAutoDialog->open(operation, m_options);
+    else
+        m_operationDialog->open(operation);
 }
 
-void openLockBitDialog(bool autoMode, const Options& options)
+void MainWindow::showReadImage(int lastAddress)
 {
-    Ui::LockAndAutoDialog* dialog = Form3->ui();
-    Form3->setWindowTitle(
-        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
-    dialog->runButton->setText(messageText(0));
-    dialog->cancelButton->setText(messageText(1));
-    dialog->descriptionLabel->setText(messageText(autoMode ? 19 : 14));
-    dialog->resultLabel->hide();
-    for (QCheckBox* box : { dialog->eraseBox, dialog->checkBlankBox, dialog->programBox })
-        box->setVisible(autoMode);
-    if (autoMode) {
-        dialog->eraseBox->setText(messageText(3));
-        dialog->checkBlankBox->setText(messageText(5));
-        dialog->programBox->setText(messageText(8));
-        dialog->sharedBox1->setText(messageText(21));
-        dialog->sharedBox2->setText(messageText(18));
-        dialog->eraseBox->setChecked(options.autoErase);
-        dialog->checkBlankBox->setChecked(options.autoCheckBlank);
-        dialog->programBox->setChecked(options.autoProgram);
-        dialog->sharedBox1->setChecked(options.autoVerify);
-        dialog->sharedBox2->setChecked(options.autoLockBits);
-    } else {
-        dialog->sharedBox1->setText(messageText(16));
-        dialog->sharedBox2->setText(messageText(17));
-        dialog->sharedBox1->setChecked(options.lockBit1);
-        dialog->sharedBox2->setChecked(options.lockBit2);
-    }
-    OperationCode = autoMode ? kOpAuto : kOpWriteLockBit;
-    Form3->exec();
-}
-} // namespace
-
-void MainWindow::onEraseClicked()
-{
-    openOperationDialog("Erase", 3, kOpErase);
+    showHexView();
+    if (lastAddress >= 0)
+        m_ui->stopAddressLabel->setText(
+            QString::fromLatin1(hexWordDigits(static_cast<std::uint16_t>(lastAddress))));
+    showChecksum();
 }
 
-void MainWindow::onCheckBlankClicked()
+void MainWindow::storeOptions(const Options& options)
 {
-    openOperationDialog("CheckBlank", 5, kOpCheckBlank);
+    m_options = options;
+    saveSettings();
 }
 
-void MainWindow::onProgramClicked()
+QPoint MainWindow::mainWindowPosition() const
 {
-    openOperationDialog("Programming", 8, kOpProgramming);
-}
-
-void MainWindow::onReadClicked()
-{
-    openOperationDialog("Read", 12, kOpRead);
-}
-
-void MainWindow::onVerifyClicked()
-{
-    openOperationDialog("Verify", 21, kOpVerify);
-}
-
-void MainWindow::onLockBitsClicked()
-{
-    openLockBitDialog(false, options());
-}
-
-void MainWindow::onAutoClicked()
-{
-    openLockBitDialog(true, options());
+    return pos();
 }

@@ -4,35 +4,46 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "link/protocol.h"
+#include "operations/operationhost.h"
+#include "operations/programmingrun.h"
+#include "services.h"
 #include "settings/options.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class MainWindow;
 }
 class AboutDialog;
+class LockAndAutoDialog;
+class OperationDialog;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
-// buffer with its checksum, and the menus.
-class MainWindow : public QMainWindow, public ProgrammerUi {
+// buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
+// and lends the dialogs what they work on.
+class MainWindow : public QMainWindow, public ProgrammerUi, public OperationHost {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(const Services& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Ui::MainWindow* ui() const { return m_ui; }
+    OperationDialog& operationDialog() { return *m_operationDialog; }
+    LockAndAutoDialog& lockAndAutoDialog() { return *m_lockAndAutoDialog; }
+    AboutDialog& aboutDialog() { return *m_aboutDialog; }
 
-    ImageBuffer& image() { return m_image; }
+    ImageBuffer& image() override { return m_image; }
 
     // The options of the lock-bit and automatic dialog; saveSettings stores them.
     Options& options() { return m_options; }
 
     // The programmer on the selected port.
-    Programmer& programmer() { return *m_programmer; }
+    Programmer& programmer() override { return *m_programmer; }
+    PacedRun& pacedRun() override { return *m_pacedRun; }
 
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void startUp();
@@ -42,7 +53,7 @@ public:
     void showChecksum();
 
     // The selected chip, or nullptr with no selection.
-    const ChipInfo* selectedChip() const;
+    const ChipInfo* selectedChip() const override;
     int chipIndex() const;
 
     // The stored settings: loadSettings applies them (the defaults, written back, when any of
@@ -54,15 +65,9 @@ public:
 
     // Handlers.
     void onChipChanged();
-    // The operation buttons: each fills in a dialog, sets the operation code and opens it.
-    void onEraseClicked();
-    void onCheckBlankClicked();
-    void onProgramClicked();
-    void onReadClicked();
-    void onVerifyClicked();
-    void onLockBitsClicked();
-    void onAutoClicked();
     void onPortChanged();
+    // The operation buttons: each opens its dialog for its operation (kOpErase .. kOpAuto).
+    void openOperation(int operation);
     void showAbout();
     void setLanguage(int language);
     void saveSettingsOnHover();
@@ -83,6 +88,12 @@ public:
     void showNoResponseWarning() override;
     void refreshCaptions() override;
 
+    // What the dialogs need from here.
+    MessagePresenter& messages() override { return m_messages; }
+    QPoint mainWindowPosition() const override;
+    void showReadImage(int lastAddress) override;
+    void storeOptions(const Options& options) override;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,24 +102,24 @@ protected:
 private:
     void loadImage(ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
+    void activateOnce();
+    std::function<void()> operationSlot(int operation);
 
     Ui::MainWindow* m_ui;
+    Services m_services;
+    MessagePresenter& m_messages;
     QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
     int m_openFilterIndex = 1;
     ImageBuffer m_image {};
     Options m_options {};
-    std::shared_ptr<Clock> m_clock;
     std::unique_ptr<Programmer> m_programmer;
-    void activateOnce();
+    std::unique_ptr<PacedRun> m_pacedRun;
+    // The operation of the dialog opened last.
+    int m_operation = kOpErase;
+    std::unique_ptr<OperationDialog> m_operationDialog;
+    std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
+    std::unique_ptr<AboutDialog> m_aboutDialog;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;
 };
-
-// The four windows, created once at start-up and kept until the program ends.
-extern MainWindow* Form1;
-extern AboutDialog* Form4;
-
-// Creates the windows in their start-up order and sets the references above.
-void CreateForms();
-void DestroyForms();

@@ -212,12 +212,12 @@ void warnAboutSettings(const QString& text)
     std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
 }
 
-Settings resolveSettings(const QCommandLineParser& parser)
+Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
 {
     Settings result;
     // A settings file that may not be read counts as one without values, as in the windows.
     QString problem;
-    const auto store = openSettingsStore(&problem);
+    const auto store = settingsStore.open(&problem);
     if (!problem.isEmpty())
         warnAboutSettings(problem);
     auto stored = [&store](const char* name, int fallback) {
@@ -448,8 +448,8 @@ int reportResult(bool ok, int success, int failure)
     return ok ? kSuccess : kFailed;
 }
 
-int runCommand(
-    const QCommandLineParser& parser, const QStringList& args, const CliTestSwitches& switches)
+int runCommand(const QCommandLineParser& parser, const QStringList& args,
+    const SettingsStore& settingsStore, const CliTestSwitches& switches)
 {
     const QString command = args.value(0);
     auto needArgs = [&](int count, const char* usage) {
@@ -488,7 +488,7 @@ int runCommand(
     } else
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
 
-    const Settings settings = resolveSettings(parser);
+    const Settings settings = resolveSettings(parser, settingsStore);
 #ifdef Q_OS_WIN
     const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
 #else
@@ -607,7 +607,8 @@ int runCommand(
 
 } // namespace
 
-int runCli(const QStringList& arguments, const CliTestSwitches& switches)
+int runCli(
+    const QStringList& arguments, const SettingsStore& settings, const CliTestSwitches& switches)
 {
 #ifdef SIGPIPE
     // A closed pipe then shows as a failed write, reported like any other, rather than as a
@@ -684,7 +685,7 @@ int runCli(const QStringList& arguments, const CliTestSwitches& switches)
         return fail(kUsage, QStringLiteral("Unknown language \"%1\": use en or zh.").arg(lang));
 
     try {
-        return runCommand(parser, parser.positionalArguments(), switches);
+        return runCommand(parser, parser.positionalArguments(), settings, switches);
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
     } catch (const LineLost& lost) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class SettingsStore;
+
 // Switches for tests and benchmarks, read where the tool starts; they act on the simulated
 // programmer only (--port sim).
 struct CliTestSwitches {
@@ -16,5 +18,7 @@ struct CliTestSwitches {
 };
 
 // Runs the command-line tool on its arguments (program name first), as commandLineArguments
-// gives them; returns the exit status.
-int runCli(const QStringList& arguments, const CliTestSwitches& switches = {});
+// gives them, with the settings store that holds the last port and chip and the port map;
+// returns the exit status.
+int runCli(const QStringList& arguments, const SettingsStore& settings,
+    const CliTestSwitches& switches = {});

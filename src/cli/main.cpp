@@ -1,5 +1,7 @@
 #include "cli.h"
 #include "common/nativefile.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsstore.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     if (given)
         switches.readBackLimit = readBackLimit;
 
+    // The program's own settings: the last port and chip, and the port map.
+    const SettingsStore settings(programSettingsPlaces);
     // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
-    return runCli(commandLineArguments(argc, argv), switches);
+    return runCli(commandLineArguments(argc, argv), settings, switches);
 }

@@ -1,28 +1,23 @@
 #include "lockandautodialog.h"
 
-#include "application.h"
 #include "i18n/messages.h"
-#include "mainwindow.h"
-#include "operationdialog.h"
+#include "messagepresenter.h"
+#include "operations/operationhost.h"
+#include "operations/pacedrun.h"
 #include "ui_lockandautodialog.h"
-#include "ui_operationdialog.h"
 
-#include <QKeyEvent>
-
-LockAndAutoDialog* Form3 = nullptr;
-
-LockAndAutoDialog::LockAndAutoDialog(QWidget* parent)
-    : RunDialog(parent)
+LockAndAutoDialog::LockAndAutoDialog(OperationHost& host)
+    : RunDialog(host)
     , m_ui(new Ui::LockAndAutoDialog)
 {
     m_ui->setupUi(this);
     setFixedSize(215, 220);
     setModal(true);
-    setDialogLabelStyle(m_ui->descriptionLabel);
-    setDialogLabelStyle(m_ui->resultLabel);
+    setLabelStyle(m_ui->descriptionLabel);
+    setLabelStyle(m_ui->resultLabel);
 
     connect(m_ui->runButton, &QPushButton::clicked, this,
-        handlerSlot(this, &LockAndAutoDialog::onRunClicked));
+        handlerSlot(host.messages(), this, &LockAndAutoDialog::onRunClicked));
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &RunDialog::close);
 }
 
@@ -31,33 +26,86 @@ LockAndAutoDialog::~LockAndAutoDialog()
     delete m_ui;
 }
 
+// The captions are fixed and English in both languages; everything else is taken from the
+// message table at each opening.
+void LockAndAutoDialog::open(int mode, const Options& options)
+{
+    const bool autoMode = mode == kOpAuto;
+    setWindowTitle(
+        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
+    m_ui->runButton->setText(messageText(0));
+    m_ui->cancelButton->setText(messageText(1));
+    m_ui->descriptionLabel->setText(messageText(autoMode ? 19 : 14));
+    m_ui->resultLabel->hide();
+    for (QCheckBox* box : { m_ui->eraseBox, m_ui->checkBlankBox, m_ui->programBox })
+        box->setVisible(autoMode);
+    if (autoMode) {
+        m_ui->eraseBox->setText(messageText(3));
+        m_ui->checkBlankBox->setText(messageText(5));
+        m_ui->programBox->setText(messageText(8));
+        m_ui->sharedBox1->setText(messageText(21));
+        m_ui->sharedBox2->setText(messageText(18));
+        m_ui->eraseBox->setChecked(options.autoErase);
+        m_ui->checkBlankBox->setChecked(options.autoCheckBlank);
+        m_ui->programBox->setChecked(options.autoProgram);
+        m_ui->sharedBox1->setChecked(options.autoVerify);
+        m_ui->sharedBox2->setChecked(options.autoLockBits);
+    } else {
+        m_ui->sharedBox1->setText(messageText(16));
+        m_ui->sharedBox2->setText(messageText(17));
+        m_ui->sharedBox1->setChecked(options.lockBit1);
+        m_ui->sharedBox2->setChecked(options.lockBit2);
+    }
+    m_mode = mode;
+    m_options = options;
+    exec();
+}
+
+bool LockAndAutoDialog::verifyChecked() const
+{
+    return m_ui->sharedBox1->isChecked();
+}
+
+bool LockAndAutoDialog::lockAllChecked() const
+{
+    return m_ui->sharedBox2->isChecked();
+}
+
+bool LockAndAutoDialog::lockBit1Checked() const
+{
+    return m_ui->sharedBox1->isChecked();
+}
+
+bool LockAndAutoDialog::lockBit2Checked() const
+{
+    return m_ui->sharedBox2->isChecked();
+}
+
 AutoSequence& LockAndAutoDialog::sequence()
 {
     if (!m_sequence)
-        m_sequence = std::make_unique<AutoSequence>(Form2->run());
+        m_sequence = std::make_unique<AutoSequence>(m_host.pacedRun().run());
     return *m_sequence;
 }
 
 void LockAndAutoDialog::placeAndEnable()
 {
-    if (Form1)
-        move(Form1->pos() + QPoint(162, 95));
+    move(m_host.mainWindowPosition() + QPoint(162, 95));
     m_ui->runButton->setEnabled(true);
 }
 
 void LockAndAutoDialog::onRunClicked()
 {
-    if (OperationCode == kOpWriteLockBit)
+    if (m_mode == kOpWriteLockBit)
         runWriteLockBits();
-    else if (OperationCode == kOpAuto)
+    else if (m_mode == kOpAuto)
         startAutoSequence();
 }
 
 void LockAndAutoDialog::runWriteLockBits()
 {
     try {
-        writeLockBits(
-            Form1->programmer(), m_ui->sharedBox1->isChecked(), m_ui->sharedBox2->isChecked());
+        writeLockBits(m_host.programmer(), lockBit1Checked(), lockBit2Checked());
     } catch (const LineLost&) {
         m_ui->resultLabel->hide(); // an earlier success of this opening must not stand for this run
         throw;
@@ -73,12 +121,12 @@ void LockAndAutoDialog::startAutoSequence()
         m_ui->programBox->isChecked() };
     // Refused before anything is sent or changed here.
     if (steps.programming)
-        requireChip(Form1->selectedChip());
+        requireChip(m_host.selectedChip());
     m_ui->runButton->setEnabled(false);
     m_ui->resultLabel->setText(QString());
     AutoBegin begun = AutoBegin::NoProgramming;
     try {
-        begun = sequence().begin(steps, Form1->selectedChip());
+        begun = sequence().begin(steps, m_host.selectedChip());
     } catch (const LineLost&) {
         autoSequenceStopped();
         throw;
@@ -103,7 +151,7 @@ void LockAndAutoDialog::finishAutoSequence()
     m_ui->resultLabel->show();
     int result = 0;
     try {
-        result = sequence().finish(m_ui->sharedBox1->isChecked(), m_ui->sharedBox2->isChecked());
+        result = sequence().finish(verifyChecked(), lockAllChecked());
     } catch (const LineLost&) {
         autoSequenceStopped();
         throw;
@@ -121,18 +169,16 @@ void LockAndAutoDialog::autoSequenceStopped()
 void LockAndAutoDialog::onClose()
 {
     // The automatic sequence's run stops before its next packet, whatever the saving does.
-    if (Form2)
-        Form2->onClose();
-    Options& options = Form1->options();
-    if (OperationCode == kOpWriteLockBit) {
-        options.lockBit1 = m_ui->sharedBox1->isChecked();
-        options.lockBit2 = m_ui->sharedBox2->isChecked();
-    } else if (OperationCode == kOpAuto) {
-        options.autoErase = m_ui->eraseBox->isChecked();
-        options.autoCheckBlank = m_ui->checkBlankBox->isChecked();
-        options.autoProgram = m_ui->programBox->isChecked();
-        options.autoVerify = m_ui->sharedBox1->isChecked();
-        options.autoLockBits = m_ui->sharedBox2->isChecked();
+    m_host.pacedRun().stop();
+    if (m_mode == kOpWriteLockBit) {
+        m_options.lockBit1 = lockBit1Checked();
+        m_options.lockBit2 = lockBit2Checked();
+    } else if (m_mode == kOpAuto) {
+        m_options.autoErase = m_ui->eraseBox->isChecked();
+        m_options.autoCheckBlank = m_ui->checkBlankBox->isChecked();
+        m_options.autoProgram = m_ui->programBox->isChecked();
+        m_options.autoVerify = verifyChecked();
+        m_options.autoLockBits = lockAllChecked();
     }
-    Form1->saveSettings();
+    m_host.storeOptions(m_options);
 }

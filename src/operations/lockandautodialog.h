@@ -1,8 +1,8 @@
 #pragma once
 
 #include "operations/programmingrun.h"
-
 #include "operations/rundialog.h"
+#include "settings/options.h"
 
 #include <memory>
 
@@ -10,20 +10,32 @@ namespace Ui {
 class LockAndAutoDialog;
 }
 
-// The lock-bit / automatic dialog. Its last two check boxes stand at the same place in both
-// modes: sharedBox1 is Verify in Auto mode and lock bit 1 in Write Lock Bit mode, sharedBox2 is
-// Write All Lock Bit and lock bit 2.
-// In Write Lock Bit mode (code 5) RUN writes the ticked lock
-// bits; in Auto mode (code 6) it runs the ticked steps, its programming on the operation
-// dialog's timer, whose last tick comes back here through finishAutoSequence.
+// The lock-bit / automatic dialog. In Write Lock Bit mode (kOpWriteLockBit) RUN writes the
+// ticked lock bits; in Auto mode (kOpAuto) it runs the ticked steps, its programming on the
+// host's paced run, whose last tick comes back here through finishAutoSequence.
+// The last two check boxes stand at the same place in both modes and mean what the mode says:
+// read them through the accessors below.
 class LockAndAutoDialog : public RunDialog {
     Q_OBJECT
 
 public:
-    explicit LockAndAutoDialog(QWidget* parent = nullptr);
+    explicit LockAndAutoDialog(OperationHost& host);
     ~LockAndAutoDialog() override;
 
     Ui::LockAndAutoDialog* ui() const { return m_ui; }
+
+    // Sets the captions and the boxes for the mode (kOpWriteLockBit or kOpAuto) from the
+    // options and shows the dialog modally; returns when it closes, the mode's boxes stored into
+    // the options through the host.
+    void open(int mode, const Options& options);
+    int mode() const { return m_mode; }
+
+    // The boxes in Auto mode.
+    bool verifyChecked() const;
+    bool lockAllChecked() const;
+    // The boxes in Write Lock Bit mode.
+    bool lockBit1Checked() const;
+    bool lockBit2Checked() const;
 
     // The end of the automatic sequence, run by the programming run's finishing tick with the
     // Verify and Write All Lock Bit boxes as they stand at that moment.
@@ -42,7 +54,7 @@ private:
     AutoSequence& sequence();
 
     Ui::LockAndAutoDialog* m_ui;
+    int m_mode = kOpWriteLockBit;
+    Options m_options;
     std::unique_ptr<AutoSequence> m_sequence;
 };
-
-extern LockAndAutoDialog* Form3;

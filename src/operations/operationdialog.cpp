@@ -1,52 +1,24 @@
 #include "operationdialog.h"
 
-#include "application.h"
 #include "i18n/messages.h"
-#include "lockandautodialog.h"
-#include "mainwindow.h"
-#include "ui_mainwindow.h"
+#include "messagepresenter.h"
+#include "operations/operationhost.h"
+#include "operations/pacedrun.h"
 #include "ui_operationdialog.h"
 
-#include <QKeyEvent>
-#include <QTimer>
-
-OperationDialog* Form2 = nullptr;
-
-namespace {
-bool g_manualTicks = false;
-}
-
-void setDialogLabelStyle(QWidget* label)
-{
-    QFont font = label->font();
-    font.setFamily(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-}
-
-OperationDialog::OperationDialog(QWidget* parent)
-    : RunDialog(parent)
+OperationDialog::OperationDialog(OperationHost& host)
+    : RunDialog(host)
     , m_ui(new Ui::OperationDialog)
-    , m_tickTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
     setFixedSize(226, 141);
     setModal(true);
-    setDialogLabelStyle(m_ui->descriptionLabel);
-    setDialogLabelStyle(m_ui->resultLabel);
-    m_tickTimer->setInterval(ProgrammingRun::kTickMs);
-    m_tickTimer->setTimerType(ProgrammingRun::kTickTimerType);
-    // Each tick is due a full interval after the previous one ended, not on a fixed grid: a tick
-    // that came late (a busy machine) must not bring the next packet closer than the box needs.
-    m_tickTimer->setSingleShot(true);
+    setLabelStyle(m_ui->descriptionLabel);
+    setLabelStyle(m_ui->resultLabel);
 
     connect(m_ui->runButton, &QPushButton::clicked, this,
-        handlerSlot(this, &OperationDialog::onRunClicked));
+        handlerSlot(host.messages(), this, &OperationDialog::onRunClicked));
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &RunDialog::close);
-    connect(m_tickTimer, &QTimer::timeout, this, handlerSlot(this, &OperationDialog::onTick));
 }
 
 OperationDialog::~OperationDialog()
@@ -54,22 +26,31 @@ OperationDialog::~OperationDialog()
     delete m_ui;
 }
 
-void OperationDialog::setManualTicks(bool manual)
+// The captions are fixed and English in both languages; everything else is taken from the
+// message table at each opening.
+void OperationDialog::open(int operation)
 {
-    g_manualTicks = manual;
-}
-
-bool OperationDialog::isTicking() const
-{
-    // Not the timer's own state: the single-shot timer is idle while its tick runs.
-    return m_ticksOn;
-}
-
-ProgrammingRun& OperationDialog::run()
-{
-    if (!m_run)
-        m_run = std::make_unique<ProgrammingRun>(Form1->programmer(), static_cast<Host&>(*this));
-    return *m_run;
+    struct Texts {
+        const char* caption;
+        int description;
+    };
+    static const Texts texts[] = {
+        { "Erase", 3 },
+        { "CheckBlank", 5 },
+        { "Programming", 8 },
+        { "Read", 12 },
+        { "Verify", 21 },
+    };
+    const Texts& text = texts[operation];
+    setWindowTitle(QString::fromLatin1(text.caption));
+    m_ui->runButton->setText(messageText(0));
+    m_ui->cancelButton->setText(messageText(1));
+    m_ui->descriptionLabel->setText(messageText(text.description));
+    if (operation == kOpErase)
+        m_ui->resultLabel->setText(messageText(4)); // the erase returns nothing to judge
+    m_ui->resultLabel->hide();
+    m_operation = operation;
+    exec();
 }
 
 void OperationDialog::begin()
@@ -93,11 +74,8 @@ void OperationDialog::runOperation(int code)
         // ready for the next try, which opens the port again.
         if (code == kOpVerify)
             m_ui->resultLabel->hide(); // an earlier result must not stand for this one
-        if (code == kOpRead) {
-            // The buffer was cleared and took what arrived: show it as it now is.
-            Form1->showHexView();
-            Form1->showChecksum();
-        }
+        if (code == kOpRead)
+            m_host.showReadImage(-1); // the buffer was cleared and took what arrived
         m_ui->runButton->setEnabled(true);
         throw;
     }
@@ -105,7 +83,7 @@ void OperationDialog::runOperation(int code)
 
 void OperationDialog::perform(int code)
 {
-    Programmer& link = run().programmer();
+    Programmer& link = m_host.programmer();
     switch (code) {
     case kOpErase:
         begin();
@@ -118,32 +96,28 @@ void OperationDialog::perform(int code)
         end();
         break;
     case kOpProgramming:
-        requireChip(Form1->selectedChip());
+        requireChip(m_host.selectedChip());
         begin();
         // Without a programmer the dialog stays as it is until closed.
-        run().start(Form1->selectedChip());
+        m_host.pacedRun().run().start(m_host.selectedChip());
         break;
     case kOpRead: {
         begin();
-        ImageBuffer& image = Form1->image();
+        ImageBuffer& image = m_host.image();
         fillImage(image, 0x00);
         link.readChip(image.data());
         if (!link.isPresent())
             break;
-        Form1->showHexView();
         const std::uint32_t received = link.transferCount();
         const std::uint32_t expected = link.expectedCount();
         // With nothing received there is no last address to show.
-        if (received > 0) {
-            const auto lastAddress = static_cast<std::uint16_t>(received - 1);
-            Form1->ui()->stopAddressLabel->setText(QString::fromLatin1(hexWordDigits(lastAddress)));
-        }
-        Form1->showChecksum();
+        m_host.showReadImage(received > 0 ? static_cast<int>(received - 1) : -1);
         if (received < expected) {
             // Not the chip: no success, and a warning the user has to read.
             m_ui->runButton->setEnabled(true);
-            Application::showWarning(received == 0 ? messageText(37).arg(expected)
-                                                   : messageText(36).arg(received).arg(expected));
+            m_host.messages().showWarning(received == 0
+                    ? messageText(37).arg(expected)
+                    : messageText(36).arg(received).arg(expected));
             break;
         }
         m_ui->resultLabel->setText(messageText(13));
@@ -152,7 +126,7 @@ void OperationDialog::perform(int code)
     }
     case kOpVerify:
         // No begin: RUN stays enabled and the previous result stays visible meanwhile.
-        requireChip(Form1->selectedChip());
+        requireChip(m_host.selectedChip());
         m_ui->resultLabel->setText(messageText(link.verifyChip() ? 22 : 23));
         end();
         break;
@@ -161,70 +135,32 @@ void OperationDialog::perform(int code)
     }
 }
 
-void OperationDialog::startTicks()
+void OperationDialog::showProgrammingFinished()
 {
-    m_ticksOn = true;
-    if (!g_manualTicks)
-        m_tickTimer->start();
-}
-
-void OperationDialog::stopTicks()
-{
-    m_ticksOn = false;
-    m_tickTimer->stop();
-}
-
-void OperationDialog::programmingFinished()
-{
-    // Shown also when the automatic sequence ran the programming and this dialog is hidden.
     m_ui->resultLabel->setText(messageText(9));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
-    if (OperationCode == kOpAuto && Form3)
-        Form3->finishAutoSequence();
 }
 
-void OperationDialog::programmingFailed()
+void OperationDialog::showProgrammingFailed()
 {
     m_ui->resultLabel->setText(messageText(10));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
-    if (OperationCode == kOpAuto && Form3)
-        Form3->autoSequenceStopped();
 }
 
 void OperationDialog::placeAndEnable()
 {
-    if (Form1)
-        move(Form1->pos() + QPoint(182, 125));
+    move(m_host.mainWindowPosition() + QPoint(182, 125));
 }
 
 void OperationDialog::onRunClicked()
 {
-    runOperation(OperationCode);
-}
-
-void OperationDialog::onTick()
-{
-    if (!isTicking())
-        return;
-    // Armed again however the tick ends, unless it ended the run.
-    struct Rearm {
-        OperationDialog* dialog;
-        ~Rearm()
-        {
-            if (dialog->m_ticksOn && !g_manualTicks)
-                dialog->m_tickTimer->start();
-        }
-    } rearm { this };
-    run().tick();
+    runOperation(m_operation);
 }
 
 void OperationDialog::onClose()
 {
     m_ui->runButton->setEnabled(true);
-    if (m_run)
-        m_run->stop();
-    // The run's stop has reset the packet count; without a run nothing ever moved it.
-    stopTicks();
+    m_host.pacedRun().stop();
 }

@@ -2,8 +2,6 @@
 
 #include "common/apperror.h"
 
-int OperationCode = 0;
-
 const char* const kNoChipSelected
     = "No chip is selected. Pick AT89C1051, AT89C2051 or AT89C4051 in the Part Number list, "
       "then run the operation again.";

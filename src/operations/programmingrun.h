@@ -7,8 +7,7 @@
 
 #include <functional>
 
-// The operation the open dialog runs, set by the main window's buttons and read by both
-// dialogs and by the end of a programming run.
+// The operations of the main window's buttons, each run through its dialog.
 enum OperationCodes {
     kOpErase = 0,
     kOpCheckBlank = 1,
@@ -18,7 +17,6 @@ enum OperationCodes {
     kOpWriteLockBit = 5,
     kOpAuto = 6,
 };
-extern int OperationCode;
 
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.

@@ -1,9 +1,26 @@
 #include "rundialog.h"
 
-#include "application.h"
+#include "messagepresenter.h"
+#include "operations/operationhost.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
+
+RunDialog::RunDialog(OperationHost& host)
+    : m_host(host)
+{
+}
+
+void RunDialog::setLabelStyle(QWidget* label)
+{
+    QFont font = label->font();
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
 
 void RunDialog::showEvent(QShowEvent* event)
 {
@@ -37,6 +54,6 @@ void RunDialog::done(int result)
 {
     // Cancel, Esc and the close box all end here. The dialog closes even when onClose fails
     // (the settings cannot be written, say); the error is shown.
-    runHandler([this] { onClose(); });
+    runHandler(m_host.messages(), [this] { onClose(); });
     QDialog::done(result);
 }

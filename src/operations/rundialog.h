@@ -2,14 +2,17 @@
 
 #include <QDialog>
 
-// What the two operation dialogs share: modal, activated at each opening, closed by Cancel, the
+class OperationHost;
+class QWidget;
+
+// What the two operation dialogs share: modal, placed at each opening, closed by Cancel, the
 // close box or Esc typed in any of their controls, and every way of closing runs onClose.
 // Enter presses only a button that has the focus.
 class RunDialog : public QDialog {
     Q_OBJECT
 
 public:
-    using QDialog::QDialog;
+    explicit RunDialog(OperationHost& host);
 
     // Run at each opening, before the dialog shows: its place beside the main window and RUN.
     virtual void placeAndEnable() = 0;
@@ -20,4 +23,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+
+    // Sets a dialog label's font: 13 pixels high, black.
+    static void setLabelStyle(QWidget* label);
+
+    OperationHost& m_host;
 };

@@ -1,7 +1,6 @@
 #include "settingsstore.h"
 
 #include "common/apperror.h"
-#include "settingsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +17,6 @@
 #endif
 
 namespace {
-
-SettingsFactory g_factory;
 
 // What a settings file's path holds.
 struct SettingsFile {
@@ -125,20 +122,23 @@ std::unique_ptr<QSettings> openForReading(const SettingsPlace& place, QString* p
     return std::make_unique<QSettings>(place.name, place.format);
 }
 
+} // namespace
+
 // What the last successful write left in the store. A mouse move over the hex view saves every
 // time, and rewriting an unchanged file each time (lock file, temporary file, rename, two disk
 // syncs) would cost more than the move is worth. Reading the small file back shows whether
 // anyone touched it since; time stamps would not, as they are too coarse to tell two writes
 // within a few milliseconds apart.
-struct LastWrite {
+struct LastSettingsWrite {
     QString fileName;
     bool isFile = false;
     QByteArray content;
     std::vector<std::pair<const char*, int>> values;
 };
-std::optional<LastWrite> g_lastWrite;
 
-bool sameValues(const LastWrite& last, std::span<const StoredValue> values)
+namespace {
+
+bool sameValues(const LastSettingsWrite& last, std::span<const StoredValue> values)
 {
     if (last.values.size() != values.size())
         return false;
@@ -150,13 +150,14 @@ bool sameValues(const LastWrite& last, std::span<const StoredValue> values)
     return true;
 }
 
-// True when writing the same values again would change nothing and could not fail: nobody
-// touched the file since, and it (and its folder, where the new file is written first) can still
-// be written, so that a store that has become unwritable is reported by the very next save.
+// True when writing the same values again would change nothing and could not fail: the store is
+// the same file, nobody touched it since, and it (and its folder, where the new file is written
+// first) can still be written, so that a store that has become unwritable is reported by the
+// very next save.
 // The registry is always written: it is cheap there, and a key removed from outside comes back.
-bool storeUnchangedSince(const LastWrite& last)
+bool storeUnchangedSince(const LastSettingsWrite& last, const SettingsPlace& place)
 {
-    if (!last.isFile)
+    if (!last.isFile || last.fileName != place.name)
         return false;
     const QFileInfo file(last.fileName);
     if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
@@ -175,20 +176,16 @@ bool storeUnchangedSince(const LastWrite& last)
 
 } // namespace
 
-void SetSettingsFactory(SettingsFactory factory)
+SettingsStore::SettingsStore(Places places)
+    : m_places(std::move(places))
 {
-    g_factory = std::move(factory);
-    g_lastWrite.reset();
 }
 
-SettingsPlaces settingsPlaces()
-{
-    return g_factory ? g_factory() : programSettingsPlaces();
-}
+SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<QSettings> openSettingsStore(QString* problem)
+std::unique_ptr<QSettings> SettingsStore::open(QString* problem) const
 {
-    const SettingsPlaces places = settingsPlaces();
+    const SettingsPlaces places = m_places();
     std::unique_ptr<QSettings> current = openForReading(places.current, problem);
     if (!current || !places.earlier || !current->childKeys().isEmpty())
         return current;
@@ -224,15 +221,15 @@ std::optional<int> readStoredInt(const QSettings& settings, const char* name)
     return std::nullopt;
 }
 
-void writeStoredValues(std::span<const StoredValue> values)
+void SettingsStore::write(std::span<const StoredValue> values)
 {
     if (values.empty())
         return;
-    if (g_lastWrite && sameValues(*g_lastWrite, values) && storeUnchangedSince(*g_lastWrite))
+    const SettingsPlace place = m_places().current;
+    if (m_lastWrite && sameValues(*m_lastWrite, values) && storeUnchangedSince(*m_lastWrite, place))
         return;
-    g_lastWrite.reset();
+    m_lastWrite.reset();
 
-    const SettingsPlace place = settingsPlaces().current;
     const bool isFile = isFileStore(place);
     if (isFile) {
         // A save replaces the file as a whole. What could not be read is never replaced: a FIFO,
@@ -256,16 +253,16 @@ void writeStoredValues(std::span<const StoredValue> values)
     if (settings->status() == QSettings::AccessError)
         failedToSet(values.front().name);
 
-    LastWrite last;
-    last.fileName = place.name;
-    last.isFile = isFile;
-    if (last.isFile) {
-        SettingsFile written = inspectSettingsFile(last.fileName);
+    auto last = std::make_unique<LastSettingsWrite>();
+    last->fileName = place.name;
+    last->isFile = isFile;
+    if (last->isFile) {
+        SettingsFile written = inspectSettingsFile(last->fileName);
         if (written.missing || !written.problem.isEmpty())
             return; // nothing to compare against next time: write again
-        last.content = std::move(written.content);
+        last->content = std::move(written.content);
     }
     for (const StoredValue& v : values)
-        last.values.emplace_back(v.name, v.value);
-    g_lastWrite = std::move(last);
+        last->values.emplace_back(v.name, v.value);
+    m_lastWrite = std::move(last);
 }

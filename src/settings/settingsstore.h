@@ -7,9 +7,6 @@
 #include <optional>
 #include <span>
 
-// Access to the twelve stored values. Every call opens the store afresh, so a file edited or
-// removed while the program runs is seen by the next call.
-
 // Where a store lives: an INI file, or on Windows a registry key (NativeFormat).
 struct SettingsPlace {
     QString name;
@@ -30,21 +27,8 @@ inline SettingsPlaces iniSettingsFile(const QString& path)
     return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
 }
 
-using SettingsFactory = std::function<SettingsPlaces()>;
-
-// Tests point the stores elsewhere; an empty factory restores the program's own.
-void SetSettingsFactory(SettingsFactory factory);
-SettingsPlaces settingsPlaces();
-
 // The largest settings file that is read; the program's own file holds well under a kilobyte.
 inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
-
-// The store the values are read from: the current one, or the earlier one while the current one
-// holds no values. A settings file is read only when it is a regular file (or a link to one) of
-// at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO) or fill its
-// memory (a device). Such a store is not opened: the result is null, and problem (when given)
-// receives a sentence that says why, for the user. A missing file opens as an empty store.
-std::unique_ptr<QSettings> openSettingsStore(QString* problem = nullptr);
 
 // The integer stored under name, or nothing when it is missing or not a whole number that fits
 // in 32 bits (in the INI file every value is text; in the registry it must be a DWORD).
@@ -55,10 +39,38 @@ struct StoredValue {
     int value;
 };
 
-// Writes the values in order into the current store. Raises AppError
-// "Failed to set data for '<name>'" naming the first value that could not be written; when the
-// settings file is in the way (not a regular file, or too large to have been read), a second
-// line says so and the file is left as it is. A link to the settings file stays a link: its
-// target receives the values. Saving the values that were last written, to a store nobody
-// changed since, costs a file status check and nothing more.
-void writeStoredValues(std::span<const StoredValue> values);
+struct LastSettingsWrite;
+
+// Access to the twelve stored values and the port map. Every call opens the store afresh, so a
+// file edited or removed while the program runs is seen by the next call. The places are asked
+// for at every call as well (the program's own follow the environment: see settingsfile.h).
+class SettingsStore {
+public:
+    using Places = std::function<SettingsPlaces()>;
+    explicit SettingsStore(Places places);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    SettingsPlaces places() const { return m_places(); }
+
+    // The store the values are read from: the current one, or the earlier one while the current
+    // one holds no values. A settings file is read only when it is a regular file (or a link to
+    // one) of at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO)
+    // or fill its memory (a device). Such a store is not opened: the result is null, and problem
+    // (when given) receives a sentence that says why, for the user. A missing file opens as an
+    // empty store.
+    std::unique_ptr<QSettings> open(QString* problem = nullptr) const;
+
+    // Writes the values in order into the current store. Raises AppError
+    // "Failed to set data for '<name>'" naming the first value that could not be written; when
+    // the settings file is in the way (not a regular file, or too large to have been read), a
+    // second line says so and the file is left as it is. A link to the settings file stays a
+    // link: its target receives the values. Saving the values that were last written, to the
+    // same store that nobody changed since, costs a file status check and nothing more.
+    void write(std::span<const StoredValue> values);
+
+private:
+    Places m_places;
+    std::unique_ptr<LastSettingsWrite> m_lastWrite;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// The services of a window in a benchmark: the lines and the clock it is given, its settings in
+// a file of the benchmark's own (never the user's), the real ticks, and message boxes that go to
+// standard error instead of waiting for a click.
+#include "filedialogs.h"
+#include "messagepresenter.h"
+#include "operations/pacedrun.h"
+#include "services.h"
+#include "settings/settingsstore.h"
+
+#include <cstdio>
+
+class PrintedMessages : public MessagePresenter {
+public:
+    void showError(const QString& message) override { print("error", message); }
+    void showWarning(const QString& message) override { print("warning", message); }
+    void showNoResponse(const QString& caption, const QString&) override { print("box", caption); }
+
+private:
+    static void print(const char* kind, const QString& message)
+    {
+        std::fprintf(stderr, "%s: %s\n", kind, message.toUtf8().constData());
+    }
+};
+
+inline Services benchServices(
+    SettingsStore::Places settings, std::shared_ptr<Clock> clock, SerialLineFactory lines)
+{
+    Services services;
+    services.clock = std::move(clock);
+    services.lines = std::move(lines);
+    services.settings = std::make_shared<SettingsStore>(std::move(settings));
+    services.fileDialogs = std::make_shared<SystemFileDialogs>();
+    services.messages = std::make_shared<PrintedMessages>();
+    services.ticks = std::make_shared<TimerTicks>();
+    return services;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "filedialogs.h"
+#include "link/virtualclock.h"
+#include "messagepresenter.h"
+#include "operations/pacedrun.h"
+#include "services.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsstore.h"
+#include "simulator/simline.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The message boxes as a test sees them: recorded, none shown.
+class RecordedMessages : public MessagePresenter {
+public:
+    void showError(const QString& message) override { errors << message; }
+    void showWarning(const QString& message) override { warnings << message; }
+    void showNoResponse(const QString& caption, const QString& text) override
+    {
+        if (onNoResponse)
+            onNoResponse(caption, text);
+        noResponse << caption;
+    }
+    void clear()
+    {
+        errors.clear();
+        warnings.clear();
+        noResponse.clear();
+    }
+
+    QStringList errors;
+    QStringList warnings;
+    QStringList noResponse; // the captions of the no-response boxes
+    std::function<void(const QString& caption, const QString& text)> onNoResponse;
+};
+
+// Ticks that come only when the test calls tick(), as a timer event would: also after stop(), as
+// a tick that was already due.
+class ManualTicks : public TickSource {
+public:
+    void start() override { m_ticking = true; }
+    void stop() override { m_ticking = false; }
+    bool isTicking() const override { return m_ticking; }
+    void tick()
+    {
+        if (m_handler)
+            m_handler();
+    }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            tick();
+    }
+
+private:
+    bool m_ticking = false;
+};
+
+// The services of a window under test: the simulated programmer behind every port in virtual
+// time, the program's settings places (the tests move them to a scratch folder), the system's
+// file dialogs, recorded message boxes and ticks by hand. Change what a test needs.
+inline Services testServices(
+    std::shared_ptr<SimulatedProgrammer> box = {}, std::shared_ptr<VirtualClock> clock = {})
+{
+    if (!clock)
+        clock = std::make_shared<VirtualClock>();
+    if (!box)
+        box = std::make_shared<SimulatedProgrammer>(clock);
+    Services services;
+    services.clock = clock;
+    services.lines = simulatedLines(box, clock);
+    services.settings = std::make_shared<SettingsStore>(programSettingsPlaces);
+    services.fileDialogs = std::make_shared<SystemFileDialogs>();
+    services.messages = std::make_shared<RecordedMessages>();
+    services.ticks = std::make_shared<ManualTicks>();
+    return services;
+}
