@@ -239,7 +239,7 @@ int main(int argc, char** argv)
         const double least = leastErase() + leastBlankCheck() + leastProgramming(chip)
             + leastRead(chip) + 2 * leastLockBit();
         measure("AT89C4051 automatic sequence", least, 1.02, [&] {
-            if (sequence.begin(AutoSteps { true, true, true }, &chip) == AutoBegin::Programming)
+            if (sequence.start(AutoSteps { true, true, true }, &chip) == AutoStart::Programming)
                 host.waitForFinish([&] { result = sequence.finish(true, true); });
         });
         check(result == 20, "automatic sequence did not succeed");

@@ -6,10 +6,10 @@
 #include "mainwindow.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
-#include "ui_mainwindow.h"
 #include "windowservices.h"
 
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     auto clock = std::make_shared<VirtualClock>();
     MainWindow form(benchServices([settingsFile] { return iniSettingsFile(settingsFile); }, clock,
         simulatedLines(std::make_shared<SimulatedProgrammer>(clock), clock)));
+    auto* hexView = form.findChild<QPlainTextEdit*>(QStringLiteral("hexView"));
     constexpr int kRebuilds = 50;
     qint64 textNs = 0;
     qint64 viewNs = 0;
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
         const std::string view = hexViewText(form.image());
         textNs += timer.nsecsElapsed();
         timer.start();
-        form.ui()->hexView->setPlainText(QString::fromLatin1(view));
+        hexView->setPlainText(QString::fromLatin1(view));
         viewNs += timer.nsecsElapsed();
     }
     std::printf(

@@ -7,13 +7,11 @@
 #include "application.h"
 #include "benchutil.h"
 #include "link/realclock.h"
+#include "lockandautodialog.h"
 #include "mainwindow.h"
-#include "operations/lockandautodialog.h"
 #include "operations/programmingrun.h"
 #include "services.h"
 #include "settings/settingsstore.h"
-#include "ui_lockandautodialog.h"
-#include "ui_mainwindow.h"
 #include "windowservices.h"
 
 #include <QCheckBox>
@@ -163,28 +161,32 @@ int main(int argc, char** argv)
     // A full automatic sequence through the real dialogs: erase, blank check, programming,
     // verify and both lock bits.
     const int chip = quick ? 0 : 2;
-    window.ui()->chipList->setCurrentIndex(chip);
+    window.findChild<QComboBox*>(QStringLiteral("chipList"))->setCurrentIndex(chip);
+    // The automatic dialog's controls, by name.
+    QDialog& dialog = window.lockAndAutoDialog();
+    auto checkBox
+        = [&](const char* name) { return dialog.findChild<QCheckBox*>(QString::fromLatin1(name)); };
+    auto* runButton = dialog.findChild<QPushButton*>(QStringLiteral("runButton"));
+    auto* resultLabel = dialog.findChild<QLabel*>(QStringLiteral("resultLabel"));
     QElapsedTimer autoRun;
     double cpuAtStart = 0;
     QString result;
     QTimer::singleShot(0, [&] {
-        Ui::LockAndAutoDialog* dialog = window.lockAndAutoDialog().ui();
-        for (QCheckBox* box : { dialog->eraseBox, dialog->checkBlankBox, dialog->programBox,
-                 dialog->sharedBox1, dialog->sharedBox2 })
-            box->setChecked(true);
+        for (const char* name :
+            { "eraseBox", "checkBlankBox", "programBox", "sharedBox1", "sharedBox2" })
+            checkBox(name)->setChecked(true);
         cpuAtStart = (cpuSeconds() * 1e3);
         autoRun.start();
-        dialog->runButton->click();
+        runButton->click();
     });
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        Ui::LockAndAutoDialog* dialog = window.lockAndAutoDialog().ui();
-        if (autoRun.isValid() && dialog->runButton->isEnabled() && !dialog->resultLabel->isHidden()
-            && !dialog->resultLabel->text().isEmpty()) {
-            result = dialog->resultLabel->text();
+        if (autoRun.isValid() && runButton->isEnabled() && !resultLabel->isHidden()
+            && !resultLabel->text().isEmpty()) {
+            result = resultLabel->text();
             poll.stop();
-            window.lockAndAutoDialog().close();
+            dialog.close();
         }
     });
     poll.start();

@@ -1,8 +1,8 @@
+#include "controls.h"
 #include "filedialogs.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "mainwindow.h"
-#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -46,7 +46,7 @@ class TestFileWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MainWindow> form;
-    Ui::MainWindow* ui = nullptr;
+    std::unique_ptr<MainWindowControls> ui;
     std::shared_ptr<FakeDialogs> dialogs;
     std::shared_ptr<RecordedMessages> messages;
     QTemporaryDir dir;
@@ -97,7 +97,7 @@ private slots:
         services.fileDialogs = dialogs;
         services.messages = messages;
         form = std::make_unique<MainWindow>(services);
-        ui = form->ui();
+        ui = std::make_unique<MainWindowControls>(form.get());
     }
     void cleanup() { form.reset(); }
 

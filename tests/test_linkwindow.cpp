@@ -1,10 +1,10 @@
+#include "controls.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
 #include "mainwindow.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
-#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QComboBox>
@@ -47,6 +47,8 @@ class TestLinkWindow : public QObject {
     std::unique_ptr<MainWindow> form;
     QStringList warnings;
 
+    MainWindowControls controls() const { return MainWindowControls(form.get()); }
+
     void makeWindow()
     {
         form = std::make_unique<MainWindow>(services);
@@ -76,7 +78,7 @@ private slots:
     void programmerPresentAtStartUp()
     {
         makeWindow();
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
         QVERIFY(form->programmer().isPresent());
         QCOMPARE(box->resets(), 1);
         QVERIFY(warnings.isEmpty());
@@ -88,11 +90,11 @@ private slots:
     {
         box->faults.silent = true;
         form = std::make_unique<MainWindow>(services);
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
         QVERIFY(warnings.isEmpty()); // not before the window is shown
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
 
         // Activated again (after a box or another program): no second warning.
@@ -114,7 +116,7 @@ private slots:
         form->setAttribute(Qt::WA_ShowWithoutActivating);
         form->show();
         QTRY_COMPARE(warnings.size(), 1);
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
         form->hide();
         form->show();
         form->activateWindow();
@@ -129,9 +131,9 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         form->setLanguage(kLanguageChinese);
         // The status label keeps its language until it is written again.
-        QCOMPARE(form->ui()->portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 0)));
+        QCOMPARE(controls().portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 0)));
         form->onPortChanged();
-        QCOMPARE(form->ui()->portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 1)));
+        QCOMPARE(controls().portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 1)));
         QCOMPARE(warnings.size(), 2);
         setLanguageIndex(kLanguageEnglish);
     }
@@ -175,10 +177,10 @@ private slots:
         storedAtPulse.reset();
         box->clearRecord();
         box->faults.silent = true;
-        QComboBox* ports = form->ui()->portList;
+        QComboBox* ports = controls().portList;
         ports->setCurrentIndex(9);
         emit ports->activated(9);
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
         QVERIFY(!form->programmer().isPresent());
         const auto& rec = box->record();
@@ -191,7 +193,7 @@ private slots:
         box->faults.silent = false;
         ports->setCurrentIndex(0);
         emit ports->activated(0);
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
         QCOMPARE(warnings.size(), 1);
     }
 
@@ -200,11 +202,11 @@ private slots:
         services.lines = [](const QString&) -> std::unique_ptr<SerialLine> { return nullptr; };
         form = std::make_unique<MainWindow>(services);
         QCOMPARE(
-            form->ui()->portStatusLabel->text(), messageText(32)); // from the start-up's openPort
+            controls().portStatusLabel->text(), messageText(32)); // from the start-up's openPort
         QVERIFY(warnings.isEmpty());
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(form->ui()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
         QCOMPARE(warnings.size(), 1);
     }
 
@@ -213,8 +215,8 @@ private slots:
         makeWindow();
         std::vector<std::uint8_t> target(4096);
         form->programmer().readChip(target.data());
-        QCOMPARE(form->ui()->progressBar->maximum(), 100);
-        QCOMPARE(form->ui()->progressBar->value(), 99);
+        QCOMPARE(controls().progressBar->maximum(), 100);
+        QCOMPARE(controls().progressBar->value(), 99);
         QCOMPARE(form->programmer().transferCount(), 2048u);
     }
 
@@ -223,7 +225,7 @@ private slots:
     void progressPaintsInTheEventLoopNotOnTheSpot()
     {
         makeWindow();
-        QProgressBar* bar = form->ui()->progressBar;
+        QProgressBar* bar = controls().progressBar;
         QCoreApplication::processEvents();
         int paints = 0;
         EventCounter counter(QEvent::Paint, paints);

@@ -1,9 +1,8 @@
 #include "aboutdialog.h"
+#include "controls.h"
 #include "i18n/messages.h"
 #include "mainwindow.h"
 #include "settings/settingsstore.h"
-#include "ui_aboutdialog.h"
-#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -30,7 +29,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MainWindow> form;
-    Ui::MainWindow* ui = nullptr;
+    std::unique_ptr<MainWindowControls> ui;
 
 private slots:
     void init()
@@ -40,7 +39,7 @@ private slots:
         const Services services = testServices();
         QFile::remove(services.settings->open()->fileName());
         form = std::make_unique<MainWindow>(services);
-        ui = form->ui();
+        ui = std::make_unique<MainWindowControls>(form.get());
     }
     void cleanup()
     {
@@ -119,14 +118,14 @@ private slots:
             QCOMPARE(pixmap.size(), QSize(22, 20));
         }
         AboutDialog& about = form->aboutDialog();
-        QCOMPARE(about.ui()->pictureLabel->pixmap().size(), QSize(140, 42));
+        const AboutDialogControls aboutUi(&about);
+        QCOMPARE(aboutUi.pictureLabel->pixmap().size(), QSize(140, 42));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillmar"));
         QCOMPARE(about.pos(), QPoint(342, 291));
-        QCOMPARE(about.ui()->titleLabel->text(), QStringLiteral("AT89C2051 燒錄器"));
-        QCOMPARE(about.ui()->versionLabel->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
+        QCOMPARE(aboutUi.titleLabel->text(), QStringLiteral("AT89C2051 燒錄器"));
+        QCOMPARE(aboutUi.versionLabel->text(), QStringLiteral("Rev : 1.2   Date : 2004.1.7"));
         // Each line fits its label in the box's own font; none is cut off.
-        for (QLabel* label :
-            { about.ui()->titleLabel, about.ui()->versionLabel, about.ui()->noticeLabel }) {
+        for (QLabel* label : { aboutUi.titleLabel, aboutUi.versionLabel, aboutUi.noticeLabel }) {
             const int width = label->fontMetrics().horizontalAdvance(label->text());
             QVERIFY2(width <= label->width(),
                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, %3 has %4")

@@ -1,14 +1,12 @@
+#include "controls.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
+#include "lockandautodialog.h"
 #include "mainwindow.h"
-#include "operations/lockandautodialog.h"
-#include "operations/operationdialog.h"
+#include "operationdialog.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
-#include "ui_lockandautodialog.h"
-#include "ui_mainwindow.h"
-#include "ui_operationdialog.h"
 #include "windowtest.h"
 
 #include <QCheckBox>
@@ -82,9 +80,21 @@ class TestOperations : public QObject {
     }
     OperationDialog* operationDialog() { return &window->operationDialog(); }
     LockAndAutoDialog* lockDialog() { return &window->lockAndAutoDialog(); }
-    Ui::MainWindow* main() { return window->ui(); }
-    Ui::OperationDialog* op() { return operationDialog()->ui(); }
-    Ui::LockAndAutoDialog* lock() { return lockDialog()->ui(); }
+    std::unique_ptr<MainWindowControls> mainControls;
+    std::unique_ptr<OperationDialogControls> operationControls;
+    std::unique_ptr<LockAndAutoDialogControls> lockControls;
+    MainWindowControls* main() { return mainControls.get(); }
+    OperationDialogControls* op() { return operationControls.get(); }
+    LockAndAutoDialogControls* lock() { return lockControls.get(); }
+
+    void makeWindow(const Services& services)
+    {
+        window = std::make_unique<MainWindow>(services);
+        mainControls = std::make_unique<MainWindowControls>(window.get());
+        operationControls = std::make_unique<OperationDialogControls>(operationDialog());
+        lockControls = std::make_unique<LockAndAutoDialogControls>(lockDialog());
+        selectChip(0);
+    }
 
     void selectChip(int index)
     {
@@ -110,8 +120,7 @@ private slots:
         box = std::make_shared<SimulatedProgrammer>(clock);
         messages = std::make_shared<RecordedMessages>();
         ticks = std::make_shared<ManualTicks>();
-        window = std::make_unique<MainWindow>(services());
-        selectChip(0);
+        makeWindow(services());
     }
     void cleanup() { window.reset(); }
 
@@ -792,8 +801,7 @@ private slots:
         auto timerTicks = std::make_shared<TimerTicks>();
         Services withTimer = services();
         withTimer.ticks = timerTicks;
-        window = std::make_unique<MainWindow>(withTimer);
-        selectChip(0);
+        makeWindow(withTimer);
         const QTimer& timer = timerTicks->timer();
         WhileOpen(
             operationDialog(), [&] { main()->programButton->click(); },

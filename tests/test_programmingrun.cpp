@@ -143,10 +143,10 @@ private slots:
         AutoSequence sequence(run);
         const auto before = box->record().size();
         QVERIFY_THROWS_EXCEPTION(AppError, run.start(nullptr));
-        QVERIFY_THROWS_EXCEPTION(AppError, sequence.begin({ true, true, true }, nullptr));
+        QVERIFY_THROWS_EXCEPTION(AppError, sequence.start({ true, true, true }, nullptr));
         QCOMPARE(box->record().size(), before);
         // Erase and blank check alone need no chip size.
-        QCOMPARE(sequence.begin({ true, true, false }, nullptr), AutoBegin::NoProgramming);
+        QCOMPARE(sequence.start({ true, true, false }, nullptr), AutoStart::NoProgramming);
     }
 
     // The tool's tick loop: after a stall, wherever it falls, the ticks go on 120 ms apart from
@@ -227,7 +227,7 @@ private slots:
         box->faults.dropLineAfter = box->lineBytes() + dropAfter;
         bool raised = false;
         try {
-            if (sequence.begin({ false, false, true }, &kChips[0]) == AutoBegin::Programming)
+            if (sequence.start({ false, false, true }, &kChips[0]) == AutoStart::Programming)
                 runTicks(*clock, run, [] { return false; });
         } catch (const LineLost&) {
             raised = true;
@@ -249,7 +249,7 @@ private slots:
         AutoSequence sequence(run);
         int result = -1;
         host.onFinish = [&] { result = sequence.finish(true, true); };
-        QCOMPARE(sequence.begin({ true, true, true }, &kChips[0]), AutoBegin::Programming);
+        QCOMPARE(sequence.start({ true, true, true }, &kChips[0]), AutoStart::Programming);
         for (int k = 0; k <= 64; ++k)
             run.tick();
         QCOMPARE(result, 20);

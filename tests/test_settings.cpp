@@ -1,9 +1,9 @@
+#include "controls.h"
 #include "i18n/messages.h"
+#include "lockandautodialog.h"
 #include "mainwindow.h"
-#include "operations/lockandautodialog.h"
-#include "operations/operationdialog.h"
+#include "operationdialog.h"
 #include "settings/settingsstore.h"
-#include "ui_mainwindow.h"
 #include "windowtest.h"
 
 #include <QDir>
@@ -81,7 +81,8 @@ ValueMap Changed(ValueMap values, const QStringList& changes)
 // The start-up's visible results beyond the settings: captions, hex view, port and programmer.
 void CheckStartUpCompleted(MainWindow& form)
 {
-    Ui::MainWindow* ui = form.ui();
+    const MainWindowControls controls(&form);
+    const MainWindowControls* ui = &controls;
     QCOMPARE(ui->eraseButton->text(), QStringLiteral("Erase"));
     QCOMPARE(ui->checksumCaption->text(), QStringLiteral("Check Sum :"));
     QVERIFY(ui->hexView->toPlainText().startsWith(QStringLiteral("0000  00 00")));
@@ -101,7 +102,7 @@ class TestSettings : public QObject {
     QStringList& shown() { return messages->errors; }
     std::shared_ptr<RecordedMessages> messages;
     std::unique_ptr<MainWindow> form;
-    Ui::MainWindow* ui = nullptr;
+    std::unique_ptr<MainWindowControls> ui;
 
     void useStore(const QString& path)
     {
@@ -156,7 +157,7 @@ class TestSettings : public QObject {
     void start()
     {
         form = std::make_unique<MainWindow>(services());
-        ui = form->ui();
+        ui = std::make_unique<MainWindowControls>(form.get());
     }
     void moveMouseOverHexView()
     {

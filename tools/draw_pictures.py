@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program's pictures as PNG files: the icon, the three tool-button glyphs and
-the About picture. Run it from the repository root; it writes into resources/pictures/."""
+the About picture. Run it from the repository root; it writes into src/gui/pictures/."""
 import struct
 import zlib
 from pathlib import Path
 
-OUT = Path("resources/pictures")
+OUT = Path("src/gui/pictures")
 
 # A 5 x 7 upper-case font, enough for the words we letter.
 FONT = {

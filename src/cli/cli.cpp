@@ -577,16 +577,16 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     steps.programming = true;
     ui.step(QStringLiteral("Auto"));
     AutoSequence sequence(session.run());
-    switch (sequence.begin(steps, session.chip())) {
-    case AutoBegin::CheckBlankFailed:
+    switch (sequence.start(steps, session.chip())) {
+    case AutoStart::CheckBlankFailed:
         ui.endBar();
         printOut(msg(7));
         return kFailed;
-    case AutoBegin::NoProgrammer:
+    case AutoStart::NoProgrammer:
         session.requirePresent();
         break;
-    case AutoBegin::NoProgramming:
-    case AutoBegin::Programming:
+    case AutoStart::NoProgramming:
+    case AutoStart::Programming:
         break;
     }
     session.runTicks();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/rundialog.h"
+#include "rundialog.h"
 
 namespace Ui {
 class OperationDialog;
@@ -14,8 +14,6 @@ class OperationDialog : public RunDialog {
 public:
     explicit OperationDialog(OperationHost& host);
     ~OperationDialog() override;
-
-    Ui::OperationDialog* ui() const { return m_ui; }
 
     // Sets the captions for the operation (kOpErase .. kOpVerify) and shows the dialog modally;
     // returns when it closes.
@@ -32,13 +30,14 @@ public:
 
     // Handlers.
     void placeAndEnable() override;
-    void onRunClicked();
+    void onRunClicked() override;
     void onClose() override;
 
 private:
     void perform(int code);
-    void begin();
-    void end();
+    // RUN disabled and no result while a command runs; the result and RUN again after it.
+    void showBusy();
+    void showResult();
 
     Ui::OperationDialog* m_ui;
     int m_operation = 0;

@@ -96,7 +96,7 @@ AutoSequence::AutoSequence(ProgrammingRun& run)
 {
 }
 
-AutoBegin AutoSequence::begin(const AutoSteps& steps, const ChipInfo* chip)
+AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
 {
     if (steps.programming)
         requireChip(chip);
@@ -104,10 +104,10 @@ AutoBegin AutoSequence::begin(const AutoSteps& steps, const ChipInfo* chip)
     if (steps.erase)
         link.eraseChip();
     if (steps.checkBlank && !link.checkBlankChip())
-        return AutoBegin::CheckBlankFailed;
+        return AutoStart::CheckBlankFailed;
     if (!steps.programming)
-        return AutoBegin::NoProgramming;
-    return m_run.start(chip) ? AutoBegin::Programming : AutoBegin::NoProgrammer;
+        return AutoStart::NoProgramming;
+    return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
 int AutoSequence::finish(bool verify, bool writeLockBits)

@@ -14,8 +14,6 @@ public:
     explicit AboutDialog(QWidget* parent = nullptr);
     ~AboutDialog() override;
 
-    Ui::AboutDialog* ui() const { return m_ui; }
-
 private:
     Ui::AboutDialog* m_ui;
 };

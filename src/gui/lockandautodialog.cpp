@@ -2,7 +2,7 @@
 
 #include "i18n/messages.h"
 #include "messagepresenter.h"
-#include "operations/operationhost.h"
+#include "operationhost.h"
 #include "operations/pacedrun.h"
 #include "ui_lockandautodialog.h"
 
@@ -11,14 +11,8 @@ LockAndAutoDialog::LockAndAutoDialog(OperationHost& host)
     , m_ui(new Ui::LockAndAutoDialog)
 {
     m_ui->setupUi(this);
-    setFixedSize(215, 220);
-    setModal(true);
-    setLabelStyle(m_ui->descriptionLabel);
-    setLabelStyle(m_ui->resultLabel);
-
-    connect(m_ui->runButton, &QPushButton::clicked, this,
-        handlerSlot(host.messages(), this, &LockAndAutoDialog::onRunClicked));
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &RunDialog::close);
+    setUpControls(QSize(215, 220), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
+        m_ui->cancelButton);
 }
 
 LockAndAutoDialog::~LockAndAutoDialog()
@@ -124,24 +118,24 @@ void LockAndAutoDialog::startAutoSequence()
         requireChip(m_host.selectedChip());
     m_ui->runButton->setEnabled(false);
     m_ui->resultLabel->setText(QString());
-    AutoBegin begun = AutoBegin::NoProgramming;
+    AutoStart started = AutoStart::NoProgramming;
     try {
-        begun = sequence().begin(steps, m_host.selectedChip());
+        started = sequence().start(steps, m_host.selectedChip());
     } catch (const LineLost&) {
         autoSequenceStopped();
         throw;
     }
-    switch (begun) {
-    case AutoBegin::CheckBlankFailed:
+    switch (started) {
+    case AutoStart::CheckBlankFailed:
         m_ui->resultLabel->setText(messageText(7));
         m_ui->resultLabel->show();
         m_ui->runButton->setEnabled(true);
         break;
-    case AutoBegin::NoProgramming:
+    case AutoStart::NoProgramming:
         m_ui->runButton->setEnabled(true);
         break;
-    case AutoBegin::NoProgrammer: // stays stalled until activated again
-    case AutoBegin::Programming: // the ticks carry on
+    case AutoStart::NoProgrammer: // stays stalled until activated again
+    case AutoStart::Programming: // the ticks carry on
         break;
     }
 }

@@ -4,7 +4,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "link/protocol.h"
-#include "operations/operationhost.h"
+#include "operationhost.h"
 #include "operations/programmingrun.h"
 #include "services.h"
 #include "settings/options.h"
@@ -31,7 +31,6 @@ public:
     explicit MainWindow(const Services& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Ui::MainWindow* ui() const { return m_ui; }
     OperationDialog& operationDialog() { return *m_operationDialog; }
     LockAndAutoDialog& lockAndAutoDialog() { return *m_lockAndAutoDialog; }
     AboutDialog& aboutDialog() { return *m_aboutDialog; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operations/programmingrun.h"
-#include "operations/rundialog.h"
+#include "rundialog.h"
 #include "settings/options.h"
 
 #include <memory>
@@ -21,8 +21,6 @@ class LockAndAutoDialog : public RunDialog {
 public:
     explicit LockAndAutoDialog(OperationHost& host);
     ~LockAndAutoDialog() override;
-
-    Ui::LockAndAutoDialog* ui() const { return m_ui; }
 
     // Sets the captions and the boxes for the mode (kOpWriteLockBit or kOpAuto) from the
     // options and shows the dialog modally; returns when it closes, the mode's boxes stored into
@@ -45,7 +43,7 @@ public:
 
     // Handlers.
     void placeAndEnable() override;
-    void onRunClicked();
+    void onRunClicked() override;
     void onClose() override;
 
 private:

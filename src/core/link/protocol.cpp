@@ -59,7 +59,7 @@ constexpr int kReadBackLength = 4096;
 // The read command falls back to the AT89C2051's letter and wait when no chip is selected.
 constexpr int kFallbackChip = 1;
 
-const ChipInfo& requireChip(int index, const char* what)
+const ChipInfo& chipFor(int index, const char* what)
 {
     const ChipInfo* chip = chipAt(index);
     if (!chip)
@@ -344,7 +344,7 @@ void Programmer::sendPacket()
     Guard guard(*this);
     if (guard.refused())
         return;
-    const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "programming");
+    const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "programming");
     reopenIfLost();
     m_ui.setProgressMaximum(chip.packets);
     if (m_packetCounter >= chip.packets) {
@@ -417,7 +417,7 @@ bool Programmer::verifyChip()
     Guard guard(*this);
     if (guard.refused())
         return false;
-    const ChipInfo& chip = requireChip(m_chipIndex ? m_chipIndex() : -1, "verifying");
+    const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "verifying");
     reopenIfLost();
     std::vector<std::uint8_t> readBack(kImageSize, 0);
     readChipUnguarded(readBack.data());

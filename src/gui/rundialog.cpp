@@ -1,9 +1,10 @@
 #include "rundialog.h"
 
 #include "messagepresenter.h"
-#include "operations/operationhost.h"
+#include "operationhost.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 RunDialog::RunDialog(OperationHost& host)
@@ -11,15 +12,23 @@ RunDialog::RunDialog(OperationHost& host)
 {
 }
 
-void RunDialog::setLabelStyle(QWidget* label)
+void RunDialog::setUpControls(
+    QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel)
 {
-    QFont font = label->font();
-    font.setFamily(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setFixedSize(size);
+    setModal(true);
+    for (QLabel* label : { description, result }) {
+        QFont font = label->font();
+        font.setFamily(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(13);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
+    connect(run, &QPushButton::clicked, this,
+        handlerSlot(m_host.messages(), this, &RunDialog::onRunClicked));
+    connect(cancel, &QPushButton::clicked, this, &RunDialog::close);
 }
 
 void RunDialog::showEvent(QShowEvent* event)

@@ -85,7 +85,7 @@ struct AutoSteps {
 };
 
 // How the part of the automatic sequence inside the RUN click ended.
-enum class AutoBegin {
+enum class AutoStart {
     CheckBlankFailed, // message 7 shown, RUN enabled again
     NoProgramming, // RUN enabled again, no result text
     NoProgrammer, // warning shown; RUN stays disabled, no result text
@@ -98,7 +98,7 @@ public:
     explicit AutoSequence(ProgrammingRun& run);
 
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
-    AutoBegin begin(const AutoSteps& steps, const ChipInfo* chip);
+    AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
     // as they stand now. Returns the result message: 23 "Verify Failed " or 20 "Auto
     // Programming Success".

@@ -2,7 +2,7 @@
 
 #include "i18n/messages.h"
 #include "messagepresenter.h"
-#include "operations/operationhost.h"
+#include "operationhost.h"
 #include "operations/pacedrun.h"
 #include "ui_operationdialog.h"
 
@@ -11,14 +11,8 @@ OperationDialog::OperationDialog(OperationHost& host)
     , m_ui(new Ui::OperationDialog)
 {
     m_ui->setupUi(this);
-    setFixedSize(226, 141);
-    setModal(true);
-    setLabelStyle(m_ui->descriptionLabel);
-    setLabelStyle(m_ui->resultLabel);
-
-    connect(m_ui->runButton, &QPushButton::clicked, this,
-        handlerSlot(host.messages(), this, &OperationDialog::onRunClicked));
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &RunDialog::close);
+    setUpControls(QSize(226, 141), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
+        m_ui->cancelButton);
 }
 
 OperationDialog::~OperationDialog()
@@ -53,13 +47,13 @@ void OperationDialog::open(int operation)
     exec();
 }
 
-void OperationDialog::begin()
+void OperationDialog::showBusy()
 {
     m_ui->runButton->setEnabled(false);
     m_ui->resultLabel->hide();
 }
 
-void OperationDialog::end()
+void OperationDialog::showResult()
 {
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
@@ -86,23 +80,23 @@ void OperationDialog::perform(int code)
     Programmer& link = m_host.programmer();
     switch (code) {
     case kOpErase:
-        begin();
+        showBusy();
         link.eraseChip();
-        end();
+        showResult();
         break;
     case kOpCheckBlank:
-        begin();
+        showBusy();
         m_ui->resultLabel->setText(messageText(link.checkBlankChip() ? 6 : 7));
-        end();
+        showResult();
         break;
     case kOpProgramming:
         requireChip(m_host.selectedChip());
-        begin();
+        showBusy();
         // Without a programmer the dialog stays as it is until closed.
         m_host.pacedRun().run().start(m_host.selectedChip());
         break;
     case kOpRead: {
-        begin();
+        showBusy();
         ImageBuffer& image = m_host.image();
         fillImage(image, 0x00);
         link.readChip(image.data());
@@ -121,14 +115,14 @@ void OperationDialog::perform(int code)
             break;
         }
         m_ui->resultLabel->setText(messageText(13));
-        end();
+        showResult();
         break;
     }
     case kOpVerify:
-        // No begin: RUN stays enabled and the previous result stays visible meanwhile.
+        // Not busy: RUN stays enabled and the previous result stays visible meanwhile.
         requireChip(m_host.selectedChip());
         m_ui->resultLabel->setText(messageText(link.verifyChip() ? 22 : 23));
-        end();
+        showResult();
         break;
     default:
         break;
