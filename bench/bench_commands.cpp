@@ -235,14 +235,14 @@ int main(int argc, char** argv)
         chipIndex = 2;
         const ChipInfo& chip = kChips[2];
         AutoSequence sequence(run);
-        int result = 0;
+        Message result = Message::VerifyFailed;
         const double least = leastErase() + leastBlankCheck() + leastProgramming(chip)
             + leastRead(chip) + 2 * leastLockBit();
         measure("AT89C4051 automatic sequence", least, 1.02, [&] {
             if (sequence.start(AutoSteps { true, true, true }, &chip) == AutoStart::Programming)
                 host.waitForFinish([&] { result = sequence.finish(true, true); });
         });
-        check(result == 20, "automatic sequence did not succeed");
+        check(result == Message::AutoProgrammingSuccess, "automatic sequence did not succeed");
         check(box->lockBit1 && box->lockBit2, "lock bits not written");
     }
 

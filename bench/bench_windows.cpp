@@ -190,7 +190,7 @@ int main(int argc, char** argv)
         }
     });
     poll.start();
-    window.openOperation(kOpAuto); // the modal dialog; returns when the poll has closed it
+    window.openOperation(Operation::Auto); // the modal dialog; returns when the poll has closed it
     const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
     const double autoCpu = (cpuSeconds() * 1e3) - cpuAtStart;
     // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify

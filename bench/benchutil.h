@@ -24,7 +24,7 @@ public:
     QProgressBar bar;
     void setProgress(int maximum, int position) override { showProgress(bar, maximum, position); }
     void setProgressMaximum(int maximum) override { showProgress(bar, maximum, bar.value()); }
-    void showPortStatus(int) override { }
+    void showPortStatus(Message) override { }
     void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
     void refreshCaptions() override { }
 };

@@ -54,7 +54,7 @@ private:
 class QuietUi : public ProgrammerUi {
 public:
     void setProgress(int, int) override { }
-    void showPortStatus(int) override { }
+    void showPortStatus(Message) override { }
     void showNoResponseWarning() override { }
     void refreshCaptions() override { }
 };

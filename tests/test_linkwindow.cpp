@@ -78,7 +78,7 @@ private slots:
     void programmerPresentAtStartUp()
     {
         makeWindow();
-        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::PortConnected));
         QVERIFY(form->programmer().isPresent());
         QCOMPARE(box->resets(), 1);
         QVERIFY(warnings.isEmpty());
@@ -90,11 +90,11 @@ private slots:
     {
         box->faults.silent = true;
         form = std::make_unique<MainWindow>(services);
-        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::PortConnected));
         QVERIFY(warnings.isEmpty()); // not before the window is shown
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(warnings.size(), 1);
 
         // Activated again (after a box or another program): no second warning.
@@ -116,7 +116,7 @@ private slots:
         form->setAttribute(Qt::WA_ShowWithoutActivating);
         form->show();
         QTRY_COMPARE(warnings.size(), 1);
-        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         form->hide();
         form->show();
         form->activateWindow();
@@ -131,9 +131,11 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         form->setLanguage(kLanguageChinese);
         // The status label keeps its language until it is written again.
-        QCOMPARE(controls().portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 0)));
+        QCOMPARE(controls().portStatusLabel->text(),
+            QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 0)));
         form->onPortChanged();
-        QCOMPARE(controls().portStatusLabel->text(), QString::fromUtf8(messageEntry(33, 1)));
+        QCOMPARE(controls().portStatusLabel->text(),
+            QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 1)));
         QCOMPARE(warnings.size(), 2);
         setLanguageIndex(kLanguageEnglish);
     }
@@ -180,7 +182,7 @@ private slots:
         QComboBox* ports = controls().portList;
         ports->setCurrentIndex(9);
         emit ports->activated(9);
-        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(warnings.size(), 1);
         QVERIFY(!form->programmer().isPresent());
         const auto& rec = box->record();
@@ -193,7 +195,7 @@ private slots:
         box->faults.silent = false;
         ports->setCurrentIndex(0);
         emit ports->activated(0);
-        QCOMPARE(controls().portStatusLabel->text(), messageText(31));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::PortConnected));
         QCOMPARE(warnings.size(), 1);
     }
 
@@ -201,12 +203,12 @@ private slots:
     {
         services.lines = [](const QString&) -> std::unique_ptr<SerialLine> { return nullptr; };
         form = std::make_unique<MainWindow>(services);
-        QCOMPARE(
-            controls().portStatusLabel->text(), messageText(32)); // from the start-up's openPort
+        QCOMPARE(controls().portStatusLabel->text(),
+            messageText(Message::PortCannotOpen)); // from the start-up's openPort
         QVERIFY(warnings.isEmpty());
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(controls().portStatusLabel->text(), messageText(33));
+        QCOMPARE(controls().portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(warnings.size(), 1);
     }
 

@@ -194,7 +194,10 @@ private slots:
             ui->readButton, ui->verifyButton, ui->lockBitsButton, ui->autoButton, ui->chipCaption,
             ui->portCaption, ui->startAddressCaption, ui->stopAddressCaption, ui->checksumCaption,
             ui->progressCaption };
-        const int entries[] = { 2, 5, 8, 11, 21, 14, 19, 24, 25, 27, 28, 29, 30 };
+        using enum Message;
+        const Message entries[]
+            = { Erase, CheckBlank, Programming, ReadFlash, Verify, WriteLockBit, AutoProgramming,
+                  PartNumber, PortSettings, StartAddress, StopAddress, CheckSum, Progress };
         auto caption = [](QWidget* w) {
             if (auto* b = qobject_cast<QAbstractButton*>(w))
                 return b->text();

@@ -47,32 +47,43 @@ private slots:
     void entry26IsAbsentAndOthersExist()
     {
         for (int k = 0; k < kMessageCount; ++k) {
+            const auto message = static_cast<Message>(k);
             for (int language : { kLanguageEnglish, kLanguageChinese }) {
                 if (k == 26)
-                    QCOMPARE(messageEntry(k, language), nullptr);
+                    QCOMPARE(messageEntry(message, language), nullptr);
                 else
-                    QVERIFY2(messageEntry(k, language) && *messageEntry(k, language),
+                    QVERIFY2(messageEntry(message, language) && *messageEntry(message, language),
                         qPrintable(QString::number(k)));
             }
         }
-        QCOMPARE(messageEntry(kMessageCount, kLanguageEnglish), nullptr);
-        QCOMPARE(messageEntry(0, 2), nullptr);
+        QCOMPARE(messageEntry(static_cast<Message>(kMessageCount), kLanguageEnglish), nullptr);
+        QCOMPARE(messageEntry(Message::Run, 2), nullptr);
     }
 
     void trailingBlanksAreKept()
     {
-        const std::set<int> english { 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 22, 23, 32, 33, 35 };
-        const std::set<int> chinese { 3, 32, 33, 35 };
+        using enum Message;
+        const std::set<Message> english { CheckBlank, CheckBlankOk, CheckBlankFailed, Programming,
+            ProgrammingSuccess, ProgrammingFailed, ReadFlashMemory, ReadSuccess, WriteLockBit,
+            WriteLockBitSuccess, VerifySuccess, VerifyFailed, PortCannotOpen, DeviceNoResponse,
+            PortLost };
+        const std::set<Message> chinese { EraseFlashMemory, PortCannotOpen, DeviceNoResponse,
+            PortLost };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
-            QCOMPARE(endsInBlank(messageEntry(k, kLanguageEnglish)), english.count(k) == 1);
-            QCOMPARE(endsInBlank(messageEntry(k, kLanguageChinese)), chinese.count(k) == 1);
+            const auto message = static_cast<Message>(k);
+            QCOMPARE(
+                endsInBlank(messageEntry(message, kLanguageEnglish)), english.count(message) == 1);
+            QCOMPARE(
+                endsInBlank(messageEntry(message, kLanguageChinese)), chinese.count(message) == 1);
         }
-        QCOMPARE(std::string(messageEntry(25, kLanguageEnglish)), "COM. Port : 9600,N,8,2");
-        QCOMPARE(std::string(messageEntry(31, kLanguageEnglish)), "Connected 9600,N,8,1");
-        QCOMPARE(std::string(messageEntry(14, kLanguageChinese)),
-            std::string(messageEntry(18, kLanguageChinese)));
+        QCOMPARE(std::string(messageEntry(Message::PortSettings, kLanguageEnglish)),
+            "COM. Port : 9600,N,8,2");
+        QCOMPARE(std::string(messageEntry(Message::PortConnected, kLanguageEnglish)),
+            "Connected 9600,N,8,1");
+        QCOMPARE(std::string(messageEntry(Message::WriteLockBit, kLanguageChinese)),
+            std::string(messageEntry(Message::WriteAllLockBits, kLanguageChinese)));
     }
 
     void chineseTextsEncodeInBig5()
@@ -80,7 +91,7 @@ private slots:
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
-            const auto big5 = toBig5(messageEntry(k, kLanguageChinese));
+            const auto big5 = toBig5(messageEntry(static_cast<Message>(k), kLanguageChinese));
             QVERIFY2(big5.has_value(), qPrintable(QString::number(k)));
         }
         const auto warning = toBig5(kNoResponseWarning);
@@ -101,33 +112,91 @@ private slots:
             }
             return found;
         };
-        const std::map<int, std::multiset<char>> expected {
-            { 34, { '1', '2', '3' } },
-            { 36, { '1', '2' } },
-            { 37, { '1' } },
-            { 38, { '1', '2' } },
+        const std::map<Message, std::multiset<char>> expected {
+            { Message::PortStoppedWorking, { '1', '2', '3' } },
+            { Message::ReadShort, { '1', '2' } },
+            { Message::ReadNothing, { '1' } },
+            { Message::VerifyShort, { '1', '2' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
                 continue;
-            const auto it = expected.find(k);
+            const auto message = static_cast<Message>(k);
+            const auto it = expected.find(message);
             const std::multiset<char> want
                 = it == expected.end() ? std::multiset<char> {} : it->second;
             for (int language : { kLanguageEnglish, kLanguageChinese })
-                QVERIFY2(placeholders(messageEntry(k, language)) == want,
+                QVERIFY2(placeholders(messageEntry(message, language)) == want,
                     qPrintable(QStringLiteral("entry %1, language %2").arg(k).arg(language)));
         }
+    }
+
+    // Each name stands for its own text: the English text of every named entry.
+    void namesStandForTheirTexts_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("english");
+        auto row = [](Message message, const char* text) {
+            QTest::newRow(text) << static_cast<int>(message) << QString::fromUtf8(text);
+        };
+        row(Message::Run, "RUN");
+        row(Message::Cancel, "Cancel");
+        row(Message::Erase, "Erase");
+        row(Message::EraseFlashMemory, "Erase Flash Memory");
+        row(Message::EraseSuccess, "Erase Success");
+        row(Message::CheckBlank, "Check Blank ");
+        row(Message::CheckBlankOk, "Check Blank OK ");
+        row(Message::CheckBlankFailed, "Check Blank failed ");
+        row(Message::Programming, "Programming ");
+        row(Message::ProgrammingSuccess, "Programming Success ");
+        row(Message::ProgrammingFailed, "Programming Failed ");
+        row(Message::ReadFlash, "Read Flash");
+        row(Message::ReadFlashMemory, "Read Form Flash Memory ");
+        row(Message::ReadSuccess, "Read Success ");
+        row(Message::WriteLockBit, "Write Lock Bit ");
+        row(Message::WriteLockBitSuccess, "Write Lock Bit Success ");
+        row(Message::WriteLockBit1, "Write Lock Bit 1");
+        row(Message::WriteLockBit2, "Write Lock Bit 2");
+        row(Message::WriteAllLockBits, "Write All Lock Bit");
+        row(Message::AutoProgramming, "Auto Programming");
+        row(Message::AutoProgrammingSuccess, "Auto Programming Success");
+        row(Message::Verify, "Verify");
+        row(Message::VerifySuccess, "Verify Success ");
+        row(Message::VerifyFailed, "Verify Failed ");
+        row(Message::PartNumber, "Part Number");
+        row(Message::PortSettings, "COM. Port : 9600,N,8,2");
+        row(Message::StartAddress, "Start Address :");
+        row(Message::StopAddress, "Stop Address :");
+        row(Message::CheckSum, "Check Sum :");
+        row(Message::Progress, "Progress");
+        row(Message::PortConnected, "Connected 9600,N,8,1");
+        row(Message::PortCannotOpen, "COM Port Cannot Open ");
+        row(Message::DeviceNoResponse, "Device No Response ");
+        row(Message::PortStoppedWorking,
+            "The programmer's port %1 (%2) stopped working: %3. Check the cable; the next command "
+            "opens the port again.");
+        row(Message::PortLost, "COM Port Lost ");
+        row(Message::ReadShort, "Read %1 of %2 bytes");
+        row(Message::ReadNothing, "No byte of the chip's %1 bytes arrived");
+        row(Message::VerifyShort, "Verify Failed: %1 of %2 bytes came back");
+    }
+    void namesStandForTheirTexts()
+    {
+        QFETCH(int, message);
+        QFETCH(QString, english);
+        QCOMPARE(QString::fromUtf8(messageEntry(static_cast<Message>(message), kLanguageEnglish)),
+            english);
     }
 
     void languageIndexTakesOnlyZeroOrOne()
     {
         QVERIFY(setLanguageIndex(kLanguageChinese));
-        QCOMPARE(messageText(0), QStringLiteral("執行"));
+        QCOMPARE(messageText(Message::Run), QStringLiteral("執行"));
         QVERIFY(!setLanguageIndex(7));
         QVERIFY(!setLanguageIndex(-1));
         QCOMPARE(languageIndex(), kLanguageChinese);
         QVERIFY(setLanguageIndex(kLanguageEnglish));
-        QCOMPARE(messageText(0), QStringLiteral("RUN"));
+        QCOMPARE(messageText(Message::Run), QStringLiteral("RUN"));
     }
 };
 

@@ -19,6 +19,8 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Message)
 
 namespace {
 
@@ -110,6 +112,38 @@ class TestOperations : public QObject {
     }
     std::size_t mark() const { return box->record().size(); }
 
+    // The main window's button for the operation, and the dialog it opens.
+    QPushButton* opener(Operation operation)
+    {
+        switch (operation) {
+        case Operation::Erase:
+            return main()->eraseButton;
+        case Operation::CheckBlank:
+            return main()->checkBlankButton;
+        case Operation::Programming:
+            return main()->programButton;
+        case Operation::Read:
+            return main()->readButton;
+        case Operation::Verify:
+            return main()->verifyButton;
+        case Operation::WriteLockBit:
+            return main()->lockBitsButton;
+        case Operation::Auto:
+            return main()->autoButton;
+        }
+        return nullptr;
+    }
+    static bool inOperationDialog(Operation operation)
+    {
+        return operation != Operation::WriteLockBit && operation != Operation::Auto;
+    }
+    QDialog* dialogOf(Operation operation)
+    {
+        if (inOperationDialog(operation))
+            return operationDialog();
+        return lockDialog();
+    }
+
 private slots:
     void init()
     {
@@ -191,76 +225,80 @@ private slots:
     void openingFillsTheDialog_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Operation>("operation");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("description");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<Message>("description");
+        using enum Operation;
         for (int language : { kLanguageEnglish, kLanguageChinese }) {
             const char* l = language == kLanguageEnglish ? "en" : "zh";
-            QTest::addRow("%s Erase", l) << language << 0 << "Erase" << 3 << 0;
-            QTest::addRow("%s CheckBlank", l) << language << 1 << "CheckBlank" << 5 << 1;
-            QTest::addRow("%s Programming", l) << language << 2 << "Programming" << 8 << 2;
-            QTest::addRow("%s Read", l) << language << 3 << "Read" << 12 << 3;
-            QTest::addRow("%s Verify", l) << language << 4 << "Verify" << 21 << 4;
-            QTest::addRow("%s LockFuse", l) << language << 5 << "Write Lock Bit" << 14 << 5;
-            QTest::addRow("%s Auto", l) << language << 6 << "Auto Programming" << 19 << 6;
+            QTest::addRow("%s Erase", l)
+                << language << Erase << "Erase" << Message::EraseFlashMemory;
+            QTest::addRow("%s CheckBlank", l)
+                << language << CheckBlank << "CheckBlank" << Message::CheckBlank;
+            QTest::addRow("%s Programming", l)
+                << language << Programming << "Programming" << Message::Programming;
+            QTest::addRow("%s Read", l) << language << Read << "Read" << Message::ReadFlashMemory;
+            QTest::addRow("%s Verify", l) << language << Verify << "Verify" << Message::Verify;
+            QTest::addRow("%s Write Lock Bit", l)
+                << language << WriteLockBit << "Write Lock Bit" << Message::WriteLockBit;
+            QTest::addRow("%s Auto", l)
+                << language << Auto << "Auto Programming" << Message::AutoProgramming;
         }
     }
     void openingFillsTheDialog()
     {
         QFETCH(int, language);
-        QFETCH(int, button);
+        QFETCH(Operation, operation);
         QFETCH(QString, caption);
-        QFETCH(int, description);
-        QFETCH(int, code);
+        QFETCH(Message, description);
         setLanguageIndex(language);
         Options& options = window->options();
         options = Options {};
         options.autoErase = false;
         options.autoVerify = false;
         options.lockBit2 = false;
-        const QList<QPushButton*> buttons { main()->eraseButton, main()->checkBlankButton,
-            main()->programButton, main()->readButton, main()->verifyButton, main()->lockBitsButton,
-            main()->autoButton };
-        const bool single = code < 5;
-        QDialog* dialog = single ? static_cast<QDialog*>(operationDialog()) : lockDialog();
+        const bool single = inOperationDialog(operation);
+        QDialog* dialog = dialogOf(operation);
         QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
         result->show();
         WhileOpen(
-            dialog, [&] { buttons[button]->click(); },
+            dialog, [&] { opener(operation)->click(); },
             [&] {
                 QCOMPARE(dialog->windowTitle(), caption);
-                QCOMPARE(single ? operationDialog()->operation() : lockDialog()->mode(), code);
+                QVERIFY(
+                    (single ? operationDialog()->operation() : lockDialog()->mode()) == operation);
                 QVERIFY(!result->isVisible());
                 QLabel* label1 = single ? op()->descriptionLabel : lock()->descriptionLabel;
                 QCOMPARE(label1->text(), messageText(description));
                 QPushButton* run = single ? op()->runButton : lock()->runButton;
                 QPushButton* cancel = single ? op()->cancelButton : lock()->cancelButton;
-                QCOMPARE(run->text(), messageText(0));
-                QCOMPARE(cancel->text(), messageText(1));
+                QCOMPARE(run->text(), messageText(Message::Run));
+                QCOMPARE(cancel->text(), messageText(Message::Cancel));
                 QVERIFY(run->isEnabled());
-                if (code == 0)
-                    QCOMPARE(op()->resultLabel->text(), messageText(4));
-                if (code == 5) {
+                if (operation == Operation::Erase)
+                    QCOMPARE(op()->resultLabel->text(), messageText(Message::EraseSuccess));
+                if (operation == Operation::WriteLockBit) {
                     QVERIFY(lock()->eraseBox->isHidden() && lock()->checkBlankBox->isHidden()
                         && lock()->programBox->isHidden());
-                    QCOMPARE(lock()->sharedBox1->text(), messageText(16));
-                    QCOMPARE(lock()->sharedBox2->text(), messageText(17));
+                    QCOMPARE(lock()->sharedBox1->text(), messageText(Message::WriteLockBit1));
+                    QCOMPARE(lock()->sharedBox2->text(), messageText(Message::WriteLockBit2));
                     QVERIFY(lock()->sharedBox1->isChecked());
                     QVERIFY(!lock()->sharedBox2->isChecked());
                 }
-                if (code == 6) {
+                if (operation == Operation::Auto) {
                     QVERIFY(lock()->eraseBox->isVisible() && lock()->programBox->isVisible());
                     const QStringList texts { lock()->eraseBox->text(),
                         lock()->checkBlankBox->text(), lock()->programBox->text(),
                         lock()->sharedBox1->text(), lock()->sharedBox2->text() };
                     QCOMPARE(texts,
-                        QStringList({ messageText(3), messageText(5), messageText(8),
-                            messageText(21), messageText(18) }));
-                    const QList<bool> ticks { lock()->eraseBox->isChecked(),
+                        QStringList({ messageText(Message::EraseFlashMemory),
+                            messageText(Message::CheckBlank), messageText(Message::Programming),
+                            messageText(Message::Verify),
+                            messageText(Message::WriteAllLockBits) }));
+                    const QList<bool> checked { lock()->eraseBox->isChecked(),
                         lock()->checkBlankBox->isChecked(), lock()->programBox->isChecked(),
                         lock()->sharedBox1->isChecked(), lock()->sharedBox2->isChecked() };
-                    QCOMPARE(ticks, QList<bool>({ false, true, true, false, true }));
+                    QCOMPARE(checked, QList<bool>({ false, true, true, false, true }));
                 }
             });
     }
@@ -327,48 +365,51 @@ private slots:
     // on the dialog itself it sends nothing. Space on RUN runs too.
     void onlyRunTakesEnter_data()
     {
-        QTest::addColumn<int>("code"); // the operation the dialog opens with
+        QTest::addColumn<Operation>("operation"); // the operation the dialog opens with
         QTest::addColumn<QString>("control"); // empty: the dialog itself
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("runs");
-        const QList<QPair<int, QStringList>> dialogs {
-            { 1, { "cancelButton", "" } },
-            { 5, { "sharedBox1", "sharedBox2", "cancelButton", "" } },
-            { 6,
+        struct Dialog {
+            Operation operation;
+            const char* name;
+            QStringList controls;
+        };
+        const QList<Dialog> dialogs {
+            { Operation::CheckBlank, "Check Blank", { "cancelButton", "" } },
+            { Operation::WriteLockBit, "Write Lock Bit",
+                { "sharedBox1", "sharedBox2", "cancelButton", "" } },
+            { Operation::Auto, "Auto",
                 { "eraseBox", "checkBlankBox", "programBox", "sharedBox1", "sharedBox2",
                     "cancelButton", "" } },
         };
-        for (const auto& [code, controls] : dialogs) {
+        for (const auto& [operation, name, controls] : dialogs) {
             for (const QString& control : controls) {
                 for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) })
-                    QTest::addRow("code %d %s %s", code,
+                    QTest::addRow("%s %s %s", name,
                         control.isEmpty() ? "dialog" : qPrintable(control),
                         key == Qt::Key_Return ? "Return" : "keypad Enter")
-                        << code << control << key << false;
+                        << operation << control << key << false;
             }
             for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space) })
-                QTest::addRow("code %d RUN %s", code,
+                QTest::addRow("%s RUN %s", name,
                     key == Qt::Key_Return      ? "Return"
                         : key == Qt::Key_Enter ? "keypad Enter"
                                                : "Space")
-                    << code << QStringLiteral("runButton") << key << true;
+                    << operation << QStringLiteral("runButton") << key << true;
         }
     }
     void onlyRunTakesEnter()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, operation);
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(bool, runs);
         window->options() = Options {}; // every step and both lock bits ticked
-        QDialog* dialog = code < 5 ? static_cast<QDialog*>(operationDialog()) : lockDialog();
-        QPushButton* opener = code == 1 ? main()->checkBlankButton
-            : code == 5                 ? main()->lockBitsButton
-                                        : main()->autoButton;
+        QDialog* dialog = dialogOf(operation);
         std::size_t from = 0;
         bool sent = false;
         WhileOpen(
-            dialog, [&] { opener->click(); },
+            dialog, [&] { opener(operation)->click(); },
             [&] {
                 dialog->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -397,7 +438,8 @@ private slots:
                 [&] {
                     op()->runButton->click();
                     QVERIFY(op()->resultLabel->isVisible());
-                    QCOMPARE(op()->resultLabel->text(), messageText(blank ? 6 : 7));
+                    QCOMPARE(op()->resultLabel->text(),
+                        messageText(blank ? Message::CheckBlankOk : Message::CheckBlankFailed));
                     QVERIFY(op()->runButton->isEnabled());
                 });
         }
@@ -411,7 +453,7 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
-                QCOMPARE(op()->resultLabel->text(), messageText(4));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::EraseSuccess));
             });
         QCOMPARE(box->flash[0], 0xFF);
     }
@@ -444,7 +486,8 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
-                QCOMPARE(op()->resultLabel->text(), messageText(success ? 22 : 23));
+                QCOMPARE(op()->resultLabel->text(),
+                    messageText(success ? Message::VerifySuccess : Message::VerifyFailed));
             });
         QVERIFY(messages->noResponse.isEmpty());
     }
@@ -470,7 +513,7 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
-                QCOMPARE(op()->resultLabel->text(), messageText(23));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifyFailed));
             });
         QVERIFY(messages->errors.isEmpty());
     }
@@ -481,60 +524,59 @@ private slots:
     // the port again and works.
     void lostLineShowsNoSuccess_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<Operation>("operation");
         QTest::addColumn<int>("dropAfter"); // bytes on the line from the click
         QTest::addColumn<bool>("earlierRun"); // a successful run first, in the same opening
         QTest::addColumn<bool>("programmingFailed");
-        QTest::addColumn<int>("success"); // the message of the run after the adapter is back
+        QTest::addColumn<Message>("success"); // the result of the run after the adapter is back
+        using enum Operation;
 
         const int identify = 32;
         const int frame = 17;
         const int erasedAndBlank = frame + frame + 1;
-        QTest::newRow("Erase") << int(kOpErase) << 5 << false << false << 4;
-        QTest::newRow("Check Blank") << int(kOpCheckBlank) << 10 << true << false << 6;
+        QTest::newRow("Erase") << Erase << 5 << false << false << Message::EraseSuccess;
+        QTest::newRow("Check Blank") << CheckBlank << 10 << true << false << Message::CheckBlankOk;
         QTest::newRow("Programming, its identification")
-            << int(kOpProgramming) << 20 << false << true << 9;
-        QTest::newRow("Programming, packet 6")
-            << int(kOpProgramming) << identify + 5 * frame + 3 << false << true << 9;
+            << Programming << 20 << false << true << Message::ProgrammingSuccess;
+        QTest::newRow("Programming, packet 6") << Programming << identify + 5 * frame + 3 << false
+                                               << true << Message::ProgrammingSuccess;
         QTest::newRow("Read, the read-back")
-            << int(kOpRead) << identify + frame + 500 << true << false << 13;
+            << Read << identify + frame + 500 << true << false << Message::ReadSuccess;
         QTest::newRow("Verify, the read-back")
-            << int(kOpVerify) << identify + frame + 500 << true << false << 22;
+            << Verify << identify + frame + 500 << true << false << Message::VerifySuccess;
         QTest::newRow("Write Lock Bit, the second")
-            << int(kOpWriteLockBit) << frame + 4 << true << false << 15;
-        QTest::newRow("Auto, the erase") << int(kOpAuto) << 5 << false << false << 20;
+            << WriteLockBit << frame + 4 << true << false << Message::WriteLockBitSuccess;
+        QTest::newRow("Auto, the erase")
+            << Auto << 5 << false << false << Message::AutoProgrammingSuccess;
         // The box still holds the first bytes of the cut packet: the port opened again, it is
         // reset before the next run's erase, which would otherwise go out of step.
-        QTest::newRow("Auto, packet 11")
-            << int(kOpAuto) << erasedAndBlank + identify + 10 * frame + 8 << false << true << 20;
+        QTest::newRow("Auto, packet 11") << Auto << erasedAndBlank + identify + 10 * frame + 8
+                                         << false << true << Message::AutoProgrammingSuccess;
         QTest::newRow("Auto, the verify")
-            << int(kOpAuto) << erasedAndBlank + identify + 64 * frame + identify + frame + 300
-            << false << false << 20;
+            << Auto << erasedAndBlank + identify + 64 * frame + identify + frame + 300 << false
+            << false << Message::AutoProgrammingSuccess;
     }
     void lostLineShowsNoSuccess()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, operation);
         QFETCH(int, dropAfter);
         QFETCH(bool, earlierRun);
         QFETCH(bool, programmingFailed);
-        QFETCH(int, success);
+        QFETCH(Message, success);
         fillImage();
-        if (code == kOpVerify)
+        if (operation == Operation::Verify)
             std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
         window->options() = Options {};
-        const bool single = code < kOpWriteLockBit;
-        QDialog* dialog = single ? static_cast<QDialog*>(operationDialog()) : lockDialog();
+        const bool single = inOperationDialog(operation);
+        QDialog* dialog = dialogOf(operation);
         QLabel* result = single ? op()->resultLabel : lock()->resultLabel;
         QPushButton* run = single ? op()->runButton : lock()->runButton;
-        const QList<QPushButton*> openers { main()->eraseButton, main()->checkBlankButton,
-            main()->programButton, main()->readButton, main()->verifyButton, main()->lockBitsButton,
-            main()->autoButton };
         auto runToTheEnd = [&] {
             run->click();
             ticks->tick(70); // a programming run of the AT89C1051 and its finishing tick
         };
         WhileOpen(
-            dialog, [&] { openers[code]->click(); },
+            dialog, [&] { opener(operation)->click(); },
             [&] {
                 if (earlierRun) {
                     runToTheEnd();
@@ -549,27 +591,29 @@ private slots:
                         "Check the cable; the next command opens the port again.") });
                 if (single && programmingFailed) {
                     QVERIFY(result->isVisible());
-                    QCOMPARE(result->text(), messageText(10));
+                    QCOMPARE(result->text(), messageText(Message::ProgrammingFailed));
                 } else {
                     QVERIFY2(!result->isVisible() || result->text().isEmpty(),
                         qPrintable(result->text()));
                 }
                 if (!single && programmingFailed)
-                    QCOMPARE(op()->resultLabel->text(), messageText(10));
+                    QCOMPARE(op()->resultLabel->text(), messageText(Message::ProgrammingFailed));
                 QVERIFY(run->isEnabled());
                 QVERIFY(!ticks->isTicking());
-                QCOMPARE(main()->portStatusLabel->text(), messageText(35));
+                QCOMPARE(main()->portStatusLabel->text(), messageText(Message::PortLost));
                 QVERIFY(messages->warnings.isEmpty());
-                if (code == kOpRead) // the view shows the buffer as the cut read left it
+                if (operation
+                    == Operation::Read) // the view shows the buffer as the cut read left it
                     QCOMPARE(main()->hexView->toPlainText(), HexView(window->image()));
-                QCOMPARE(box->lockBit1, code == kOpWriteLockBit); // the first went out whole
+                QCOMPARE(box->lockBit1,
+                    operation == Operation::WriteLockBit); // the first went out whole
                 QVERIFY(!box->lockBit2);
 
                 box->faults.dropLineAfter = -1;
                 messages->errors.clear();
                 runToTheEnd();
                 QVERIFY(messages->errors.isEmpty());
-                QCOMPARE(main()->portStatusLabel->text(), messageText(31));
+                QCOMPARE(main()->portStatusLabel->text(), messageText(Message::PortConnected));
                 QVERIFY(result->isVisible());
                 QCOMPARE(result->text(), messageText(success));
             });
@@ -579,24 +623,22 @@ private slots:
     // moves the progress bar, so its moves show the dialog mid-command).
     void runStateWhileTheCommandRuns_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<Operation>("operation");
         QTest::addColumn<bool>("untouched"); // RUN enabled and the earlier result visible
-        QTest::newRow("Erase") << 0 << false;
-        QTest::newRow("CheckBlank") << 1 << false;
-        QTest::newRow("Read") << 3 << false;
-        QTest::newRow("Verify") << 4 << true;
+        QTest::newRow("Erase") << Operation::Erase << false;
+        QTest::newRow("CheckBlank") << Operation::CheckBlank << false;
+        QTest::newRow("Read") << Operation::Read << false;
+        QTest::newRow("Verify") << Operation::Verify << true;
     }
     void runStateWhileTheCommandRuns()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, operation);
         QFETCH(bool, untouched);
         fillImage();
-        const QList<QPushButton*> openers { main()->eraseButton, main()->checkBlankButton, nullptr,
-            main()->readButton, main()->verifyButton };
         QList<bool> enabled;
         QList<bool> visible;
         WhileOpen(
-            operationDialog(), [&] { openers[code]->click(); },
+            operationDialog(), [&] { opener(operation)->click(); },
             [&] {
                 op()->runButton->click(); // an earlier result
                 QVERIFY(op()->resultLabel->isVisible());
@@ -653,7 +695,7 @@ private slots:
             [&] {
                 op()->runButton->click();
                 if (warning.isEmpty()) {
-                    QCOMPARE(op()->resultLabel->text(), messageText(13));
+                    QCOMPARE(op()->resultLabel->text(), messageText(Message::ReadSuccess));
                     QVERIFY(op()->resultLabel->isVisible());
                     QVERIFY(messages->warnings.isEmpty());
                 } else {
@@ -676,23 +718,22 @@ private slots:
     // Without a programmer Read and Programming warn and stall until the dialog closes.
     void noProgrammerStallsTheDialog_data()
     {
-        QTest::addColumn<int>("code");
-        QTest::newRow("Programming") << 2;
-        QTest::newRow("Read") << 3;
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("Programming") << Operation::Programming;
+        QTest::newRow("Read") << Operation::Read;
     }
     void noProgrammerStallsTheDialog()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, operation);
         box->faults.silent = true;
         window->image().fill(0x55);
         window->showHexView();
         const QString hexView = main()->hexView->toPlainText();
-        const QString label3 = main()->stopAddressLabel->text();
+        const QString stopAddress = main()->stopAddressLabel->text();
         messages->noResponse.clear();
-        QPushButton* opener = code == 2 ? main()->programButton : main()->readButton;
         std::size_t from = 0;
         WhileOpen(
-            operationDialog(), [&] { opener->click(); },
+            operationDialog(), [&] { opener(operation)->click(); },
             [&] {
                 from = mark();
                 op()->runButton->click();
@@ -705,10 +746,10 @@ private slots:
                 operationDialog()->close();
             });
         QVERIFY(op()->runButton->isEnabled());
-        QCOMPARE(main()->portStatusLabel->text(), messageText(33));
+        QCOMPARE(main()->portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(main()->hexView->toPlainText(), hexView);
-        QCOMPARE(main()->stopAddressLabel->text(), label3);
-        if (code == 3)
+        QCOMPARE(main()->stopAddressLabel->text(), stopAddress);
+        if (operation == Operation::Read)
             QVERIFY(std::all_of(window->image().begin(), window->image().end(),
                 [](std::uint8_t b) { return b == 0; }));
     }
@@ -750,7 +791,7 @@ private slots:
                 }
                 QVERIFY(!ticks->isTicking());
                 QVERIFY(op()->resultLabel->isVisible());
-                QCOMPARE(op()->resultLabel->text(), messageText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::ProgrammingSuccess));
                 QVERIFY(op()->runButton->isEnabled());
                 QCOMPARE(main()->progressBar->maximum(), packets);
                 QCOMPARE(main()->progressBar->value(), packets - 1);
@@ -791,7 +832,7 @@ private slots:
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
                 QVERIFY(
                     std::equal(writes.begin() + 1, writes.begin() + 17, window->image().begin()));
-                QCOMPARE(op()->resultLabel->text(), messageText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::ProgrammingSuccess));
             });
     }
 
@@ -840,30 +881,27 @@ private slots:
                 QCOMPARE(writes.size(), std::size_t(17 * 64));
                 for (int k = 0; k < 64; ++k)
                     QCOMPARE(writes[17 * k], std::uint8_t('P'));
-                QCOMPARE(op()->resultLabel->text(), messageText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::ProgrammingSuccess));
             });
     }
 
     void noChipRefusesBeforeSendingAnything_data()
     {
-        QTest::addColumn<int>("code");
-        QTest::newRow("Programming") << 2;
-        QTest::newRow("Verify") << 4;
-        QTest::newRow("Auto") << 6;
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("Programming") << Operation::Programming;
+        QTest::newRow("Verify") << Operation::Verify;
+        QTest::newRow("Auto") << Operation::Auto;
     }
     void noChipRefusesBeforeSendingAnything()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, operation);
         main()->chipList->setCurrentIndex(-1);
         window->options() = Options {};
-        QDialog* dialog = code == 6 ? static_cast<QDialog*>(lockDialog()) : operationDialog();
-        QPushButton* opener = code == 2 ? main()->programButton
-            : code == 4                 ? main()->verifyButton
-                                        : main()->autoButton;
-        QPushButton* run = code == 6 ? lock()->runButton : op()->runButton;
+        QDialog* dialog = dialogOf(operation);
+        QPushButton* run = inOperationDialog(operation) ? op()->runButton : lock()->runButton;
         std::size_t from = 0;
         WhileOpen(
-            dialog, [&] { opener->click(); },
+            dialog, [&] { opener(operation)->click(); },
             [&] {
                 from = mark();
                 QTest::mouseClick(run, Qt::LeftButton);
@@ -899,7 +937,7 @@ private slots:
                 from = mark();
                 lock()->runButton->click();
                 QVERIFY(lock()->resultLabel->isVisible());
-                QCOMPARE(lock()->resultLabel->text(), messageText(15));
+                QCOMPARE(lock()->resultLabel->text(), messageText(Message::WriteLockBitSuccess));
             });
         QCOMPARE(box->lockBit1, bit1);
         QCOMPARE(box->lockBit2, bit2);
@@ -943,7 +981,7 @@ private slots:
                 QVERIFY(lock()->runButton->isEnabled());
                 // The finishing tick sets the hidden operation dialog's result too, although
                 // its next opening hides it again.
-                QCOMPARE(op()->resultLabel->text(), messageText(9));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::ProgrammingSuccess));
             });
         QVERIFY(box->lockBit1 && box->lockBit2);
         image.fill(0xEE);
@@ -970,7 +1008,8 @@ private slots:
 
         QTest::newRow("not blank")
             << std::function<void()>([this] { box->faults.notBlank = true; })
-            << std::function<void()>([] {}) << messageText(7) << true << 0 << false << 0;
+            << std::function<void()>([] {}) << messageText(Message::CheckBlankFailed) << true << 0
+            << false << 0;
         QTest::newRow("programming unticked")
             << std::function<void()>([this] { lock()->programBox->setChecked(false); })
             << std::function<void()>([] {}) << QString() << true << 0 << false << 0;
@@ -981,18 +1020,18 @@ private slots:
                                        << QString() << false << 0 << false << 1;
         QTest::newRow("verify false")
             << std::function<void()>([] {})
-            << std::function<void()>([this] { box->faults.corruptAt = 1000; }) << messageText(23)
-            << true << 64 << false << 0;
+            << std::function<void()>([this] { box->faults.corruptAt = 1000; })
+            << messageText(Message::VerifyFailed) << true << 64 << false << 0;
         QTest::newRow("verify unticked midway")
             << std::function<void()>([] {}) << std::function<void()>([this] {
                    box->faults.corruptAt = 1000;
                    lock()->sharedBox1->setChecked(false);
                })
-            << messageText(20) << true << 64 << true << 0;
+            << messageText(Message::AutoProgrammingSuccess) << true << 64 << true << 0;
         QTest::newRow("lock bits unticked midway")
             << std::function<void()>([] {})
             << std::function<void()>([this] { lock()->sharedBox2->setChecked(false); })
-            << messageText(20) << true << 64 << false << 0;
+            << messageText(Message::AutoProgrammingSuccess) << true << 64 << false << 0;
     }
     void autoSequenceEndsEarly()
     {
@@ -1042,7 +1081,7 @@ private slots:
             lockDialog(), [&] { main()->autoButton->click(); },
             [&] {
                 lock()->runButton->click();
-                QCOMPARE(lock()->resultLabel->text(), messageText(7));
+                QCOMPARE(lock()->resultLabel->text(), messageText(Message::CheckBlankFailed));
                 lock()->checkBlankBox->setChecked(false);
                 lock()->programBox->setChecked(false);
                 lock()->runButton->click();
@@ -1080,7 +1119,7 @@ private slots:
             operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {
                 op()->runButton->click();
-                QCOMPARE(op()->resultLabel->text(), messageText(23));
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifyFailed));
                 QVERIFY(op()->resultLabel->isVisible());
                 QVERIFY(op()->runButton->isEnabled());
             });
@@ -1094,26 +1133,26 @@ private slots:
     // no store at all each shows.
     void closingStoresTheBoxesOfItsMode_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<Operation>("mode");
         QTest::addColumn<QList<bool>>(
             "boxes"); // the five boxes, top to bottom, when the dialog closes
         QTest::addColumn<int>("closeBy"); // 0 Cancel, 1 Esc, 2 the close box
-        for (int code : { 5, 6 }) {
+        for (Operation mode : { Operation::WriteLockBit, Operation::Auto }) {
             for (int r = 0; r < 3; ++r) {
                 QList<bool> boxes;
                 for (int k = 1; k <= 5; ++k)
                     boxes << (((k >> r) & 1) != 0);
-                QTest::addRow("%s bit %d", code == 5 ? "Write Lock Bit" : "Auto", r)
-                    << code << boxes << r;
+                QTest::addRow("%s bit %d", mode == Operation::Auto ? "Auto" : "Write Lock Bit", r)
+                    << mode << boxes << r;
             }
         }
     }
     void closingStoresTheBoxesOfItsMode()
     {
-        QFETCH(int, code);
+        QFETCH(Operation, mode);
         QFETCH(QList<bool>, boxes);
         QFETCH(int, closeBy);
-        const bool autoMode = code == 6;
+        const bool autoMode = mode == Operation::Auto;
         Options& options = window->options();
         options.autoErase = !boxes[0];
         options.autoCheckBlank = !boxes[1];
@@ -1204,7 +1243,7 @@ private slots:
                 QVERIFY(!lock()->resultLabel->isVisible());
                 lock()->runButton->click();
                 ticks->tick(65);
-                QCOMPARE(lock()->resultLabel->text(), messageText(20));
+                QCOMPARE(lock()->resultLabel->text(), messageText(Message::AutoProgrammingSuccess));
             });
         QVERIFY(std::equal(box->flash.begin(), box->flash.begin() + 1024, window->image().begin()));
     }

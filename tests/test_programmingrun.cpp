@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 // The run and the automatic sequence without any window: what a terminal front end drives with
 // its own timer.
 class TestProgrammingRun : public QObject {
@@ -23,7 +25,7 @@ class TestProgrammingRun : public QObject {
             if (beforePacket)
                 beforePacket();
         }
-        void showPortStatus(int) override { }
+        void showPortStatus(Message) override { }
         void showNoResponseWarning() override { ++warnings; }
         void refreshCaptions() override { }
     };
@@ -247,12 +249,12 @@ private slots:
         Host host;
         ProgrammingRun run(*link, host);
         AutoSequence sequence(run);
-        int result = -1;
+        std::optional<Message> result;
         host.onFinish = [&] { result = sequence.finish(true, true); };
         QCOMPARE(sequence.start({ true, true, true }, &kChips[0]), AutoStart::Programming);
         for (int k = 0; k <= 64; ++k)
             run.tick();
-        QCOMPARE(result, 20);
+        QVERIFY(result == Message::AutoProgrammingSuccess);
         QVERIFY(box->lockBit1 && box->lockBit2);
     }
 

@@ -26,10 +26,10 @@ public:
         m_box.note("P" + std::to_string(maximum) + "/" + std::to_string(position));
     }
     void setProgressMaximum(int maximum) override { m_box.note("PM" + std::to_string(maximum)); }
-    void showPortStatus(int message) override
+    void showPortStatus(Message message) override
     {
         status = message;
-        m_box.note("S" + std::to_string(message));
+        m_box.note("S" + std::to_string(static_cast<int>(message))); // the entry's number
     }
     void showNoResponseWarning() override
     {
@@ -38,7 +38,7 @@ public:
     }
     void refreshCaptions() override { m_box.note("C"); }
 
-    int status = -1;
+    Message status = Message::Run; // no status shown yet
     int warnings = 0;
 
 private:
@@ -452,7 +452,7 @@ private slots:
         link->warnIfNoResponse();
         link->warnIfNoResponse();
         QCOMPARE(ui->warnings, present ? 0 : 2);
-        QCOMPARE(ui->status, present ? 31 : 33);
+        QCOMPARE(ui->status, present ? Message::PortConnected : Message::DeviceNoResponse);
     }
 
     void blankCheckJudgement_data()
@@ -606,7 +606,7 @@ private slots:
         start();
         QVERIFY(!link->verifyChip());
         QCOMPARE(ui->warnings, 1);
-        QCOMPARE(ui->status, 33);
+        QCOMPARE(ui->status, Message::DeviceNoResponse);
     }
 
     void commandsNeedingTheChipRefuseWithoutOne()
@@ -680,11 +680,11 @@ private slots:
         Programmer noPort(
             *clock, *ui, image, [](const QString&) { return nullptr; }, [] { return 1; });
         noPort.openPort(QStringLiteral("COM0"));
-        QCOMPARE(ui->status, 32);
+        QCOMPARE(ui->status, Message::PortCannotOpen);
         noPort.identify();
         QVERIFY(!noPort.isPresent());
         noPort.warnIfNoResponse();
-        QCOMPARE(ui->status, 33);
+        QCOMPARE(ui->status, Message::DeviceNoResponse);
         QCOMPARE(ui->warnings, 1);
         noPort.eraseChip();
         QVERIFY(!noPort.checkBlankChip());
@@ -770,7 +770,7 @@ private slots:
         for (const auto& e : box->record())
             writes += e.kind == SimulatedProgrammer::Event::Write ? 1 : 0;
         QCOMPARE(writes, writesBefore);
-        QCOMPARE(ui->status, 35);
+        QCOMPARE(ui->status, Message::PortLost);
         QCOMPARE(ui->warnings, 0);
         QVERIFY(!link->isBusy());
         QCOMPARE(finished, 0);
@@ -784,7 +784,7 @@ private slots:
         box->flash.fill(0x12);
         box->faults.dropLineAfter = box->lineBytes() + 3;
         QVERIFY_THROWS_EXCEPTION(LineLost, link->eraseChip());
-        QCOMPARE(ui->status, 35);
+        QCOMPARE(ui->status, Message::PortLost);
 
         box->clearRecord();
         try {
@@ -793,14 +793,14 @@ private slots:
         } catch (const LineLost& lost) {
             QCOMPARE(lost.reason(), QStringLiteral("No such file or directory"));
         }
-        QCOMPARE(ui->status, 32);
+        QCOMPARE(ui->status, Message::PortCannotOpen);
         QCOMPARE(trace(), QStringLiteral("S32"));
 
         box->faults.dropLineAfter = -1;
         box->clearRecord();
         const int resets = box->resets();
         link->eraseChip();
-        QCOMPARE(ui->status, 31);
+        QCOMPARE(ui->status, Message::PortConnected);
         // The box still held the three bytes of the cut frame: it is reset and identified
         // before the erase frame, which then stands on its own.
         QVERIFY2(trace().startsWith(QStringLiteral("O S31 Q4/4 Q36/36 D1 +200 D0 +200 D1 +200 X "

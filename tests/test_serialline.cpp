@@ -270,10 +270,10 @@ private slots:
     void commandStopsWhenTheLineIsLost()
     {
         struct StatusUi : ProgrammerUi {
-            QList<int> statuses;
+            QList<Message> statuses;
             int lastStep = -1;
             void setProgress(int, int position) override { lastStep = position; }
-            void showPortStatus(int message) override { statuses << message; }
+            void showPortStatus(Message message) override { statuses << message; }
             void showNoResponseWarning() override { }
             void refreshCaptions() override { }
         } ui;
@@ -286,7 +286,7 @@ private slots:
             [device](const QString&) { return std::make_unique<QSerialLine>(device); },
             [] { return 1; });
         link.openPort(QStringLiteral("COM3"));
-        QCOMPARE(ui.statuses, QList<int>({ 31 }));
+        QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected }));
         const int far = master;
         QTimer::singleShot(55, [&] {
             ::close(far);
@@ -308,7 +308,7 @@ private slots:
         // The erase stopped inside its frame, at the first call after the loss (a frame byte goes
         // out every 10 ms; the far end left after 55).
         QVERIFY2(ui.lastStep >= 0 && ui.lastStep < 16, qPrintable(QString::number(ui.lastStep)));
-        QCOMPARE(ui.statuses, QList<int>({ 31, 35 }));
+        QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected, Message::PortLost }));
         QVERIFY(!link.isBusy());
     }
 
@@ -326,9 +326,9 @@ private slots:
         QCOMPARE(missing.read(buf, 4), 0);
 
         struct StatusUi : ProgrammerUi {
-            int status = -1;
+            Message status = Message::Run; // no status shown yet
             void setProgress(int, int) override { }
-            void showPortStatus(int message) override { status = message; }
+            void showPortStatus(Message message) override { status = message; }
             void showNoResponseWarning() override { }
             void refreshCaptions() override { }
         } ui;
@@ -341,7 +341,7 @@ private slots:
             },
             [] { return 1; });
         link.openPort(QStringLiteral("COM3"));
-        QCOMPARE(ui.status, 32);
+        QCOMPARE(ui.status, Message::PortCannotOpen);
         link.openPort(QStringLiteral("COM3"));
         link.closePort();
     }

@@ -86,7 +86,8 @@ void CheckStartUpCompleted(MainWindow& form)
     QCOMPARE(ui->eraseButton->text(), QStringLiteral("Erase"));
     QCOMPARE(ui->checksumCaption->text(), QStringLiteral("Check Sum :"));
     QVERIFY(ui->hexView->toPlainText().startsWith(QStringLiteral("0000  00 00")));
-    QCOMPARE(ui->portStatusLabel->text(), QString::fromUtf8(messageEntry(31, kLanguageEnglish)));
+    QCOMPARE(ui->portStatusLabel->text(),
+        QString::fromUtf8(messageEntry(Message::PortConnected, kLanguageEnglish)));
     QVERIFY(form.programmer().isPresent());
 }
 
@@ -282,7 +283,8 @@ private slots:
         QCOMPARE(ui->chipList->currentIndex(), device);
         QCOMPARE(ui->stopAddressLabel->text(), label3);
         QCOMPARE(languageIndex(), language);
-        QCOMPARE(ui->eraseButton->text(), QString::fromUtf8(messageEntry(2, language)));
+        QCOMPARE(
+            ui->eraseButton->text(), QString::fromUtf8(messageEntry(Message::Erase, language)));
         QVERIFY(shown().isEmpty());
         if (reset) {
             // Every value goes back to its default, not only the unreadable one.

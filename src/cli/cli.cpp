@@ -59,9 +59,9 @@ QString oneLine(const QString& text)
     return parts.join(QLatin1Char(' ')).trimmed();
 }
 
-QString msg(int k)
+QString msg(Message message)
 {
-    return messageText(k).trimmed();
+    return messageText(message).trimmed();
 }
 
 // Writes to standard output at once. A write that fails (a full disk, a closed pipe) ends the
@@ -108,7 +108,7 @@ public:
         std::fflush(stderr);
         m_drawn = true;
     }
-    void showPortStatus(int message) override { m_portStatus = message; }
+    void showPortStatus(Message message) override { m_portStatus = message; }
     void showNoResponseWarning() override { }
     void refreshCaptions() override { }
 
@@ -124,7 +124,7 @@ public:
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    int portStatus() const { return m_portStatus; }
+    Message portStatus() const { return m_portStatus; }
 
 private:
     bool m_showBar;
@@ -132,7 +132,7 @@ private:
     QByteArray m_step;
     int m_lastFilled = -1;
     int m_lastMaximum = -1;
-    int m_portStatus = 0;
+    Message m_portStatus = Message::PortConnected;
 };
 
 // Where the simulated programmer keeps its chip between runs of the tool, so that a chip
@@ -376,8 +376,9 @@ public:
     void connect()
     {
         m_link->openPort(m_settings.portLabel);
-        if (m_ui.portStatus() == 32)
-            throw Exit { kNoAnswer, QStringLiteral("%1: %2").arg(msg(32), m_settings.device) };
+        if (m_ui.portStatus() == Message::PortCannotOpen)
+            throw Exit { kNoAnswer,
+                QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_settings.device) };
         m_ui.step(QStringLiteral("Identify"));
         m_link->identify();
         requirePresent();
@@ -387,7 +388,7 @@ public:
         if (!m_link->isPresent())
             throw Exit { kNoAnswer,
                 QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
-                    .arg(msg(33), m_settings.device) };
+                    .arg(msg(Message::DeviceNoResponse), m_settings.device) };
     }
 
     // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
@@ -433,16 +434,16 @@ private:
     bool m_ticking = false;
 };
 
-// How many of the chip's bytes a read-back brought, when that is fewer: message 36, or 37 when
-// not one arrived.
+// How many of the chip's bytes a read-back brought, when that is fewer ("Read N of M bytes"), or
+// that not one arrived.
 QString shortReadBack(const Programmer& link)
 {
     if (link.transferCount() == 0)
-        return msg(37).arg(link.expectedCount());
-    return msg(36).arg(link.transferCount()).arg(link.expectedCount());
+        return msg(Message::ReadNothing).arg(link.expectedCount());
+    return msg(Message::ReadShort).arg(link.transferCount()).arg(link.expectedCount());
 }
 
-int reportResult(bool ok, int success, int failure)
+int reportResult(bool ok, Message success, Message failure)
 {
     printOut(msg(ok ? success : failure));
     return ok ? kSuccess : kFailed;
@@ -465,8 +466,8 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         std::string view = hexViewText(image);
         std::erase(view, '\r');
         writeOut(QByteArray::fromStdString(view));
-        printOut(
-            msg(29) + QLatin1Char(' ') + QString::fromLatin1(hexWordDigits(imageChecksum(image))));
+        printOut(msg(Message::CheckSum) + QLatin1Char(' ')
+            + QString::fromLatin1(hexWordDigits(imageChecksum(image))));
         return kSuccess;
     }
 
@@ -518,19 +519,19 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         ui.step(QStringLiteral("Erase"));
         link.eraseChip();
         ui.endBar();
-        printOut(msg(4));
+        printOut(msg(Message::EraseSuccess));
         return kSuccess;
     }
     if (command == QLatin1String("blank-check")) {
         ui.step(QStringLiteral("Check blank"));
         const bool blank = link.checkBlankChip();
         ui.endBar();
-        return reportResult(blank, 6, 7);
+        return reportResult(blank, Message::CheckBlankOk, Message::CheckBlankFailed);
     }
     if (command == QLatin1String("program")) {
         session.program();
         ui.endBar();
-        printOut(msg(9));
+        printOut(msg(Message::ProgrammingSuccess));
         return kSuccess;
     }
     if (command == QLatin1String("read")) {
@@ -544,10 +545,11 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             throw Exit { kFailed, shortReadBack(link) };
         saveFile(args[1], session.image());
         const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
-        printOut(msg(28) + QLatin1Char(' ') + QString::fromLatin1(hexWordDigits(last)));
-        printOut(msg(29) + QLatin1Char(' ')
+        printOut(msg(Message::StopAddress) + QLatin1Char(' ')
+            + QString::fromLatin1(hexWordDigits(last)));
+        printOut(msg(Message::CheckSum) + QLatin1Char(' ')
             + QString::fromLatin1(hexWordDigits(imageChecksum(session.image()))));
-        printOut(msg(13));
+        printOut(msg(Message::ReadSuccess));
         return kSuccess;
     }
     if (command == QLatin1String("verify")) {
@@ -557,16 +559,16 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         ui.endBar();
         session.requirePresent();
         if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(38).arg(link.transferCount()).arg(link.expectedCount()));
+            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
             return kFailed;
         }
-        return reportResult(same, 22, 23);
+        return reportResult(same, Message::VerifySuccess, Message::VerifyFailed);
     }
     if (command == QLatin1String("lock")) {
         ui.step(QStringLiteral("Lock bits"));
         writeLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
         ui.endBar();
-        printOut(msg(15));
+        printOut(msg(Message::WriteLockBitSuccess));
         return kSuccess;
     }
 
@@ -580,7 +582,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     switch (sequence.start(steps, session.chip())) {
     case AutoStart::CheckBlankFailed:
         ui.endBar();
-        printOut(msg(7));
+        printOut(msg(Message::CheckBlankFailed));
         return kFailed;
     case AutoStart::NoProgrammer:
         session.requirePresent();
@@ -591,18 +593,18 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     }
     session.runTicks();
     ui.step(QStringLiteral("Verify"));
-    const int result = sequence.finish(
+    const Message result = sequence.finish(
         !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
     ui.endBar();
-    if (result == 23) {
+    if (result == Message::VerifyFailed) {
         session.requirePresent();
         if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(38).arg(link.transferCount()).arg(link.expectedCount()));
+            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
             return kFailed;
         }
     }
     printOut(msg(result));
-    return result == 20 ? kSuccess : kFailed;
+    return result == Message::AutoProgrammingSuccess ? kSuccess : kFailed;
 }
 
 } // namespace

@@ -22,31 +22,32 @@ LockAndAutoDialog::~LockAndAutoDialog()
 
 // The captions are fixed and English in both languages; everything else is taken from the
 // message table at each opening.
-void LockAndAutoDialog::open(int mode, const Options& options)
+void LockAndAutoDialog::open(Operation mode, const Options& options)
 {
-    const bool autoMode = mode == kOpAuto;
+    const bool autoMode = mode == Operation::Auto;
     setWindowTitle(
         autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
-    m_ui->runButton->setText(messageText(0));
-    m_ui->cancelButton->setText(messageText(1));
-    m_ui->descriptionLabel->setText(messageText(autoMode ? 19 : 14));
+    m_ui->runButton->setText(messageText(Message::Run));
+    m_ui->cancelButton->setText(messageText(Message::Cancel));
+    m_ui->descriptionLabel->setText(
+        messageText(autoMode ? Message::AutoProgramming : Message::WriteLockBit));
     m_ui->resultLabel->hide();
     for (QCheckBox* box : { m_ui->eraseBox, m_ui->checkBlankBox, m_ui->programBox })
         box->setVisible(autoMode);
     if (autoMode) {
-        m_ui->eraseBox->setText(messageText(3));
-        m_ui->checkBlankBox->setText(messageText(5));
-        m_ui->programBox->setText(messageText(8));
-        m_ui->sharedBox1->setText(messageText(21));
-        m_ui->sharedBox2->setText(messageText(18));
+        m_ui->eraseBox->setText(messageText(Message::EraseFlashMemory));
+        m_ui->checkBlankBox->setText(messageText(Message::CheckBlank));
+        m_ui->programBox->setText(messageText(Message::Programming));
+        m_ui->sharedBox1->setText(messageText(Message::Verify));
+        m_ui->sharedBox2->setText(messageText(Message::WriteAllLockBits));
         m_ui->eraseBox->setChecked(options.autoErase);
         m_ui->checkBlankBox->setChecked(options.autoCheckBlank);
         m_ui->programBox->setChecked(options.autoProgram);
         m_ui->sharedBox1->setChecked(options.autoVerify);
         m_ui->sharedBox2->setChecked(options.autoLockBits);
     } else {
-        m_ui->sharedBox1->setText(messageText(16));
-        m_ui->sharedBox2->setText(messageText(17));
+        m_ui->sharedBox1->setText(messageText(Message::WriteLockBit1));
+        m_ui->sharedBox2->setText(messageText(Message::WriteLockBit2));
         m_ui->sharedBox1->setChecked(options.lockBit1);
         m_ui->sharedBox2->setChecked(options.lockBit2);
     }
@@ -90,9 +91,9 @@ void LockAndAutoDialog::placeAndEnable()
 
 void LockAndAutoDialog::onRunClicked()
 {
-    if (m_mode == kOpWriteLockBit)
+    if (m_mode == Operation::WriteLockBit)
         runWriteLockBits();
-    else if (m_mode == kOpAuto)
+    else if (m_mode == Operation::Auto)
         startAutoSequence();
 }
 
@@ -104,7 +105,7 @@ void LockAndAutoDialog::runWriteLockBits()
         m_ui->resultLabel->hide(); // an earlier success of this opening must not stand for this run
         throw;
     }
-    m_ui->resultLabel->setText(messageText(15));
+    m_ui->resultLabel->setText(messageText(Message::WriteLockBitSuccess));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }
@@ -127,7 +128,7 @@ void LockAndAutoDialog::startAutoSequence()
     }
     switch (started) {
     case AutoStart::CheckBlankFailed:
-        m_ui->resultLabel->setText(messageText(7));
+        m_ui->resultLabel->setText(messageText(Message::CheckBlankFailed));
         m_ui->resultLabel->show();
         m_ui->runButton->setEnabled(true);
         break;
@@ -143,7 +144,7 @@ void LockAndAutoDialog::startAutoSequence()
 void LockAndAutoDialog::finishAutoSequence()
 {
     m_ui->resultLabel->show();
-    int result = 0;
+    Message result = Message::AutoProgrammingSuccess;
     try {
         result = sequence().finish(verifyChecked(), lockAllChecked());
     } catch (const LineLost&) {
@@ -164,10 +165,10 @@ void LockAndAutoDialog::onClose()
 {
     // The automatic sequence's run stops before its next packet, whatever the saving does.
     m_host.pacedRun().stop();
-    if (m_mode == kOpWriteLockBit) {
+    if (m_mode == Operation::WriteLockBit) {
         m_options.lockBit1 = lockBit1Checked();
         m_options.lockBit2 = lockBit2Checked();
-    } else if (m_mode == kOpAuto) {
+    } else if (m_mode == Operation::Auto) {
         m_options.autoErase = m_ui->eraseBox->isChecked();
         m_options.autoCheckBlank = m_ui->checkBlankBox->isChecked();
         m_options.autoProgram = m_ui->programBox->isChecked();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operationhost.h"
 #include "operations/programmingrun.h"
 #include "rundialog.h"
 #include "settings/options.h"
@@ -10,8 +11,8 @@ namespace Ui {
 class LockAndAutoDialog;
 }
 
-// The lock-bit / automatic dialog. In Write Lock Bit mode (kOpWriteLockBit) RUN writes the
-// ticked lock bits; in Auto mode (kOpAuto) it runs the ticked steps, its programming on the
+// The lock-bit / automatic dialog. In Write Lock Bit mode (Operation::WriteLockBit) RUN writes the
+// ticked lock bits; in Auto mode (Operation::Auto) it runs the ticked steps, its programming on the
 // host's paced run, whose last tick comes back here through finishAutoSequence.
 // The last two check boxes stand at the same place in both modes and mean what the mode says:
 // read them through the accessors below.
@@ -22,11 +23,11 @@ public:
     explicit LockAndAutoDialog(OperationHost& host);
     ~LockAndAutoDialog() override;
 
-    // Sets the captions and the boxes for the mode (kOpWriteLockBit or kOpAuto) from the
-    // options and shows the dialog modally; returns when it closes, the mode's boxes stored into
-    // the options through the host.
-    void open(int mode, const Options& options);
-    int mode() const { return m_mode; }
+    // Sets the captions and the boxes for the mode (Operation::WriteLockBit or Operation::Auto)
+    // from the options and shows the dialog modally; returns when it closes, the mode's boxes
+    // stored into the options through the host.
+    void open(Operation mode, const Options& options);
+    Operation mode() const { return m_mode; }
 
     // The boxes in Auto mode.
     bool verifyChecked() const;
@@ -52,7 +53,7 @@ private:
     AutoSequence& sequence();
 
     Ui::LockAndAutoDialog* m_ui;
-    int m_mode = kOpWriteLockBit;
+    Operation m_mode = Operation::WriteLockBit;
     Options m_options;
     std::unique_ptr<AutoSequence> m_sequence;
 };

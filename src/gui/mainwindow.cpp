@@ -41,12 +41,12 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     // goes on from there to its verify and lock bits.
     m_pacedRun->setFinishedHandler([this] {
         m_operationDialog->showProgrammingFinished();
-        if (m_operation == kOpAuto)
+        if (m_operation == Operation::Auto)
             m_lockAndAutoDialog->finishAutoSequence();
     });
     m_pacedRun->setFailedHandler([this] {
         m_operationDialog->showProgrammingFailed();
-        if (m_operation == kOpAuto)
+        if (m_operation == Operation::Auto)
             m_lockAndAutoDialog->autoSequenceStopped();
     });
 
@@ -73,13 +73,16 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         handlerSlot(m_messages, this, &MainWindow::saveImage));
     connect(m_ui->saveButton, &QPushButton::clicked, this,
         handlerSlot(m_messages, this, &MainWindow::saveImage));
-    connect(m_ui->eraseButton, &QPushButton::clicked, this, operationSlot(kOpErase));
-    connect(m_ui->checkBlankButton, &QPushButton::clicked, this, operationSlot(kOpCheckBlank));
-    connect(m_ui->programButton, &QPushButton::clicked, this, operationSlot(kOpProgramming));
-    connect(m_ui->readButton, &QPushButton::clicked, this, operationSlot(kOpRead));
-    connect(m_ui->verifyButton, &QPushButton::clicked, this, operationSlot(kOpVerify));
-    connect(m_ui->lockBitsButton, &QPushButton::clicked, this, operationSlot(kOpWriteLockBit));
-    connect(m_ui->autoButton, &QPushButton::clicked, this, operationSlot(kOpAuto));
+    connect(m_ui->eraseButton, &QPushButton::clicked, this, operationSlot(Operation::Erase));
+    connect(
+        m_ui->checkBlankButton, &QPushButton::clicked, this, operationSlot(Operation::CheckBlank));
+    connect(
+        m_ui->programButton, &QPushButton::clicked, this, operationSlot(Operation::Programming));
+    connect(m_ui->readButton, &QPushButton::clicked, this, operationSlot(Operation::Read));
+    connect(m_ui->verifyButton, &QPushButton::clicked, this, operationSlot(Operation::Verify));
+    connect(
+        m_ui->lockBitsButton, &QPushButton::clicked, this, operationSlot(Operation::WriteLockBit));
+    connect(m_ui->autoButton, &QPushButton::clicked, this, operationSlot(Operation::Auto));
 
     m_ui->hexView->viewport()->setMouseTracking(true);
     m_ui->hexView->viewport()->installEventFilter(this);
@@ -94,7 +97,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     m_aboutDialog = std::make_unique<AboutDialog>();
 }
 
-std::function<void()> MainWindow::operationSlot(int operation)
+std::function<void()> MainWindow::operationSlot(Operation operation)
 {
     return [this, operation] { runHandler(m_messages, [&] { openOperation(operation); }); };
 }
@@ -155,19 +158,19 @@ void MainWindow::showStopAddress()
 
 void MainWindow::refreshCaptions()
 {
-    m_ui->eraseButton->setText(messageText(2));
-    m_ui->checkBlankButton->setText(messageText(5));
-    m_ui->programButton->setText(messageText(8));
-    m_ui->readButton->setText(messageText(11));
-    m_ui->verifyButton->setText(messageText(21));
-    m_ui->lockBitsButton->setText(messageText(14));
-    m_ui->autoButton->setText(messageText(19));
-    m_ui->chipCaption->setText(messageText(24));
-    m_ui->portCaption->setText(messageText(25));
-    m_ui->startAddressCaption->setText(messageText(27));
-    m_ui->stopAddressCaption->setText(messageText(28));
-    m_ui->checksumCaption->setText(messageText(29));
-    m_ui->progressCaption->setText(messageText(30));
+    m_ui->eraseButton->setText(messageText(Message::Erase));
+    m_ui->checkBlankButton->setText(messageText(Message::CheckBlank));
+    m_ui->programButton->setText(messageText(Message::Programming));
+    m_ui->readButton->setText(messageText(Message::ReadFlash));
+    m_ui->verifyButton->setText(messageText(Message::Verify));
+    m_ui->lockBitsButton->setText(messageText(Message::WriteLockBit));
+    m_ui->autoButton->setText(messageText(Message::AutoProgramming));
+    m_ui->chipCaption->setText(messageText(Message::PartNumber));
+    m_ui->portCaption->setText(messageText(Message::PortSettings));
+    m_ui->startAddressCaption->setText(messageText(Message::StartAddress));
+    m_ui->stopAddressCaption->setText(messageText(Message::StopAddress));
+    m_ui->checksumCaption->setText(messageText(Message::CheckSum));
+    m_ui->progressCaption->setText(messageText(Message::Progress));
 }
 
 void MainWindow::showHexView()
@@ -302,7 +305,7 @@ void MainWindow::setProgressMaximum(int maximum)
     showProgress(*m_ui->progressBar, maximum, m_ui->progressBar->value());
 }
 
-void MainWindow::showPortStatus(int message)
+void MainWindow::showPortStatus(Message message)
 {
     m_ui->portStatusLabel->setText(messageText(message));
 }
@@ -440,10 +443,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MainWindow::openOperation(int operation)
+void MainWindow::openOperation(Operation operation)
 {
     m_operation = operation;
-    if (operation == kOpWriteLockBit || operation == kOpAuto)
+    if (operation == Operation::WriteLockBit || operation == Operation::Auto)
         m_lockAndAutoDialog->open(operation, m_options);
     else
         m_operationDialog->open(operation);

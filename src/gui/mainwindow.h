@@ -65,8 +65,8 @@ public:
     // Handlers.
     void onChipChanged();
     void onPortChanged();
-    // The operation buttons: each opens its dialog for its operation (kOpErase .. kOpAuto).
-    void openOperation(int operation);
+    // The operation buttons: each opens the dialog of its operation.
+    void openOperation(Operation operation);
     void showAbout();
     void setLanguage(int language);
     void saveSettingsOnHover();
@@ -83,7 +83,7 @@ public:
     // What the programmer commands show here.
     void setProgress(int maximum, int position) override;
     void setProgressMaximum(int maximum) override;
-    void showPortStatus(int message) override;
+    void showPortStatus(Message message) override;
     void showNoResponseWarning() override;
     void refreshCaptions() override;
 
@@ -102,7 +102,7 @@ private:
     void loadImage(ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
-    std::function<void()> operationSlot(int operation);
+    std::function<void()> operationSlot(Operation operation);
 
     Ui::MainWindow* m_ui;
     Services m_services;
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<Programmer> m_programmer;
     std::unique_ptr<PacedRun> m_pacedRun;
     // The operation of the dialog opened last.
-    int m_operation = kOpErase;
+    Operation m_operation = Operation::Erase;
     std::unique_ptr<OperationDialog> m_operationDialog;
     std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;

@@ -22,26 +22,29 @@ OperationDialog::~OperationDialog()
 
 // The captions are fixed and English in both languages; everything else is taken from the
 // message table at each opening.
-void OperationDialog::open(int operation)
+void OperationDialog::open(Operation operation)
 {
-    struct Texts {
-        const char* caption;
-        int description;
-    };
-    static const Texts texts[] = {
-        { "Erase", 3 },
-        { "CheckBlank", 5 },
-        { "Programming", 8 },
-        { "Read", 12 },
-        { "Verify", 21 },
-    };
-    const Texts& text = texts[operation];
-    setWindowTitle(QString::fromLatin1(text.caption));
-    m_ui->runButton->setText(messageText(0));
-    m_ui->cancelButton->setText(messageText(1));
-    m_ui->descriptionLabel->setText(messageText(text.description));
-    if (operation == kOpErase)
-        m_ui->resultLabel->setText(messageText(4)); // the erase returns nothing to judge
+    const auto [caption, description] = [operation]() -> std::pair<const char*, Message> {
+        switch (operation) {
+        case Operation::CheckBlank:
+            return { "CheckBlank", Message::CheckBlank };
+        case Operation::Programming:
+            return { "Programming", Message::Programming };
+        case Operation::Read:
+            return { "Read", Message::ReadFlashMemory };
+        case Operation::Verify:
+            return { "Verify", Message::Verify };
+        default:
+            return { "Erase", Message::EraseFlashMemory };
+        }
+    }();
+    setWindowTitle(QString::fromLatin1(caption));
+    m_ui->runButton->setText(messageText(Message::Run));
+    m_ui->cancelButton->setText(messageText(Message::Cancel));
+    m_ui->descriptionLabel->setText(messageText(description));
+    if (operation == Operation::Erase)
+        m_ui->resultLabel->setText(
+            messageText(Message::EraseSuccess)); // the erase returns nothing to judge
     m_ui->resultLabel->hide();
     m_operation = operation;
     exec();
@@ -59,43 +62,44 @@ void OperationDialog::showResult()
     m_ui->runButton->setEnabled(true);
 }
 
-void OperationDialog::runOperation(int code)
+void OperationDialog::runOperation(Operation operation)
 {
     try {
-        perform(code);
+        perform(operation);
     } catch (const LineLost&) {
         // The error box (the handler's) tells what happened; no result is shown, and RUN is
         // ready for the next try, which opens the port again.
-        if (code == kOpVerify)
+        if (operation == Operation::Verify)
             m_ui->resultLabel->hide(); // an earlier result must not stand for this one
-        if (code == kOpRead)
+        if (operation == Operation::Read)
             m_host.showReadImage(-1); // the buffer was cleared and took what arrived
         m_ui->runButton->setEnabled(true);
         throw;
     }
 }
 
-void OperationDialog::perform(int code)
+void OperationDialog::perform(Operation operation)
 {
     Programmer& link = m_host.programmer();
-    switch (code) {
-    case kOpErase:
+    switch (operation) {
+    case Operation::Erase:
         showBusy();
         link.eraseChip();
         showResult();
         break;
-    case kOpCheckBlank:
+    case Operation::CheckBlank:
         showBusy();
-        m_ui->resultLabel->setText(messageText(link.checkBlankChip() ? 6 : 7));
+        m_ui->resultLabel->setText(
+            messageText(link.checkBlankChip() ? Message::CheckBlankOk : Message::CheckBlankFailed));
         showResult();
         break;
-    case kOpProgramming:
+    case Operation::Programming:
         requireChip(m_host.selectedChip());
         showBusy();
         // Without a programmer the dialog stays as it is until closed.
         m_host.pacedRun().run().start(m_host.selectedChip());
         break;
-    case kOpRead: {
+    case Operation::Read: {
         showBusy();
         ImageBuffer& image = m_host.image();
         fillImage(image, 0x00);
@@ -110,18 +114,19 @@ void OperationDialog::perform(int code)
             // Not the chip: no success, and a warning the user has to read.
             m_ui->runButton->setEnabled(true);
             m_host.messages().showWarning(received == 0
-                    ? messageText(37).arg(expected)
-                    : messageText(36).arg(received).arg(expected));
+                    ? messageText(Message::ReadNothing).arg(expected)
+                    : messageText(Message::ReadShort).arg(received).arg(expected));
             break;
         }
-        m_ui->resultLabel->setText(messageText(13));
+        m_ui->resultLabel->setText(messageText(Message::ReadSuccess));
         showResult();
         break;
     }
-    case kOpVerify:
+    case Operation::Verify:
         // Not busy: RUN stays enabled and the previous result stays visible meanwhile.
         requireChip(m_host.selectedChip());
-        m_ui->resultLabel->setText(messageText(link.verifyChip() ? 22 : 23));
+        m_ui->resultLabel->setText(
+            messageText(link.verifyChip() ? Message::VerifySuccess : Message::VerifyFailed));
         showResult();
         break;
     default:
@@ -131,14 +136,14 @@ void OperationDialog::perform(int code)
 
 void OperationDialog::showProgrammingFinished()
 {
-    m_ui->resultLabel->setText(messageText(9));
+    m_ui->resultLabel->setText(messageText(Message::ProgrammingSuccess));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }
 
 void OperationDialog::showProgrammingFailed()
 {
-    m_ui->resultLabel->setText(messageText(10));
+    m_ui->resultLabel->setText(messageText(Message::ProgrammingFailed));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operationhost.h"
 #include "rundialog.h"
 
 namespace Ui {
@@ -15,13 +16,13 @@ public:
     explicit OperationDialog(OperationHost& host);
     ~OperationDialog() override;
 
-    // Sets the captions for the operation (kOpErase .. kOpVerify) and shows the dialog modally;
-    // returns when it closes.
-    void open(int operation);
-    int operation() const { return m_operation; }
+    // Sets the captions for the operation (Erase, CheckBlank, Programming, Read or Verify) and
+    // shows the dialog modally; returns when it closes.
+    void open(Operation operation);
+    Operation operation() const { return m_operation; }
 
     // Runs the operation on the programmer and shows its result.
-    void runOperation(int code);
+    void runOperation(Operation operation);
 
     // The end of a programming run, this dialog's own or the automatic sequence's (then shown
     // while the dialog is hidden): the result, and RUN ready again.
@@ -34,11 +35,11 @@ public:
     void onClose() override;
 
 private:
-    void perform(int code);
+    void perform(Operation operation);
     // RUN disabled and no result while a command runs; the result and RUN again after it.
     void showBusy();
     void showResult();
 
     Ui::OperationDialog* m_ui;
-    int m_operation = 0;
+    Operation m_operation = Operation::Erase;
 };

@@ -6,6 +6,10 @@
 
 #include <QPoint>
 
+// The operations of the main window's buttons: the first five run in the operation dialog, the
+// last two in the lock-bit / automatic dialog.
+enum class Operation { Erase, CheckBlank, Programming, Read, Verify, WriteLockBit, Auto };
+
 class MessagePresenter;
 class PacedRun;
 class Programmer;

@@ -29,8 +29,8 @@ protected:
 
     // What both layouts need beyond the .ui: a fixed size, modal, the two labels' font (13
     // pixels high, black), RUN and Cancel connected.
-    void setUpControls(QSize size, QLabel* description, QLabel* result, QPushButton* run,
-        QPushButton* cancel);
+    void setUpControls(
+        QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
 
     OperationHost& m_host;
 };

@@ -63,8 +63,9 @@ const char* const kNoResponseWarning = "裝置沒有回應! 請確認:\r \r 1 . 
                                        "RS232連結線接好沒 \r 3 . 電源有沒有給電";
 const char* const kNoResponseCaption = "Warning";
 
-const char* messageEntry(int k, int language)
+const char* messageEntry(Message message, int language)
 {
+    const int k = static_cast<int>(message);
     if (k < 0 || k >= kMessageCount || !isValidLanguage(language))
         return nullptr;
     return language == kLanguageEnglish ? kTable[k].english : kTable[k].chinese;
@@ -83,7 +84,7 @@ bool setLanguageIndex(int language)
     return true;
 }
 
-QString messageText(int k)
+QString messageText(Message message)
 {
-    return QString::fromUtf8(messageEntry(k, g_language));
+    return QString::fromUtf8(messageEntry(message, g_language));
 }

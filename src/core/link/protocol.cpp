@@ -71,7 +71,7 @@ const ChipInfo& chipFor(int index, const char* what)
 
 std::string lineLostText(const QString& port, const QString& device, const QString& reason)
 {
-    return messageText(34).arg(port, device, reason).toStdString();
+    return messageText(Message::PortStoppedWorking).arg(port, device, reason).toStdString();
 }
 } // namespace
 
@@ -102,7 +102,7 @@ void Programmer::checkLine()
 {
     if (!m_line || !m_line->lost())
         return;
-    m_ui.showPortStatus(35);
+    m_ui.showPortStatus(Message::PortLost);
     throw LineLost(m_portName, m_line->device(), m_line->failureReason());
 }
 
@@ -114,7 +114,7 @@ bool Programmer::reopenIfLost()
     if (!m_line || !m_line->lost())
         return false;
     m_line->close();
-    m_ui.showPortStatus(m_line->open() ? 31 : 32);
+    m_ui.showPortStatus(m_line->open() ? Message::PortConnected : Message::PortCannotOpen);
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
     queue(4, 4);
@@ -188,7 +188,7 @@ void Programmer::openPort(const QString& portName)
     if (m_factory)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
-    m_ui.showPortStatus(ok ? 31 : 32);
+    m_ui.showPortStatus(ok ? Message::PortConnected : Message::PortCannotOpen);
     queue(4, 4);
 }
 
@@ -241,7 +241,7 @@ void Programmer::warnUnguarded()
 {
     if (m_present)
         return;
-    m_ui.showPortStatus(33);
+    m_ui.showPortStatus(Message::DeviceNoResponse);
     WaitScope waiting(m_waiting); // the box runs its own event loop
     m_ui.showNoResponseWarning();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/apperror.h"
+#include "i18n/messages.h"
 #include "image/imagebuffer.h"
 #include "link/clock.h"
 #include "link/serialline.h"
@@ -17,8 +18,8 @@ public:
     virtual void setProgress(int maximum, int position) = 0;
     // The maximum alone; the position stays (a programming run sets it before each packet).
     virtual void setProgressMaximum(int maximum) { (void)maximum; }
-    // Message k of the table, in the current language, into the port status label.
-    virtual void showPortStatus(int message) = 0;
+    // The message, in the current language, into the port status label.
+    virtual void showPortStatus(Message message) = 0;
     // Warning beep and the warning box "Warning" with the Chinese no-response text; returns when
     // the user has dismissed it.
     virtual void showNoResponseWarning() = 0;
@@ -52,13 +53,13 @@ public:
         std::function<int()> chipIndex);
     ~Programmer();
 
-    // The port: openPort shows message 31 or 32 in the port status label.
+    // The port: openPort shows PortConnected or PortCannotOpen in the port status label.
     //
     // When the line is lost during a command, the command raises LineLost at once, sending
-    // nothing more, and the port status label shows message 35. The next command opens the
-    // port again first (message 31 or 32); when it does not open, that command raises LineLost
-    // too, so a command never runs on a port that failed. A port that never opened stays as it
-    // is: its commands send nothing and the identification finds no programmer.
+    // nothing more, and the port status label shows PortLost. The next command opens the port
+    // again first (PortConnected or PortCannotOpen); when it does not open, that command raises
+    // LineLost too, so a command never runs on a port that failed. A port that never opened
+    // stays as it is: its commands send nothing and the identification finds no programmer.
     void openPort(const QString& portName);
     void closePort();
 

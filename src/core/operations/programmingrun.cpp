@@ -110,14 +110,14 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
-int AutoSequence::finish(bool verify, bool writeLockBits)
+Message AutoSequence::finish(bool verify, bool writeLockBits)
 {
     Programmer& link = m_run.programmer();
     if (verify && !link.verifyChip())
-        return 23;
+        return Message::VerifyFailed;
     if (writeLockBits)
         link.writeAllLockBits();
-    return 20;
+    return Message::AutoProgrammingSuccess;
 }
 
 void writeLockBits(Programmer& programmer, bool lockBit1, bool lockBit2)

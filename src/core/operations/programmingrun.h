@@ -7,17 +7,6 @@
 
 #include <functional>
 
-// The operations of the main window's buttons, each run through its dialog.
-enum OperationCodes {
-    kOpErase = 0,
-    kOpCheckBlank = 1,
-    kOpProgramming = 2,
-    kOpRead = 3,
-    kOpVerify = 4,
-    kOpWriteLockBit = 5,
-    kOpAuto = 6,
-};
-
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
 void requireChip(const ChipInfo* chip);
@@ -86,7 +75,7 @@ struct AutoSteps {
 
 // How the part of the automatic sequence inside the RUN click ended.
 enum class AutoStart {
-    CheckBlankFailed, // message 7 shown, RUN enabled again
+    CheckBlankFailed, // "Check Blank failed " shown, RUN enabled again
     NoProgramming, // RUN enabled again, no result text
     NoProgrammer, // warning shown; RUN stays disabled, no result text
     Programming, // the run is ticking; finish() follows on its last tick
@@ -100,9 +89,8 @@ public:
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
     AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
-    // as they stand now. Returns the result message: 23 "Verify Failed " or 20 "Auto
-    // Programming Success".
-    int finish(bool verify, bool writeLockBits);
+    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess.
+    Message finish(bool verify, bool writeLockBits);
 
 private:
     ProgrammingRun& m_run;
