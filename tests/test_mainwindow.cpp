@@ -1,7 +1,9 @@
 #include "aboutdialog.h"
 #include "controls.h"
 #include "i18n/messages.h"
+#include "lockandautodialog.h"
 #include "mainwindow.h"
+#include "operationdialog.h"
 #include "settings/settingsstore.h"
 #include "windowtest.h"
 
@@ -81,6 +83,42 @@ private slots:
         auto* widget = form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    // Every label of the windows draws its text at the top of its rectangle, as the positions of
+    // the layouts assume, with its own horizontal alignment.
+    void labelsDrawAtTheTop_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("horizontal");
+        auto rows = [](const char* window, const QStringList& names, Qt::Alignment horizontal) {
+            for (const QString& name : names)
+                QTest::addRow("%s %s", window, qPrintable(name))
+                    << QString::fromLatin1(window) << name << int(horizontal);
+        };
+        rows("main", { "chipCaption", "portCaption", "portStatusLabel" }, Qt::AlignLeft);
+        rows("main",
+            { "startAddressCaption", "startAddressLabel", "stopAddressCaption", "stopAddressLabel",
+                "checksumCaption", "checksumLabel" },
+            Qt::AlignHCenter);
+        rows("main", { "progressCaption" }, Qt::AlignRight);
+        rows("operation", { "descriptionLabel", "resultLabel" }, Qt::AlignHCenter);
+        rows("lockAndAuto", { "descriptionLabel", "resultLabel" }, Qt::AlignLeft);
+        rows("about", { "titleLabel", "versionLabel", "noticeLabel" }, Qt::AlignLeft);
+    }
+    void labelsDrawAtTheTop()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(int, horizontal);
+        const QMap<QString, QWidget*> windows { { "main", form.get() },
+            { "operation", &form->operationDialog() },
+            { "lockAndAuto", &form->lockAndAutoDialog() }, { "about", &form->aboutDialog() } };
+        const auto* label = windows[window]->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(int(label->alignment() & Qt::AlignVertical_Mask), int(Qt::AlignTop));
+        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), horizontal);
     }
 
     void windowHasFixedClientArea()
