@@ -7,6 +7,7 @@
 #include "settings/settingsstore.h"
 #include "windowtest.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QTimer>
@@ -119,6 +120,20 @@ private slots:
         QVERIFY(label);
         QCOMPARE(int(label->alignment() & Qt::AlignVertical_Mask), int(Qt::AlignTop));
         QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), horizontal);
+    }
+
+    // The chip and port lists' items are 13 pixels high, in the open list too.
+    void listItemsAreThirteenPixelsHigh()
+    {
+        for (QComboBox* list : { ui->chipList, ui->portList }) {
+            QAbstractItemView* view = list->view();
+            QCOMPARE(view->sizeHintForRow(0), 13);
+            list->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+            for (int row = 0; row < list->count(); ++row)
+                QCOMPARE(view->visualRect(list->model()->index(row, 0)).height(), 13);
+            list->hidePopup();
+        }
     }
 
     void windowHasFixedClientArea()

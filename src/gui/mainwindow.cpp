@@ -13,13 +13,56 @@
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <algorithm>
+
+namespace {
+
+// Draws the items of a list as the list's own delegate does, each of a fixed height.
+class FixedItemHeight : public QAbstractItemDelegate {
+public:
+    FixedItemHeight(QAbstractItemDelegate* drawer, int height, QObject* parent)
+        : QAbstractItemDelegate(parent)
+        , m_drawer(drawer)
+        , m_height(height)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
+    {
+        if (m_drawer)
+            m_drawer->paint(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int width = m_drawer ? m_drawer->sizeHint(option, index).width() : 0;
+        return QSize(width, m_height);
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> m_drawer;
+    int m_height;
+};
+
+// The chip and port lists show items 13 pixels high.
+void setItemHeight(QComboBox* list)
+{
+    QAbstractItemView* view = list->view();
+    view->setItemDelegate(new FixedItemHeight(view->itemDelegate(), 13, list));
+}
+
+} // namespace
 
 MainWindow::MainWindow(const Services& services, QWidget* parent)
     : QMainWindow(parent)
@@ -30,6 +73,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     initResources();
     m_ui->setupUi(this);
     m_ui->centralWidget->setFixedSize(694, 442);
+    setItemHeight(m_ui->chipList);
+    setItemHeight(m_ui->portList);
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
 
