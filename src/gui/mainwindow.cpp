@@ -19,9 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QTimer>
-
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -158,11 +157,11 @@ MainWindow::~MainWindow()
 void MainWindow::startUp()
 {
     fillLists();
-    QFont memoFont = m_ui->hexView->font();
-    memoFont.setFamily(QStringLiteral("Courier New"));
-    memoFont.setStyleHint(QFont::TypeWriter);
-    memoFont.setFixedPitch(true);
-    m_ui->hexView->setFont(memoFont);
+    QFont viewFont = m_ui->hexView->font();
+    viewFont.setFamily(QStringLiteral("Courier New"));
+    viewFont.setStyleHint(QFont::TypeWriter);
+    viewFont.setFixedPitch(true);
+    m_ui->hexView->setFont(viewFont);
     loadSettings();
     programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
     refreshCaptions();
