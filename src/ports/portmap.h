@@ -29,7 +29,7 @@ public:
     static constexpr int kFirstPort = 1;
     static constexpr int kLastPort = 18;
 
-    // Reads the [Ports] group.
+    // Reads the [Ports] group (of settings with no group begun).
     static PortMap fromSettings(const QSettings& settings);
 
     // Rewrites the [Ports] group: an upper-case key for each port with an entry, no other
