@@ -1,0 +1,93 @@
+#include "ports/portlisting.h"
+
+#include <algorithm>
+
+namespace {
+
+QString orDash(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString portState(const PortLine& line, const PortListing& listing)
+{
+    switch (line.source) {
+    case PortSource::Simulated:
+        return QStringLiteral("simulated programmer");
+    case PortSource::Default:
+        return QStringLiteral("default");
+    case PortSource::Mapped:
+        break;
+    }
+    if (line.deviceIndex < 0)
+        return QStringLiteral("mapped; no such device found");
+    const QString node = listing.devices[line.deviceIndex].device.path;
+    return node == line.device ? QStringLiteral("mapped") : QStringLiteral("mapped: ") + node;
+}
+
+// Columns padded to their widest cell, two blanks apart; the last cell is not padded.
+QString table(const QList<QStringList>& rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths << 0;
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
+    QString text;
+    for (const QStringList& row : rows) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+PortListing makePortListing(const PortMap& map, const QList<SerialDevice>& devices)
+{
+    PortListing listing;
+    for (qsizetype i = 0; i < devices.size(); ++i)
+        listing.devices << DeviceLine { devices[i], stableDeviceName(devices, i), {} };
+    for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port) {
+        PortLine line;
+        line.port = port;
+        line.portName = PortMap::portName(port);
+        line.device = map.device(port);
+        line.source = map.source(port);
+        if (line.source != PortSource::Simulated)
+            line.deviceIndex = findStoredDevice(devices, line.device);
+        if (line.deviceIndex >= 0)
+            listing.devices[line.deviceIndex].ports << line.portName;
+        listing.ports << line;
+    }
+    return listing;
+}
+
+QString formatPortListing(const PortListing& listing)
+{
+    QList<QStringList> portRows;
+    for (const PortLine& line : listing.ports)
+        portRows << QStringList { line.portName,
+            line.device + QStringLiteral(" (") + portState(line, listing) + QLatin1Char(')') };
+    QString text = table(portRows) + QLatin1Char('\n');
+
+    if (listing.devices.isEmpty())
+        return text + QStringLiteral("No serial devices found.\n");
+    QList<QStringList> deviceRows;
+    deviceRows << QStringList { QStringLiteral("Device"), QStringLiteral("Ports"),
+        QStringLiteral("Description"), QStringLiteral("Manufacturer"),
+        QStringLiteral("Serial number"), QStringLiteral("USB ID"), QStringLiteral("Stable name") };
+    for (const DeviceLine& line : listing.devices) {
+        const SerialDevice& device = line.device;
+        deviceRows << QStringList { device.path, orDash(line.ports.join(QLatin1Char(','))),
+            orDash(device.description), orDash(device.manufacturer), orDash(device.serialNumber),
+            orDash(device.vendorProduct()),
+            line.stableName == device.path ? QStringLiteral("-") : line.stableName };
+    }
+    return text + QStringLiteral("Serial devices found:\n") + table(deviceRows);
+}

@@ -1,0 +1,108 @@
+#include "ports/portmap.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kPortsGroup = QStringLiteral("Ports/");
+
+bool inList(int port)
+{
+    return port >= PortMap::kFirstPort && port <= PortMap::kLastPort;
+}
+
+// The key that maps a port: the one spelt in upper case, else the first other spelling.
+QString mapKey(const QSettings& settings, const QStringList& keys, int port)
+{
+    const QString upper = kPortsGroup + PortMap::portName(port);
+    if (settings.contains(upper))
+        return upper;
+    for (const QString& key : keys) {
+        if (key.startsWith(kPortsGroup) && key.compare(upper, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool isSimulatedDevice(const QString& device)
+{
+    return device.compare(QLatin1String(kSimulatedDeviceName), Qt::CaseInsensitive) == 0;
+}
+
+PortMap PortMap::fromSettings(const QSettings& settings)
+{
+    PortMap map;
+    const QStringList keys = settings.allKeys();
+    for (int port = kFirstPort; port <= kLastPort; ++port) {
+        const QString key = mapKey(settings, keys, port);
+        if (!key.isEmpty())
+            map.setEntry(port, settings.value(key).toString());
+    }
+    return map;
+}
+
+bool PortMap::writeTo(QSettings& settings) const
+{
+    for (const QString& key : settings.allKeys()) {
+        if (key.startsWith(kPortsGroup) && portNumber(key.mid(kPortsGroup.size())) > 0)
+            settings.remove(key);
+    }
+    for (int port = kFirstPort; port <= kLastPort; ++port) {
+        if (!entry(port).isEmpty())
+            settings.setValue(kPortsGroup + portName(port), entry(port));
+    }
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString PortMap::entry(int port) const
+{
+    return inList(port) ? m_entries[port - kFirstPort] : QString();
+}
+
+void PortMap::setEntry(int port, const QString& device)
+{
+    if (inList(port))
+        m_entries[port - kFirstPort] = device.trimmed();
+}
+
+QString PortMap::device(int port) const
+{
+    const QString stored = entry(port);
+    return stored.isEmpty() ? defaultDevice(port) : stored;
+}
+
+PortSource PortMap::source(int port) const
+{
+    const QString stored = entry(port);
+    if (stored.isEmpty())
+        return PortSource::Default;
+    return isSimulatedDevice(stored) ? PortSource::Simulated : PortSource::Mapped;
+}
+
+QString PortMap::defaultDevice(int port)
+{
+    if (!inList(port))
+        return QString();
+#ifdef Q_OS_WIN
+    return portName(port);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+#endif
+}
+
+QString PortMap::portName(int port)
+{
+    return QStringLiteral("COM%1").arg(port);
+}
+
+int PortMap::portNumber(const QString& name)
+{
+    for (int port = kFirstPort; port <= kLastPort; ++port) {
+        if (name.compare(portName(port), Qt::CaseInsensitive) == 0)
+            return port;
+    }
+    return -1;
+}

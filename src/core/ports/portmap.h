@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QSettings;
+
+// The device value that attaches the simulated programmer.
+inline constexpr const char* kSimulatedDeviceName = "sim";
+
+// True for "sim" in any case.
+bool isSimulatedDevice(const QString& device);
+
+// What a port of the list leads to.
+enum class PortSource {
+    Default, // no entry: the platform's own device for the port
+    Mapped, // an entry names a device
+    Simulated, // an entry names the simulated programmer
+};
+
+// The [Ports] group of the settings file: which device COM1..COM18 each open. A port without
+// an entry opens its default device (/dev/ttyS{n-1}; on Windows COMn itself). Keys match in any
+// case ("com3=" maps COM3); when several spellings of one port are there, the upper-case one
+// counts. Keys that name no port of the list (COM19=, COM03=, ttyUSB0=) map nothing.
+class PortMap {
+public:
+    static constexpr int kFirstPort = 1;
+    static constexpr int kLastPort = 18;
+
+    // Reads the [Ports] group (of settings with no group begun).
+    static PortMap fromSettings(const QSettings& settings);
+
+    // Rewrites the [Ports] group: an upper-case key for each port with an entry, no other
+    // spelling of the list's ports (a "com3=" goes, "COM3=" stays or comes); keys that name no
+    // port of the list stay as they are, and so does every value outside the group. QSettings
+    // keeps no comments: the file is written anew without them. True when the store took it.
+    bool writeTo(QSettings& settings) const;
+
+    // The stored entry of COMn, trimmed; empty when there is none (or n is out of the list).
+    QString entry(int port) const;
+    // Sets the entry of COMn; an empty (or blank) device removes it, so that the port opens its
+    // default device. Ports out of the list are ignored.
+    void setEntry(int port, const QString& device);
+
+    // What COMn opens: the entry, else the default device.
+    QString device(int port) const;
+    PortSource source(int port) const;
+
+    // The device a port without an entry opens.
+    static QString defaultDevice(int port);
+    // "COM1".."COM18".
+    static QString portName(int port);
+    // n for "COMn" of the list, in any case ("com3" is 3); -1 for any other name ("COM03",
+    // "COM19", "/dev/ttyUSB0").
+    static int portNumber(const QString& name);
+
+    bool operator==(const PortMap&) const = default;
+
+private:
+    std::array<QString, kLastPort> m_entries;
+};
