@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/nativefile.h"
+#include "image/imagebuffer.h"
+#include "serialnumbers.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// One chip's line in the production log. An optional left empty, or an empty text, is an
+// empty field.
+struct LogRecord {
+    QDateTime time; // when the command ended; written in UTC
+    QString host;
+    QString port; // as the user named it
+    QString device; // what it opened
+    QString chip;
+    QString command;
+    QString imageFile;
+    std::optional<std::uint16_t> fileChecksum; // the hex view's sum of the file's image
+    // Of the bytes actually programmed (the serial number in them): see programmedChecksum().
+    std::optional<std::uint16_t> programmedChecksum;
+    QByteArray programmedSha256; // lower-case hex digits
+    QStringList steps; // the steps run, in order
+    QString result;
+    int exitStatus = 0;
+    qint64 durationMs = 0;
+    std::optional<qint64> bytesReadBack;
+    std::optional<SerialNumber> serialNumber;
+};
+
+// The sum and the SHA-256 (lower-case hex, as sha256sum prints it) of image bytes 0..size-1,
+// the bytes a chip of that flash size is programmed with.
+std::uint16_t programmedChecksum(const ImageBuffer& image, int size);
+QByteArray programmedSha256(const ImageBuffer& image, int size);
+
+// CSV as RFC 4180 has it: a field with a comma, a double quote, CR or LF is quoted and its
+// quotes doubled; fields are UTF-8, lines end in CR LF.
+QByteArray csvField(const QString& field);
+QByteArray csvLine(const QStringList& fields);
+QStringList logFields(const LogRecord& record); // as the line shows them
+QByteArray logHeader(); // the first line of a new log
+QByteArray logLine(const LogRecord& record);
+
+// A production log shared by the ports of a run (threads: share one object) and by runs in
+// several processes. Each line goes out in one append (O_APPEND, one write of the whole line),
+// so lines of different writers never mix. The first line written to an empty file carries the
+// header with it, in the same write, decided under a lock on the file (flock), so that of two
+// runs that find the file new only one writes the header.
+class ProductionLog {
+public:
+    // Opens (and creates, empty) the log for appending. A path that is not a regular file (a
+    // device, a pipe, a folder) is refused without being opened. Returns nothing, and the
+    // reason in error, when the log cannot be opened: the command stops there, before any chip
+    // is touched.
+    static std::unique_ptr<ProductionLog> open(const NativePath& path, QString* error);
+    ~ProductionLog();
+    ProductionLog(const ProductionLog&) = delete;
+    ProductionLog& operator=(const ProductionLog&) = delete;
+
+    // Appends the record's line, with the header when the file is empty, and after a line end
+    // when the file's last line was cut short (by an earlier append that failed). Returns why
+    // the line did not reach the file whole, or an empty text.
+    QString append(const LogRecord& record);
+
+    const NativePath& path() const { return m_path; }
+
+private:
+    explicit ProductionLog(const NativePath& path);
+    QString appendBytes(const QByteArray& line);
+
+    NativePath m_path;
+    QMutex m_mutex; // the threads of one process append one at a time
+#ifndef Q_OS_WIN
+    int m_fd = -1;
+#else
+    void* m_handle = nullptr;
+#endif
+};

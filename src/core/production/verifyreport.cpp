@@ -1,0 +1,51 @@
+#include "verifyreport.h"
+
+#include <algorithm>
+
+namespace {
+
+QString hexByte(std::uint8_t value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QString hexAddress(int address)
+{
+    return QString::fromLatin1(hexWordDigits(static_cast<std::uint16_t>(address)));
+}
+
+QString VerifyReport::summary() const
+{
+    if (differing == 0)
+        return QStringLiteral("All %1 bytes match.").arg(compared);
+    if (differing == 1)
+        return QStringLiteral("1 byte differs, at %1.").arg(hexAddress(firstDifference));
+    return QStringLiteral("%1 bytes differ, the first at %2.")
+        .arg(differing)
+        .arg(hexAddress(firstDifference));
+}
+
+VerifyReport compareReadBack(
+    const ImageBuffer& image, std::span<const std::uint8_t> readBack, int received, int length)
+{
+    VerifyReport report;
+    report.compared = std::clamp(length, 0, int(image.size()));
+    const int arrived = std::clamp(received, 0, std::min(report.compared, int(readBack.size())));
+    for (int address = 0; address < report.compared; ++address) {
+        const std::uint8_t expected = image[std::size_t(address)];
+        const bool came = address < arrived;
+        if (came && readBack[std::size_t(address)] == expected)
+            continue;
+        if (report.differing == 0)
+            report.firstDifference = address;
+        ++report.differing;
+        if (report.lines.size() < VerifyReport::kListedDifferences)
+            report.lines << QStringLiteral("%1: expected %2, read %3")
+                                .arg(hexAddress(address), hexByte(expected),
+                                    came ? hexByte(readBack[std::size_t(address)])
+                                         : QStringLiteral("--"));
+    }
+    return report;
+}

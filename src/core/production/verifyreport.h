@@ -1,0 +1,35 @@
+#pragma once
+
+#include "image/imagebuffer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+
+// What a failed verify shows: how many bytes differ and where.
+struct VerifyReport {
+    static constexpr int kListedDifferences = 16;
+
+    int compared = 0; // the compare length
+    int differing = 0; // bytes that differ, a byte that never came back included
+    int firstDifference = -1; // its address; -1 when every byte matched
+    // The first kListedDifferences of them, "0123: expected 24, read 7E", or "read --" for a
+    // byte that never came back. Addresses as the hex view shows them, bytes in upper-case hex.
+    QStringList lines;
+
+    bool same() const { return differing == 0; }
+    // "3 bytes differ, the first at 0123." / "1 byte differs, at 0123.": for a line of its
+    // own, or the windows' tooltip once put into their language.
+    QString summary() const;
+};
+
+// Compares image bytes 0..length-1 with the read-back. received is how many bytes came back
+// (they are readBack[0..received-1]); any byte past it, or past the end of readBack, never
+// arrived and differs whatever the image holds there. length is kept within the image.
+VerifyReport compareReadBack(
+    const ImageBuffer& image, std::span<const std::uint8_t> readBack, int received, int length);
+
+// "0123" for address 0x123: the hex view's four digits.
+QString hexAddress(int address);
