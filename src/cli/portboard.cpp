@@ -1,0 +1,121 @@
+#include "portboard.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+PortBoard::PortBoard(const QStringList& ports, bool draw)
+    : m_ports(ports)
+    , m_draw(draw)
+    , m_lines(std::size_t(ports.size()))
+{
+    for (const QString& port : ports)
+        m_labelWidth = std::max(m_labelWidth, int(port.size()));
+}
+
+void PortBoard::setStep(int port, const QString& step)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    line.step = step;
+    line.filled = -1;
+    ++m_version;
+}
+
+void PortBoard::setProgress(int port, int filled, int percent)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    if (line.filled == filled && line.percent == percent)
+        return;
+    line.filled = filled;
+    line.percent = percent;
+    ++m_version;
+}
+
+void PortBoard::setDone(int port, const QString& result, qint64 durationMs)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    line.done = true;
+    line.result = result;
+    line.durationMs = durationMs;
+    ++m_version;
+}
+
+QString PortBoard::text(const Line& line, const QString& port) const
+{
+    QString text = port.leftJustified(m_labelWidth) + QStringLiteral("  ");
+    if (line.done)
+        return text + line.result + QStringLiteral("  ") + durationText(line.durationMs);
+    text += line.step.leftJustified(12);
+    if (line.filled >= 0)
+        text += QStringLiteral(" [%1%2] %3%")
+                    .arg(QString(line.filled, QLatin1Char('#')),
+                        QString(kBarWidth - line.filled, QLatin1Char('.')))
+                    .arg(line.percent, 3);
+    return text;
+}
+
+void PortBoard::draw()
+{
+    if (!m_draw)
+        return;
+    QByteArray out;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_version == m_drawnVersion)
+            return;
+        m_drawnVersion = m_version;
+        // Back to the first line, then each line anew, the rest of the old one cleared.
+        if (m_drawnOnce)
+            out += QByteArray("\x1b[") + QByteArray::number(m_ports.size()) + 'A';
+        for (qsizetype i = 0; i < m_ports.size(); ++i)
+            out += '\r' + text(m_lines[std::size_t(i)], m_ports[i]).toUtf8() + "\x1b[K\n";
+    }
+    m_drawnOnce = true;
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString durationText(qint64 ms)
+{
+    return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
+}
+
+void runOnThreads(
+    int count, const std::function<void(int)>& work, const std::function<void()>& whileWaiting)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back(QThread::create(work, i));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads) {
+        while (!thread->wait(QDeadlineTimer(100)))
+            whileWaiting();
+    }
+    whileWaiting();
+}
+
+bool terminalTakesCursorMovements()
+{
+#ifdef Q_OS_WIN
+    const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode))
+        return false;
+    constexpr DWORD kVirtualTerminal = 0x0004; // ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    return (mode & kVirtualTerminal) || SetConsoleMode(console, mode | kVirtualTerminal);
+#else
+    return qgetenv("TERM") != "dumb";
+#endif
+}
