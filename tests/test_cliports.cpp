@@ -684,6 +684,47 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(summary.match(out).hasMatch(), qPrintable(out));
     }
+
+    // A terminal narrower than the lines: each is cut to fit, since a wrapped line would put the
+    // board out of step; a long port name keeps its end.
+    void progressLinesFitANarrowTerminal()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        winsize size {};
+        size.ws_col = 50;
+        size.ws_row = 24;
+        QVERIFY(openpty(&master, &slave, name, nullptr, &size) == 0);
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.setStandardErrorFile(QString::fromLatin1(name));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "/dev/at89-none/a-long-name-of-an-adapter-port-7",
+                "erase" });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 3);
+        QByteArray drawn;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
+            drawn.append(buffer, got);
+        ::close(slave);
+        ::close(master);
+        const QString text = QString::fromUtf8(drawn);
+        QVERIFY2(text.contains("[####"), drawn.constData());
+        int lines = 0;
+        for (const QString& part : text.split("\x1b[K")) {
+            const QString line = part.section('\r', -1);
+            if (line.isEmpty())
+                continue;
+            ++lines;
+            QVERIFY2(line.size() <= 49, qPrintable(line));
+        }
+        QVERIFY(lines >= 4);
+        QVERIFY2(text.contains(QStringLiteral("\r\u2026-port-7  COM Port Cannot Open")),
+            drawn.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliPorts)

@@ -1156,7 +1156,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     QStringList labels;
     for (const PortTarget& port : ports)
         labels << port.label;
-    PortBoard board(labels, showBar && terminalTakesCursorMovements());
+    PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
     std::vector<PortOutcome> outcomes(ports.size());
     {
         InterruptScope interrupts;

@@ -10,15 +10,53 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
-PortBoard::PortBoard(const QStringList& ports, bool draw)
+namespace {
+
+// What follows the port's name at most: two blanks, the step, the bar and the percentage.
+constexpr int kRestWidth = 2 + 12 + 2 + PortBoard::kBarWidth + 2 + 4;
+constexpr int kLeastLabelWidth = 8;
+
+// Columns a text takes on a terminal: the wide characters of East Asian scripts take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+// The text cut to at most width columns.
+QString cutToWidth(const QString& text, int width)
+{
+    QString cut;
+    int used = 0;
+    for (const QChar c : text) {
+        used += c.unicode() >= 0x2E80 ? 2 : 1;
+        if (used > width)
+            break;
+        cut += c;
+    }
+    return cut;
+}
+
+} // namespace
+
+PortBoard::PortBoard(const QStringList& ports, bool draw, int columns)
     : m_ports(ports)
     , m_draw(draw)
+    , m_columns(columns)
     , m_lines(std::size_t(ports.size()))
 {
     for (const QString& port : ports)
         m_labelWidth = std::max(m_labelWidth, int(port.size()));
+    if (m_columns > 0)
+        m_labelWidth
+            = std::min(m_labelWidth, std::max(kLeastLabelWidth, m_columns - 1 - kRestWidth));
 }
 
 void PortBoard::setStep(int port, const QString& step)
@@ -53,15 +91,23 @@ void PortBoard::setDone(int port, const QString& result, qint64 durationMs)
 
 QString PortBoard::text(const Line& line, const QString& port) const
 {
-    QString text = port.leftJustified(m_labelWidth) + QStringLiteral("  ");
+    // A name too long for the board keeps its end, where names of one kind differ.
+    const QString label = port.size() > m_labelWidth
+        ? QStringLiteral("\u2026") + port.right(m_labelWidth - 1)
+        : port.leftJustified(m_labelWidth);
+    QString text = label + QStringLiteral("  ");
     if (line.done)
-        return text + line.result + QStringLiteral("  ") + durationText(line.durationMs);
-    text += line.step.leftJustified(12);
-    if (line.filled >= 0)
-        text += QStringLiteral(" [%1%2] %3%")
-                    .arg(QString(line.filled, QLatin1Char('#')),
-                        QString(kBarWidth - line.filled, QLatin1Char('.')))
-                    .arg(line.percent, 3);
+        text += line.result + QStringLiteral("  ") + durationText(line.durationMs);
+    else {
+        text += line.step.leftJustified(12);
+        if (line.filled >= 0)
+            text += QStringLiteral(" [%1%2] %3%")
+                        .arg(QString(line.filled, QLatin1Char('#')),
+                            QString(kBarWidth - line.filled, QLatin1Char('.')))
+                        .arg(line.percent, 3);
+    }
+    if (m_columns > 0 && displayWidth(text) > m_columns - 1)
+        text = cutToWidth(text, m_columns - 1);
     return text;
 }
 
@@ -117,5 +163,20 @@ bool terminalTakesCursorMovements()
     return (mode & kVirtualTerminal) || SetConsoleMode(console, mode | kVirtualTerminal);
 #else
     return qgetenv("TERM") != "dumb";
+#endif
+}
+
+int terminalColumns()
+{
+#ifdef Q_OS_WIN
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 #endif
 }

@@ -14,8 +14,10 @@ public:
     static constexpr int kBarWidth = 40;
 
     // Nothing is drawn unless draw is true (standard error is a terminal that takes cursor
-    // movements, and the user did not ask for quiet).
-    PortBoard(const QStringList& ports, bool draw);
+    // movements, and the user did not ask for quiet). Lines are kept narrower than columns (0:
+    // no limit), since a line the terminal wraps would put the board out of step: a long port
+    // name keeps its end.
+    PortBoard(const QStringList& ports, bool draw, int columns = 0);
 
     // Thread-safe, from any port's thread.
     void setStep(int port, const QString& step);
@@ -39,6 +41,7 @@ private:
 
     const QStringList m_ports;
     const bool m_draw;
+    const int m_columns;
     int m_labelWidth = 0;
     QMutex m_mutex;
     std::vector<Line> m_lines;
@@ -59,3 +62,5 @@ void runOnThreads(
 // Whether standard error takes the cursor movements of the board (on Windows they are switched
 // on here, where the console knows them).
 bool terminalTakesCursorMovements();
+// The width of the terminal on standard error, 0 when it does not say.
+int terminalColumns();
