@@ -725,6 +725,54 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("\r\u2026-port-7  COM Port Cannot Open")),
             drawn.constData());
     }
+
+    // A number that cannot go back (the file became unusable while the chip ran) is told with
+    // the chip's own result; the status is at least 2.
+    void serialNumberThatCannotGoBack()
+    {
+        writeFile("serials.txt", "7\n");
+        m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", "40"); // in the erase
+        QProcess process;
+        process.setProcessEnvironment(environment(false)); // real time: a moment to spoil the file
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"), "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "auto",
+                writeFile("image.bin", pattern(1024, 2)) });
+        QTRY_COMPARE_WITH_TIMEOUT(readFile("serials.txt"), QByteArray("8\n"), 5000);
+        writeFile("serials.txt", "eight\n");
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 3);
+        const QStringList err
+            = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 2);
+        QVERIFY2(err[0].contains("stopped working"), qPrintable(err[0]));
+        QVERIFY2(err[1].startsWith("at89c2051-cli: ") && err[1].contains(path("serials.txt")),
+            qPrintable(err[1]));
+        const LogLine line = logLines("run.csv").value(0);
+        QCOMPARE(line.value("exit_status"), QString("3"));
+        QCOMPARE(line.value("serial_number"), QString("7"));
+    }
+
+    // Standard output that cannot be written is status 2, after every port's run.
+    void severalPortsWithoutStandardOutput()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        writeFile("serials.txt", "1\n");
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "program",
+                writeFile("image.bin", pattern(1024, 2)) });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+            QString("at89c2051-cli: Cannot write to standard output: No space left on device.\n"));
+        // The chips were programmed: they keep their numbers.
+        QCOMPARE(readFile("serials.txt"), QByteArray("3\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliPorts)
