@@ -142,6 +142,12 @@ class TestCli : public QObject {
     // The settings file the program and the tool share.
     QString settingsPath() const { return m_home.filePath("config/Zeq/AT89C2051Programmer.ini"); }
 
+    // Upper-case hex digits, as the tool shows addresses and bytes.
+    static QString hex(int value, int digits)
+    {
+        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    }
+
     static QByteArray pattern(int size, int seed)
     {
         QByteArray bytes(size, '\0');
@@ -225,6 +231,57 @@ private slots:
 
         // Programmed, so no longer blank.
         QCOMPARE(run({ "--port", "sim", "blank-check" }).code, 1);
+    }
+
+    // A failed verify says, on standard output after its result line, how many bytes differ
+    // and lists the first 16 of them (address, the file's byte, the chip's byte); status 1.
+    void verifyReportListsTheDifferences_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QList<int>>("changed"); // addresses whose byte the file changes
+        QTest::addColumn<QString>("resultLine");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("three changed bytes")
+            << "en" << QList<int> { 0x0123, 0x0456, 0x0FFF } << "Verify Failed"
+            << "3 bytes differ, the first at 0123." << 3;
+        QTest::newRow("three changed bytes, in Chinese")
+            << "zh" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("檢驗 失敗")
+            << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3;
+        QTest::newRow("one changed byte") << "en" << QList<int> { 0x0FFF } << "Verify Failed"
+                                          << "1 byte differs, at 0FFF." << 1;
+        QList<int> twenty;
+        for (int k = 0; k < 20; ++k)
+            twenty << 0x0800 + 0x10 * k;
+        QTest::newRow("twenty changed bytes: the first 16")
+            << "en" << twenty << "Verify Failed"
+            << "20 bytes differ, the first at 0800." << 16;
+    }
+    void verifyReportListsTheDifferences()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QList<int>, changed);
+        QFETCH(QString, resultLine);
+        QFETCH(QString, summary);
+        QFETCH(int, listed);
+        const QByteArray chip = pattern(4096, 3);
+        QCOMPARE(
+            run({ "--port", "sim", "--chip", "AT89C4051", "program", writeFile("chip.bin", chip) })
+                .code,
+            0);
+        QByteArray file = chip;
+        for (int a : changed)
+            file[a] = static_cast<char>(~chip[a] ^ 0x5A);
+        const Result r = run({ "--port", "sim", "--chip", "AT89C4051", "--lang", lang, "verify",
+            writeFile("changed.bin", file) });
+        QCOMPARE(r.code, 1);
+        QString want = resultLine + '\n' + summary + '\n';
+        for (int a : changed.first(listed))
+            want += QStringLiteral("%1: expected %2, read %3\n")
+                        .arg(hex(a, 4), hex(static_cast<unsigned char>(file[a]), 2),
+                            hex(static_cast<unsigned char>(chip[a]), 2));
+        QCOMPARE(r.out, want);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     }
 
     void autoRunsTheWholeSequence()
@@ -598,22 +655,38 @@ private slots:
         QVERIFY(!QFile::exists(m_home.filePath("back.bin")));
     }
 
-    // A read-back cut short is no read and no verify: status 1, how many bytes came, no file.
+    // A read-back cut short is no read and no verify: status 1, how many bytes came, no file;
+    // a verify then reports the bytes that never came as differences.
     void shortReadBackFails_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
+        // The file holds zeros past the bytes that come back.
+        const auto missing = [](int from) {
+            QString lines;
+            for (int a = from; a < from + 16; ++a)
+                lines += QStringLiteral("\n%1: expected 00, read --").arg(hex(a, 4));
+            return lines;
+        };
         QTest::newRow("read, 100 bytes") << "read" << 100 << ""
                                          << "Read 100 of 2048 bytes";
         QTest::newRow("read, no byte") << "read" << 0 << ""
                                        << "No byte of the chip's 2048 bytes arrived";
-        QTest::newRow("verify, 100 bytes")
-            << "verify" << 100 << "Verify Failed: 100 of 2048 bytes came back"
-            << "";
-        QTest::newRow("verify, no byte")
-            << "verify" << 0 << "Verify Failed: 0 of 2048 bytes came back"
+        QTest::newRow("verify, 100 bytes") << "verify" << 100
+                                           << "Verify Failed: 100 of 2048 bytes came back\n"
+                                              "1948 bytes differ, the first at 0064."
+                + missing(100) << "";
+        QTest::newRow("verify, no byte") << "verify" << 0
+                                         << "Verify Failed: 0 of 2048 bytes came back\n"
+                                            "2048 bytes differ, the first at 0000."
+                + missing(0) << "";
+        QTest::newRow("auto, its verify, 100 bytes")
+            << "auto" << 100
+            << "Verify Failed: 100 of 2048 bytes came back\n"
+               "1948 bytes differ, the first at 0064."
+                + missing(100)
             << "";
     }
     void shortReadBackFails()

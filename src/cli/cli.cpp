@@ -12,6 +12,7 @@
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
+#include "production/verifyreport.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
@@ -449,6 +450,23 @@ int reportResult(bool ok, Message success, Message failure)
     return ok ? kSuccess : kFailed;
 }
 
+// A failed verify that read the chip: its result line ("Verify Failed", or how few bytes came
+// back), how many bytes differ and where, then the first of them, one a line.
+int reportVerifyFailed(const Programmer& link, const ImageBuffer& image,
+    const std::vector<std::uint8_t>& readBack, const ChipInfo& chip)
+{
+    if (link.transferCount() < link.expectedCount())
+        printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
+    else
+        printOut(msg(Message::VerifyFailed));
+    const VerifyReport report
+        = compareReadBack(image, readBack, int(link.transferCount()), chip.flashSize);
+    printOut(report.summary(languageIndex()));
+    for (const QString& line : report.lines)
+        printOut(line);
+    return kFailed;
+}
+
 int runCommand(const QCommandLineParser& parser, const QStringList& args,
     const SettingsStore& settingsStore, const CliTestSwitches& switches)
 {
@@ -555,14 +573,14 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     if (command == QLatin1String("verify")) {
         requireChip(session.chip());
         ui.step(QStringLiteral("Verify"));
-        const bool same = link.verifyChip();
+        std::vector<std::uint8_t> readBack;
+        const bool same = link.verifyChip(&readBack);
         ui.endBar();
         session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
-        }
-        return reportResult(same, Message::VerifySuccess, Message::VerifyFailed);
+        if (!same)
+            return reportVerifyFailed(link, session.image(), readBack, *session.chip());
+        printOut(msg(Message::VerifySuccess));
+        return kSuccess;
     }
     if (command == QLatin1String("lock")) {
         ui.step(QStringLiteral("Lock bits"));
@@ -593,15 +611,13 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     }
     session.runTicks();
     ui.step(QStringLiteral("Verify"));
-    const Message result = sequence.finish(
-        !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
+    std::vector<std::uint8_t> readBack;
+    const Message result = sequence.finish(!parser.isSet(QStringLiteral("no-verify")),
+        !parser.isSet(QStringLiteral("no-lock")), &readBack);
     ui.endBar();
     if (result == Message::VerifyFailed) {
         session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
-        }
+        return reportVerifyFailed(link, session.image(), readBack, *session.chip());
     }
     printOut(msg(result));
     return result == Message::AutoProgrammingSuccess ? kSuccess : kFailed;
@@ -627,7 +643,8 @@ int runCli(
         "  blank-check       check that the chip is blank\n"
         "  program FILE      program the chip with FILE\n"
         "  read FILE         read the chip and save its 4096-byte image to FILE\n"
-        "  verify FILE       compare the chip with FILE\n"
+        "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
+        "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
