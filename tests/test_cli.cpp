@@ -1,5 +1,6 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "image/imagefiles.h"
 #include "processsignal.h"
 
 #include <QDir>
@@ -284,6 +285,89 @@ private slots:
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     }
 
+    // read FILE.hex (or .ihx) saves Intel HEX covering the chip: 16-byte records, the
+    // end-of-file record, upper-case digits, CR LF; loaded back it is the chip's image, byte
+    // for byte. --format overrides the name either way.
+    void readToIntelHexAndBack_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format"); // empty: none given
+        QTest::addColumn<bool>("hexWritten");
+        for (int i = 0; i < 3; ++i) {
+            QTest::addRow("%s, .hex", kChips[i].name) << i << "back.hex"
+                                                      << "" << true;
+            QTest::addRow("%s, --format hex, .bin", kChips[i].name) << i << "back.bin"
+                                                                    << "hex" << true;
+        }
+        QTest::newRow(".ihx") << 0 << "back.ihx"
+                              << "" << true;
+        QTest::newRow(".HEX") << 1 << "BACK.HEX"
+                              << "" << true;
+        QTest::newRow("--format bin, .hex") << 2 << "back.hex"
+                                            << "bin" << false;
+        QTest::newRow("no format, .bin") << 2 << "back.bin"
+                                         << "" << false;
+    }
+    void readToIntelHexAndBack()
+    {
+        QFETCH(int, chip);
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        QFETCH(bool, hexWritten);
+        const ChipInfo& info = kChips[chip];
+        const QString chipArg = QString::fromLatin1(info.name);
+        const QByteArray image = pattern(info.flashSize, chip + 20);
+        QCOMPARE(
+            run({ "--port", "sim", "--chip", chipArg, "program", writeFile("image.bin", image) })
+                .code,
+            0);
+        QTemporaryDir here;
+        const QString back = here.filePath(name);
+        QStringList args { "--port", "sim", "--chip", chipArg };
+        if (!format.isEmpty())
+            args << "--format" << format;
+        Result r = run(args + QStringList { "read", back });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("Read Success"), qPrintable(r.out + r.err));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList { name });
+        QFile file(back);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!hexWritten) {
+            QCOMPARE(bytes, image + QByteArray(4096 - info.flashSize, '\0'));
+            return;
+        }
+
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), info.flashSize / 16 + 2); // the last line end leaves an empty part
+        for (int i = 0; i < info.flashSize / 16; ++i) {
+            QByteArray record = ":10" + hex(i * 16, 4).toLatin1() + "00"
+                + image.mid(i * 16, 16).toHex().toUpper();
+            unsigned sum = 0;
+            for (const char c : QByteArray::fromHex(record.mid(1)))
+                sum += static_cast<unsigned char>(c);
+            record += hex(int((0x100 - (sum & 0xFF)) & 0xFF), 2).toLatin1() + '\r';
+            QCOMPARE(lines[i], record);
+        }
+        QCOMPARE(lines[info.flashSize / 16], QByteArray(":00000001FF\r"));
+        QVERIFY(lines.last().isEmpty());
+
+        // Loaded back as the tool and the windows load a HEX file: the same image.
+        ImageBuffer loaded {};
+        const LoadResult result = loadImageFile(back, ImageKind::IntelHex, loaded);
+        QVERIFY(result.ok());
+        QCOMPARE(loadWarning(result, back), QString());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data()), info.flashSize), image);
+        QVERIFY(std::all_of(
+            loaded.begin() + info.flashSize, loaded.end(), [](std::uint8_t b) { return b == 0; }));
+        // And the chip verifies against it, loaded by its name.
+        if (!name.endsWith(QLatin1String(".bin"))) {
+            r = run({ "--port", "sim", "--chip", chipArg, "verify", back });
+            QCOMPARE(r.code, 0);
+        }
+    }
+
     void autoRunsTheWholeSequence()
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
@@ -327,6 +411,10 @@ private slots:
         QTest::newRow("bad chip") << QStringList { "--chip", "AT89C9999", "--port", "sim", "erase" }
                                   << 2 << "AT89C9999";
         QTest::newRow("bad lock") << QStringList { "--port", "sim", "lock", "3" } << 2 << "lock";
+        QTest::newRow("unknown format")
+            << QStringList { "--port", "sim", "--format", "srec", "read", "x.hex" } << 2 << "srec";
+        QTest::newRow("format for another command") << QStringList { "--port", "sim", "--format",
+            "hex", "verify", "x.hex" } << 2 << "--format";
         QTest::newRow("unwritable read target")
             << QStringList { "--port", "sim", "read", "/proc/version/x.bin" } << 2 << "x.bin";
         QTest::newRow("missing port")
@@ -735,19 +823,30 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("type"); // what is there afterwards
+        QTest::addColumn<QString>("name");
         QTest::newRow("device node") << "null device"
-                                     << "device 1,3";
+                                     << "device 1,3"
+                                     << "target.bin";
         QTest::newRow("pipe") << "pipe"
-                              << "pipe";
+                              << "pipe"
+                              << "target.bin";
         QTest::newRow("folder") << "folder"
-                                << "folder";
+                                << "folder"
+                                << "target.bin";
+        QTest::newRow("pipe, Intel HEX") << "pipe"
+                                         << "pipe"
+                                         << "target.hex";
+        QTest::newRow("folder, Intel HEX") << "folder"
+                                           << "folder"
+                                           << "target.hex";
     }
     void readRefusesTargetsThatAreNoFiles()
     {
         QFETCH(QString, kind);
         QFETCH(QString, type);
+        QFETCH(QString, name);
         QTemporaryDir here;
-        const QString target = here.filePath("target.bin");
+        const QString target = here.filePath(name);
         if (!makeNonRegular(kind, target))
             QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary user "
                   "can make one either.");
@@ -757,7 +856,7 @@ private slots:
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(!r.out.contains("Success"), qPrintable(r.out));
         QCOMPARE(typeOf(target), type);
-        QCOMPARE(namesIn(here.path()), QList<QByteArray> { "target.bin" });
+        QCOMPARE(namesIn(here.path()), QList<QByteArray> { name.toUtf8() });
     }
 
     void readWritesThroughALink()

@@ -12,6 +12,7 @@
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
+#include "production/intelhexwriter.h"
 #include "production/verifyreport.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
@@ -296,11 +297,26 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
     image = scratch;
 }
 
-// Saves as the windows do, by the bytes of the name given.
-void saveFile(const QString& argument, const ImageBuffer& image)
+// How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
+{
+    if (!parser.isSet(QStringLiteral("format")))
+        return kindOf(argument);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == QLatin1String("bin"))
+        return ImageKind::Raw;
+    if (format == QLatin1String("hex"))
+        return ImageKind::IntelHex;
+    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+}
+
+// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
+// HEX covering the chip's size.
+void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = saveImageFile(path, image);
+    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                      : saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
@@ -506,6 +522,10 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] lock 1|2|all") };
     } else
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
+    if (parser.isSet(QStringLiteral("format")) && command != QLatin1String("read"))
+        throw Exit { kUsage, QStringLiteral("--format is for read only.") };
+    const ImageKind readFormat
+        = command == QLatin1String("read") ? saveFormat(parser, args[1]) : ImageKind::Raw;
 
     const Settings settings = resolveSettings(parser, settingsStore);
 #ifdef Q_OS_WIN
@@ -561,7 +581,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         // A short read-back is not the chip: nothing is saved.
         if (link.transferCount() < link.expectedCount())
             throw Exit { kFailed, shortReadBack(link) };
-        saveFile(args[1], session.image());
+        saveFile(args[1], session.image(), readFormat, session.chip()->flashSize);
         const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
         printOut(msg(Message::StopAddress) + QLatin1Char(' ')
             + QString::fromLatin1(hexWordDigits(last)));
@@ -642,7 +662,8 @@ int runCli(
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
         "  program FILE      program the chip with FILE\n"
-        "  read FILE         read the chip and save its 4096-byte image to FILE\n"
+        "  read FILE         read the chip and save it to FILE: its 4096-byte image, or\n"
+        "                    Intel HEX covering the chip for .hex and .ihx (see --format)\n"
         "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
         "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
@@ -669,6 +690,10 @@ int runCli(
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("format"),
+        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+                       "the file's name."),
+        QStringLiteral("bin|hex") });
     parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
     parser.addOption(
         { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
