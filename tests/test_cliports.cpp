@@ -1,3 +1,6 @@
+#include "common/nativefile.h"
+#include "image/imagebuffer.h"
+#include "image/imagefiles.h"
 #include "processsignal.h"
 
 #include <QCryptographicHash>
@@ -173,6 +176,7 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("readBack");
         QTest::addColumn<QString>("error"); // its line on standard error, after the port
+        QTest::addColumn<QString>("details"); // the first of its own lines on standard output
 
         // Bytes on the line before packet 11 of the programming: the identification, the
         // erase frame, the blank check and its answer, the run's identification, ten packets.
@@ -185,10 +189,12 @@ private slots:
             << "identify erase blank-check program"
             << ""
             << "The programmer's port sim:2 (sim:2) stopped working: Input/output error. Check "
-               "the cable; the next command opens the port again.";
+               "the cable; the next command opens the port again."
+            << "";
         QTest::newRow("not blank")
             << "sim" << QStringList {} << QStringList { "--no-erase" } << 1 << "Check Blank failed"
             << "identify blank-check"
+            << ""
             << ""
             << "";
         QTest::newRow("short read-back in the verify")
@@ -197,12 +203,14 @@ private slots:
             << QStringList {} << 1 << "Verify Failed: 100 of 1024 bytes came back"
             << "identify erase blank-check program verify"
             << "100"
-            << "";
+            << ""
+            << "924 bytes differ, the first at 0064.";
         QTest::newRow("port that does not open")
             << "/dev/at89-none" << QStringList {} << QStringList {} << 3 << "COM Port Cannot Open"
             << "identify"
             << ""
-            << "COM Port Cannot Open: /dev/at89-none";
+            << "COM Port Cannot Open: /dev/at89-none"
+            << "";
     }
     void oneFaultyPortLeavesTheOthersAlone()
     {
@@ -214,6 +222,7 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, readBack);
         QFETCH(QString, error);
+        QFETCH(QString, details);
         const QByteArray image = pattern(1024, 7);
         const QString file = writeFile("image.bin", image);
         const QStringList serial { "--serial-address", "3F0" };
@@ -271,9 +280,14 @@ private slots:
         QCOMPARE(bad.value("bytes_read_back"), readBack);
         QCOMPARE(bad.value("serial_number"), QString("101"));
 
-        // One line per port at the end, in the order given; the faulty port's reason on
-        // standard error, marked with it.
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        // The faulty port's own lines (a verify report), marked with it; then one line per port,
+        // in the order given. Its reason on standard error, marked with it.
+        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        if (!details.isEmpty()) {
+            QCOMPARE(lines.value(0), faultyLabel + ": " + details);
+            while (lines.size() > 3 && lines[0].startsWith(faultyLabel + ": "))
+                lines.removeFirst();
+        }
         QCOMPARE(lines.size(), 3);
         const QString seconds = QString::number(aloneMs.toDouble() / 1000, 'f', 1) + " s";
         QVERIFY2(lines[0].startsWith("sim ") && lines[0].contains("Auto Programming Success")
@@ -772,6 +786,49 @@ private slots:
             QString("at89c2051-cli: Cannot write to standard output: No space left on device.\n"));
         // The chips were programmed: they keep their numbers.
         QCOMPARE(readFile("serials.txt"), QByteArray("3\n"));
+    }
+    // Each port has its own verify report, and reads back to Intel HEX of its own chip.
+    void everyPortVerifiesAndReadsToHex()
+    {
+        const QByteArray image = pattern(2048, 6);
+        const QString file = writeFile("image.bin", image);
+        QCOMPARE(
+            run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "program", file }).code,
+            0);
+        // Three bytes of the second chip change.
+        QByteArray second = readFile(chipFile(2));
+        for (const int a : { 0x10, 0x3FF, 0x7FF })
+            second[a] = static_cast<char>(second[a] ^ 0x5A);
+        writeFile(chipFile(2), second);
+
+        Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "verify", file });
+        QCOMPARE(r.code, 1);
+        auto hex = [](int value, int digits) {
+            return QStringLiteral("%1").arg(value, digits, 16, QChar('0')).toUpper();
+        };
+        QStringList expected { "sim:2: 3 bytes differ, the first at 0010." };
+        for (const int a : { 0x10, 0x3FF, 0x7FF })
+            expected << QStringLiteral("sim:2: %1: expected %2, read %3")
+                            .arg(hex(a, 4), hex(static_cast<unsigned char>(image[a]), 2),
+                                hex(static_cast<unsigned char>(second[a]), 2));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 4), expected);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[4].startsWith("sim    Verify Success"), qPrintable(r.out));
+        QVERIFY2(lines[5].startsWith("sim:2  Verify Failed"), qPrintable(r.out));
+
+        r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "read",
+            path("back-{port}.hex") });
+        QCOMPARE(r.code, 0);
+        for (const int box : { 1, 2 }) {
+            const QString name = box == 1 ? "back-sim.hex" : "back-sim-2.hex";
+            QVERIFY(readFile(name).startsWith(":10000000"));
+            ImageBuffer loaded {};
+            QVERIFY(
+                loadImageFile(NativePath::fromText(path(name)), ImageKind::IntelHex, loaded).ok());
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char*>(loaded.data()), 2048), chip(box, 2048));
+        }
     }
 };
 

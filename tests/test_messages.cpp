@@ -117,6 +117,9 @@ private slots:
             { Message::ReadShort, { '1', '2' } },
             { Message::ReadNothing, { '1' } },
             { Message::VerifyShort, { '1', '2' } },
+            { Message::VerifyAllMatch, { '1' } },
+            { Message::VerifyOneDiffers, { '1' } },
+            { Message::VerifyDiffer, { '1', '2' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
@@ -179,6 +182,9 @@ private slots:
         row(Message::ReadShort, "Read %1 of %2 bytes");
         row(Message::ReadNothing, "No byte of the chip's %1 bytes arrived");
         row(Message::VerifyShort, "Verify Failed: %1 of %2 bytes came back");
+        row(Message::VerifyAllMatch, "All %1 bytes match.");
+        row(Message::VerifyOneDiffers, "1 byte differs, at %1.");
+        row(Message::VerifyDiffer, "%1 bytes differ, the first at %2.");
     }
     void namesStandForTheirTexts()
     {

@@ -13,9 +13,11 @@
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
 #include "portboard.h"
+#include "production/intelhexwriter.h"
 #include "production/portnames.h"
 #include "production/productionlog.h"
 #include "production/serialnumbers.h"
+#include "production/verifyreport.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
@@ -452,11 +454,26 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
     image = scratch;
 }
 
-// Saves as the windows do, by the bytes of the name given.
-void saveFile(const QString& argument, const ImageBuffer& image)
+// How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
+{
+    if (!parser.isSet(QStringLiteral("format")))
+        return kindOf(argument);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == QLatin1String("bin"))
+        return ImageKind::Raw;
+    if (format == QLatin1String("hex"))
+        return ImageKind::IntelHex;
+    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+}
+
+// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
+// HEX covering the chip's size.
+void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = saveImageFile(path, image);
+    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                      : saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
@@ -627,6 +644,7 @@ struct Job {
     int chip = 1;
     ImageBuffer image {}; // program, verify, auto: the file's image
     QString imageFile; // as messages show it
+    ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
     bool noErase = false;
     bool noBlankCheck = false;
     bool noVerify = false;
@@ -685,6 +703,23 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
         outcome.result = ResultText::of(ok ? success : failure);
         outcome.status = ok ? kSuccess : kFailed;
     };
+    // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
+    // came back), how many bytes differ and where, then the first of them, one a line.
+    auto verifyFailed = [&](const std::vector<std::uint8_t>& readBack) {
+        const Programmer& link = session->link();
+        if (link.transferCount() < link.expectedCount())
+            outcome.result = ResultText::of(Message::VerifyShort,
+                { QString::number(link.transferCount()), QString::number(link.expectedCount()) });
+        else
+            outcome.result = ResultText::of(Message::VerifyFailed);
+        outcome.resultLine = int(outcome.out.size());
+        outcome.out << outcome.result.in(languageIndex());
+        const VerifyReport report = compareReadBack(
+            session->image(), readBack, int(link.transferCount()), session->chip()->flashSize);
+        outcome.out << report.summary(languageIndex());
+        outcome.out << report.lines;
+        outcome.status = kFailed;
+    };
     auto run = [&] {
         session = std::make_unique<Session>(port, job.chip, ui, job.switches, !job.catchInterrupts);
         if (command == QLatin1String("program") || command == QLatin1String("verify")
@@ -735,7 +770,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                 const ResultText result = shortReadBack(link);
                 throw Exit { kFailed, result.in(languageIndex()), result };
             }
-            saveFile(port.readTarget, session->image());
+            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
             outcome.fileChecksum = imageChecksum(session->image());
             const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
             outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
@@ -747,19 +782,15 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             requireChip(session->chip());
             begin("verify");
             ui.step(QStringLiteral("Verify"));
-            const bool same = link.verifyChip();
+            std::vector<std::uint8_t> readBack;
+            const bool same = link.verifyChip(&readBack);
             ui.endBar();
             session->requirePresent();
             outcome.bytesReadBack = link.transferCount();
-            if (link.transferCount() < link.expectedCount()) {
-                outcome.result = ResultText::of(Message::VerifyShort,
-                    { QString::number(link.transferCount()),
-                        QString::number(link.expectedCount()) });
-                outcome.resultLine = int(outcome.out.size());
-                outcome.out << outcome.result.in(languageIndex());
-                outcome.status = kFailed;
-            } else
-                reportResult(same, Message::VerifySuccess, Message::VerifyFailed);
+            if (!same)
+                verifyFailed(readBack);
+            else
+                reportResult(true, Message::VerifySuccess, Message::VerifySuccess);
         } else if (command == QLatin1String("lock")) {
             begin("lock");
             ui.step(QStringLiteral("Lock bits"));
@@ -813,23 +844,17 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             }
             session->runTicks();
             ui.step(QStringLiteral("Verify"));
-            const Message result = sequence.finish(!job.noVerify, !job.noLock);
+            std::vector<std::uint8_t> readBack;
+            const Message result = sequence.finish(!job.noVerify, !job.noLock, &readBack);
             ui.endBar();
             if (outcome.steps.endsWith(QStringLiteral("verify")))
                 outcome.bytesReadBack = link.transferCount();
             if (result == Message::VerifyFailed) {
                 session->requirePresent();
-                if (link.transferCount() < link.expectedCount()) {
-                    outcome.result = ResultText::of(Message::VerifyShort,
-                        { QString::number(link.transferCount()),
-                            QString::number(link.expectedCount()) });
-                    outcome.resultLine = int(outcome.out.size());
-                    outcome.out << outcome.result.in(languageIndex());
-                    outcome.status = kFailed;
-                    return;
-                }
+                verifyFailed(readBack);
+                return;
             }
-            reportResult(result == Message::AutoProgrammingSuccess, result, result);
+            reportResult(true, result, result);
         }
     };
     try {
@@ -1080,6 +1105,10 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] lock 1|2|all") };
     } else
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
+    if (parser.isSet(QStringLiteral("format")) && command != QLatin1String("read"))
+        throw Exit { kUsage, QStringLiteral("--format is for read only.") };
+    const ImageKind readFormat
+        = command == QLatin1String("read") ? saveFormat(parser, args[1]) : ImageKind::Raw;
 
     Settings settings = resolveSettings(parser, settingsStore);
     std::vector<PortTarget>& ports = settings.ports;
@@ -1099,6 +1128,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     job.noVerify = parser.isSet(QStringLiteral("no-verify"));
     job.noLock = parser.isSet(QStringLiteral("no-lock"));
     job.switches = switches;
+    job.readFormat = readFormat;
     job.serial = serialPlacement(parser, command, settings.chip);
 
     // Files are read before the chip is touched, so a bad file costs nothing.
@@ -1196,8 +1226,10 @@ int runCli(
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
         "  program FILE      program the chip with FILE\n"
-        "  read FILE         read the chip and save its 4096-byte image to FILE\n"
-        "  verify FILE       compare the chip with FILE\n"
+        "  read FILE         read the chip and save it to FILE: its 4096-byte image, or\n"
+        "                    Intel HEX covering the chip for .hex and .ihx (see --format)\n"
+        "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
+        "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
@@ -1226,6 +1258,10 @@ int runCli(
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("format"),
+        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+                       "the file's name."),
+        QStringLiteral("bin|hex") });
     parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
     parser.addOption(
         { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });

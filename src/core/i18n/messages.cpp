@@ -53,6 +53,11 @@ constexpr Entry kTable[kMessageCount] = {
     /* 36 */ { "Read %1 of %2 bytes", "共 %2 位元組, 只讀到 %1 位元組" },
     /* 37 */ { "No byte of the chip's %1 bytes arrived", "晶片的 %1 位元組一個也沒有收到" },
     /* 38 */ { "Verify Failed: %1 of %2 bytes came back", "檢驗 失敗: %2 位元組只傳回 %1 位元組" },
+    // What a verify found: %1 the bytes compared; the address of the one that differs; the
+    // count that differ, %2 the address of the first.
+    /* 39 */ { "All %1 bytes match.", "全部 %1 位元組相同。" },
+    /* 40 */ { "1 byte differs, at %1.", "1 位元組不同, 位於 %1。" },
+    /* 41 */ { "%1 bytes differ, the first at %2.", "%1 位元組不同, 第一個位於 %2。" },
 };
 
 int g_language = kLanguageEnglish;

@@ -43,10 +43,13 @@ enum class Message {
     ReadShort = 36,
     ReadNothing = 37,
     VerifyShort = 38,
+    VerifyAllMatch = 39,
+    VerifyOneDiffers = 40,
+    VerifyDiffer = 41,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 39;
+inline constexpr int kMessageCount = 42;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What the programmer commands show in the windows (or in a terminal).
 class ProgrammerUi {
@@ -77,7 +78,10 @@ public:
     void writeLockBit2();
     void writeAllLockBits();
     // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
-    bool verifyChip();
+    // readBack, when given, receives what came back (4096 bytes, zero past transferCount()) for
+    // a report of the differences; it is left empty when nothing was read (no programmer, no
+    // chip, a lost line).
+    bool verifyChip(std::vector<std::uint8_t>* readBack = nullptr);
 
     bool isPresent() const { return m_present; }
     std::uint32_t transferCount() const { return m_transferCount; }

@@ -116,12 +116,14 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
-Message AutoSequence::finish(bool verify, bool writeLockBits)
+Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack)
 {
+    if (readBack)
+        readBack->clear();
     Programmer& link = m_run.programmer();
     if (verify) {
         begin(AutoStep::Verify);
-        if (!link.verifyChip())
+        if (!link.verifyChip(readBack))
             return Message::VerifyFailed;
     }
     if (writeLockBits) {
