@@ -43,10 +43,46 @@ enum class Message {
     ReadShort = 36,
     ReadNothing = 37,
     VerifyShort = 38,
+    // Why a port does not open, and what fixes it. %1 is the device, unless said otherwise.
+    PortBusy = 39,
+    PortBusyFix = 40,
+    PortBusyProcess = 41,
+    PortBusyProcessFix = 42,
+    PortBusyProgram = 43,
+    PortBusyProgramFix = 44,
+    PortNoGroupAccess = 45,
+    PortUdevRuleFix = 46,
+    PortFixAnd = 47,
+    PortLoginAgain = 48,
+    PortLoginAgainFix = 49,
+    PortNotInGroup = 50,
+    PortUsermodFix = 51,
+    PortNoDevice = 52,
+    PortNoDeviceWhy = 53,
+    PortNoDeviceFix = 54,
+    PortNotSerial = 55,
+    PortNotSerialFix = 56,
+    PortCannotBeOpened = 57,
+    PortDoesNotOpen = 58,
+    PortFixLine = 59,
+    // The port map window.
+    PortMapTitle = 60,
+    PortMapPortColumn = 61,
+    PortMapDeviceColumn = 62,
+    PortMapDescriptionColumn = 63,
+    PortMapDefault = 64,
+    PortMapSimulated = 65,
+    PortMapOtherPath = 66,
+    PortMapNotFound = 67,
+    PortMapNoDevices = 68,
+    PortMapDeviceFor = 69,
+    PortMapPath = 70,
+    PortMapSimulateNotice = 71,
+    Ok = 72,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 39;
+inline constexpr int kMessageCount = 73;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

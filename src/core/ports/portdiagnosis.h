@@ -126,6 +126,7 @@ private:
     Places m_places;
 };
 
-// Gathers the facts of a device that Qt failed to open and tells why, in the language given.
+// Gathers the facts of a device that Qt failed to open and tells why, in the language given. The
+// simulated programmer ("sim") is told from its line's error alone.
 PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
     QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language);
