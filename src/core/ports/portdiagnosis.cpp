@@ -452,8 +452,8 @@ PortFacts SystemPortFacts::gather(const QString& device) const
     return facts;
 }
 
-PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
-    QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language)
+PortFacts factsOfOpenFailure(const PortFactsSource& source, const QString& device,
+    QSerialPort::SerialPortError qtError, const QString& qtErrorText)
 {
     PortFacts facts;
     if (isSimulatedDevice(device)) {
@@ -463,5 +463,11 @@ PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& d
         facts = source.gather(device);
     facts.qtError = qtError;
     facts.qtErrorText = qtErrorText;
-    return diagnosePort(facts, language);
+    return facts;
+}
+
+PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
+    QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language)
+{
+    return diagnosePort(factsOfOpenFailure(source, device, qtError, qtErrorText), language);
 }
