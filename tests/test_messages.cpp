@@ -117,6 +117,9 @@ private slots:
             { Message::ReadShort, { '1', '2' } },
             { Message::ReadNothing, { '1' } },
             { Message::VerifyShort, { '1', '2' } },
+            { Message::VerifyAllMatch, { '1' } },
+            { Message::VerifyOneDiffers, { '1' } },
+            { Message::VerifyDiffer, { '1', '2' } },
             { Message::PortBusy, { '1' } },
             { Message::PortBusyProcess, { '1', '2', '3' } },
             { Message::PortBusyProcessFix, { '1' } },
@@ -199,6 +202,9 @@ private slots:
         row(Message::ReadShort, "Read %1 of %2 bytes");
         row(Message::ReadNothing, "No byte of the chip's %1 bytes arrived");
         row(Message::VerifyShort, "Verify Failed: %1 of %2 bytes came back");
+        row(Message::VerifyAllMatch, "All %1 bytes match.");
+        row(Message::VerifyOneDiffers, "1 byte differs, at %1.");
+        row(Message::VerifyDiffer, "%1 bytes differ, the first at %2.");
         row(Message::PortBusy, "Busy: another program holds %1");
         row(Message::PortBusyFix, "close that program, or pick another port");
         row(Message::PortBusyProcess, "Busy: process %2 holds %1 (lock file %3)");

@@ -4,12 +4,14 @@
 #include "link/protocol.h"
 #include "link/virtualclock.h"
 #include "ports/portmap.h"
+#include "production/verifyreport.h"
 #include "simulator/simline.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -343,6 +345,10 @@ private slots:
         QTest::newRow("verify AT89C2051 against an erased chip")
             << "verify" << 1 << false
             << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
+        // Handing the read-back out changes no byte and no pause.
+        QTest::newRow("verify AT89C2051, the read-back handed out")
+            << "verifyReadBack" << 1 << false
+            << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
     }
     void commandTrace()
     {
@@ -394,6 +400,13 @@ private slots:
             link->writeAllLockBits();
         } else if (command == "verify") {
             result = QString::number(link->verifyChip());
+        } else if (command == "verifyReadBack") {
+            std::vector<std::uint8_t> readBack(3, 0x55);
+            result = QString::number(link->verifyChip(&readBack));
+            QCOMPARE(readBack.size(), std::size_t(4096));
+            QVERIFY(std::equal(readBack.begin(), readBack.begin() + 2048, box->flash.begin()));
+            QVERIFY(std::all_of(
+                readBack.begin() + 2048, readBack.end(), [](auto b) { return b == 0; }));
         }
         box->note("=" + result.toStdString());
         CompareTraces(trace(), expected);
@@ -578,11 +591,12 @@ private slots:
         QTest::addColumn<int>("corruptAt");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal") << 2 << -1 << -1 << -1 << true;
-        QTest::newRow("last compared byte differs") << 0 << 1023 << -1 << -1 << false;
-        QTest::newRow("difference beyond the chip") << 0 << 1024 << -1 << -1 << true;
-        QTest::newRow("byte corrupted on the line") << 1 << -1 << 700 << -1 << false;
-        QTest::newRow("read-back cut short") << 1 << -1 << -1 << 2000 << false;
+        QTest::addColumn<int>("differing"); // in the report of the read-back handed out
+        QTest::newRow("equal") << 2 << -1 << -1 << -1 << true << 0;
+        QTest::newRow("last compared byte differs") << 0 << 1023 << -1 << -1 << false << 1;
+        QTest::newRow("difference beyond the chip") << 0 << 1024 << -1 << -1 << true << 0;
+        QTest::newRow("byte corrupted on the line") << 1 << -1 << 700 << -1 << false << 1;
+        QTest::newRow("read-back cut short") << 1 << -1 << -1 << 2000 << false << 48;
     }
     void verifyJudgement()
     {
@@ -602,13 +616,27 @@ private slots:
         box->faults.readBackLimit = limit;
         start();
         QCOMPARE(link->verifyChip(), same);
+
+        // The read-back as it came, the corrupted byte too, for the report.
+        std::vector<std::uint8_t> readBack;
+        QCOMPARE(link->verifyChip(&readBack), same);
+        const int received = int(link->transferCount());
+        QCOMPARE(received, limit < 0 ? kChips[std::size_t(chipIndex)].flashSize : limit);
+        for (int a = 0; a < received; ++a)
+            QCOMPARE(readBack[std::size_t(a)],
+                std::uint8_t(box->flash[std::size_t(a)] ^ (a == corruptAt ? 0xFF : 0x00)));
+        const VerifyReport report
+            = compareReadBack(image, readBack, received, kChips[std::size_t(chipIndex)].flashSize);
+        QTEST(report.differing, "differing");
     }
 
     void verifyWithoutProgrammerWarnsAndFails()
     {
         box->faults.silent = true;
         start();
-        QVERIFY(!link->verifyChip());
+        std::vector<std::uint8_t> readBack(4096, 0x55);
+        QVERIFY(!link->verifyChip(&readBack));
+        QVERIFY(readBack.empty()); // nothing was read
         QCOMPARE(ui->warnings, 1);
         QCOMPARE(ui->status, Message::DeviceNoResponse);
     }

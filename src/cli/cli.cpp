@@ -16,6 +16,8 @@
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "production/intelhexwriter.h"
+#include "production/verifyreport.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
@@ -319,11 +321,26 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
     image = scratch;
 }
 
-// Saves as the windows do, by the bytes of the name given.
-void saveFile(const QString& argument, const ImageBuffer& image)
+// How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
+{
+    if (!parser.isSet(QStringLiteral("format")))
+        return kindOf(argument);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == QLatin1String("bin"))
+        return ImageKind::Raw;
+    if (format == QLatin1String("hex"))
+        return ImageKind::IntelHex;
+    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+}
+
+// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
+// HEX covering the chip's size.
+void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = saveImageFile(path, image);
+    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                      : saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
@@ -486,6 +503,23 @@ int reportResult(bool ok, Message success, Message failure)
     return ok ? kSuccess : kFailed;
 }
 
+// A failed verify that read the chip: its result line ("Verify Failed", or how few bytes came
+// back), how many bytes differ and where, then the first of them, one a line.
+int reportVerifyFailed(const Programmer& link, const ImageBuffer& image,
+    const std::vector<std::uint8_t>& readBack, const ChipInfo& chip)
+{
+    if (link.transferCount() < link.expectedCount())
+        printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
+    else
+        printOut(msg(Message::VerifyFailed));
+    const VerifyReport report
+        = compareReadBack(image, readBack, int(link.transferCount()), chip.flashSize);
+    printOut(report.summary(languageIndex()));
+    for (const QString& line : report.lines)
+        printOut(line);
+    return kFailed;
+}
+
 int runCommand(const QCommandLineParser& parser, const QStringList& args,
     const SettingsStore& settingsStore, const CliTestSwitches& switches)
 {
@@ -530,6 +564,10 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] lock 1|2|all") };
     } else
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
+    if (parser.isSet(QStringLiteral("format")) && command != QLatin1String("read"))
+        throw Exit { kUsage, QStringLiteral("--format is for read only.") };
+    const ImageKind readFormat
+        = command == QLatin1String("read") ? saveFormat(parser, args[1]) : ImageKind::Raw;
 
     const Settings settings = resolveSettings(parser, settingsStore);
 #ifdef Q_OS_WIN
@@ -585,7 +623,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         // A short read-back is not the chip: nothing is saved.
         if (link.transferCount() < link.expectedCount())
             throw Exit { kFailed, shortReadBack(link) };
-        saveFile(args[1], session.image());
+        saveFile(args[1], session.image(), readFormat, session.chip()->flashSize);
         const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
         printOut(msg(Message::StopAddress) + QLatin1Char(' ')
             + QString::fromLatin1(hexWordDigits(last)));
@@ -597,14 +635,14 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     if (command == QLatin1String("verify")) {
         requireChip(session.chip());
         ui.step(QStringLiteral("Verify"));
-        const bool same = link.verifyChip();
+        std::vector<std::uint8_t> readBack;
+        const bool same = link.verifyChip(&readBack);
         ui.endBar();
         session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
-        }
-        return reportResult(same, Message::VerifySuccess, Message::VerifyFailed);
+        if (!same)
+            return reportVerifyFailed(link, session.image(), readBack, *session.chip());
+        printOut(msg(Message::VerifySuccess));
+        return kSuccess;
     }
     if (command == QLatin1String("lock")) {
         ui.step(QStringLiteral("Lock bits"));
@@ -635,15 +673,13 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     }
     session.runTicks();
     ui.step(QStringLiteral("Verify"));
-    const Message result = sequence.finish(
-        !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
+    std::vector<std::uint8_t> readBack;
+    const Message result = sequence.finish(!parser.isSet(QStringLiteral("no-verify")),
+        !parser.isSet(QStringLiteral("no-lock")), &readBack);
     ui.endBar();
     if (result == Message::VerifyFailed) {
         session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
-        }
+        return reportVerifyFailed(link, session.image(), readBack, *session.chip());
     }
     printOut(msg(result));
     return result == Message::AutoProgrammingSuccess ? kSuccess : kFailed;
@@ -670,8 +706,10 @@ int runCli(
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
         "  program FILE      program the chip with FILE\n"
-        "  read FILE         read the chip and save its 4096-byte image to FILE\n"
-        "  verify FILE       compare the chip with FILE\n"
+        "  read FILE         read the chip and save it to FILE: its 4096-byte image, or\n"
+        "                    Intel HEX covering the chip for .hex and .ihx (see --format)\n"
+        "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
+        "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
@@ -697,6 +735,10 @@ int runCli(
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("format"),
+        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+                       "the file's name."),
+        QStringLiteral("bin|hex") });
     parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
     parser.addOption(
         { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });

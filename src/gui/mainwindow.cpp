@@ -12,6 +12,7 @@
 #include "portmapdialog.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "production/intelhexwriter.h"
 #include "progress.h"
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
@@ -478,10 +479,21 @@ void MainWindow::openHexImage()
 
 void MainWindow::saveImage()
 {
-    const QString path = m_services.fileDialogs->saveFile(this, QStringLiteral("*.bin|*.bin"));
+    // The raw image first and chosen at every opening; the format follows the filter the user
+    // saved with, whatever the name typed, which is kept exactly as typed.
+    int filterIndex = 1;
+    const QString path = m_services.fileDialogs->saveFile(
+        this, QStringLiteral("*.bin|*.bin|Intel HEX|*.hex"), filterIndex);
     if (path.isEmpty())
         return;
-    const QString reason = saveImageFile(path, m_image);
+    QString reason;
+    if (filterIndex == 2) {
+        // The selected chip's size; with none selected, the 4096 bytes the raw image holds.
+        const ChipInfo* chip = selectedChip();
+        const int size = chip ? chip->flashSize : int(kShownSize);
+        reason = saveIntelHexFile(NativePath::fromText(path), m_image, size);
+    } else
+        reason = saveImageFile(path, m_image);
     if (!reason.isEmpty())
         m_messages.showError(
             QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), reason));

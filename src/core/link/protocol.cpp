@@ -423,24 +423,24 @@ void Programmer::writeAllLockBits()
 
 // --- Verify. ---
 
-bool Programmer::verifyChip()
+bool Programmer::verifyChip(std::vector<std::uint8_t>* readBack)
 {
+    if (readBack)
+        readBack->clear();
     Guard guard(*this);
     if (guard.refused())
         return false;
     const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "verifying");
     reopenIfLost();
-    std::vector<std::uint8_t> readBack(kImageSize, 0);
-    readChipUnguarded(readBack.data());
+    std::vector<std::uint8_t> bytes(kImageSize, 0);
+    readChipUnguarded(bytes.data());
     if (!m_present)
         return false;
     // Bytes that did not come back never compare equal, whatever the image holds there.
-    if (m_transferCount < static_cast<std::uint32_t>(chip.flashSize))
-        return false;
-    bool same = true;
-    for (int a = 0; a < chip.flashSize; ++a) {
-        if (readBack[static_cast<std::size_t>(a)] != m_image[static_cast<std::size_t>(a)])
-            same = false;
-    }
+    const bool same = m_transferCount >= static_cast<std::uint32_t>(chip.flashSize)
+        && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, m_image.begin());
+    bytes.resize(kReadBackLength);
+    if (readBack)
+        *readBack = std::move(bytes);
     return same;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A port that did not open, as its line told it: the port name, the device behind it, Qt's error
 // and the system's words.
@@ -89,7 +90,10 @@ public:
     void writeLockBit2();
     void writeAllLockBits();
     // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
-    bool verifyChip();
+    // readBack, when given, receives what came back (4096 bytes, zero past transferCount()) for
+    // a report of the differences; it is left empty when nothing was read (no programmer, no
+    // chip, a lost line).
+    bool verifyChip(std::vector<std::uint8_t>* readBack = nullptr);
 
     bool isPresent() const { return m_present; }
     // The device of the port's line ("/dev/ttyUSB0", "sim"); empty while no line is there.

@@ -110,10 +110,12 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
-Message AutoSequence::finish(bool verify, bool writeLockBits)
+Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack)
 {
+    if (readBack)
+        readBack->clear();
     Programmer& link = m_run.programmer();
-    if (verify && !link.verifyChip())
+    if (verify && !link.verifyChip(readBack))
         return Message::VerifyFailed;
     if (writeLockBits)
         link.writeAllLockBits();

@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <functional>
+#include <vector>
 
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
@@ -89,8 +90,9 @@ public:
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
     AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
-    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess.
-    Message finish(bool verify, bool writeLockBits);
+    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess. readBack
+    // receives what the verify read back, as Programmer::verifyChip gives it.
+    Message finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
 
 private:
     ProgrammingRun& m_run;
