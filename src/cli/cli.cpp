@@ -12,6 +12,10 @@
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
+#include "ports/portdiagnosis.h"
+#include "ports/portlisting.h"
+#include "ports/portmap.h"
+#include "ports/serialdevices.h"
 #include "production/intelhexwriter.h"
 #include "production/verifyreport.h"
 #include "settings/settingsstore.h"
@@ -21,12 +25,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -111,6 +117,7 @@ public:
         m_drawn = true;
     }
     void showPortStatus(Message message) override { m_portStatus = message; }
+    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
     void showNoResponseWarning() override { }
     void refreshCaptions() override { }
 
@@ -127,6 +134,7 @@ public:
         m_drawn = false;
     }
     Message portStatus() const { return m_portStatus; }
+    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
 
 private:
     bool m_showBar;
@@ -135,6 +143,7 @@ private:
     int m_lastFilled = -1;
     int m_lastMaximum = -1;
     Message m_portStatus = Message::PortConnected;
+    std::optional<PortOpenFailure> m_openFailure;
 };
 
 // Where the simulated programmer keeps its chip between runs of the tool, so that a chip
@@ -194,11 +203,6 @@ struct Settings {
     int chip = 1;
 };
 
-bool isSimulated(const QString& device)
-{
-    return device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0;
-}
-
 int chipByName(const QString& name)
 {
     for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
@@ -212,6 +216,30 @@ int chipByName(const QString& name)
 void warnAboutSettings(const QString& text)
 {
     std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
+}
+
+void warnAboutUnknownPortKeys(const QSettings& store)
+{
+    for (const QString& key : PortMap::unknownKeys(store))
+        warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                         "COM1..COM18; it is ignored.")
+                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+}
+
+// Every port of the list and where it leads, then the serial devices the system has.
+int listPorts(const SettingsStore& settingsStore)
+{
+    QString problem;
+    const auto store = settingsStore.open(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    PortMap map;
+    if (store) {
+        warnAboutUnknownPortKeys(*store);
+        map = PortMap::fromSettings(*store);
+    }
+    writeOut(formatPortListing(makePortListing(map, SystemSerialDevices().devices())).toUtf8());
+    return kSuccess;
 }
 
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
@@ -233,8 +261,8 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
     QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
                                                         : portNameAt(portIndex);
     result.portLabel = port;
-    if (isSimulated(port))
-        result.device = QString::fromLatin1(kSimulatedDevice);
+    if (isSimulatedDevice(port))
+        result.device = QString::fromLatin1(kSimulatedDeviceName);
     else if (portNumber(port.toUpper()) >= 0) {
         const int number = portNumber(port.toUpper());
         if (number < 1 || number > 18)
@@ -244,12 +272,8 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
                           .arg(port)
                     : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
                                      "or sim.") };
-        if (store) {
-            for (const QString& key : unknownPortKeys(*store))
-                warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
-                                                 "COM1..COM18; it is ignored.")
-                                      .arg(key, QDir::toNativeSeparators(store->fileName())));
-        }
+        if (store)
+            warnAboutUnknownPortKeys(*store);
         result.device = portDevice(port.toUpper(), store.get());
     } else
         result.device = port; // a device path
@@ -354,7 +378,7 @@ public:
         : m_settings(settings)
         , m_ui(showBar)
     {
-        const bool simulated = isSimulated(settings.device);
+        const bool simulated = isSimulatedDevice(settings.device);
         if (simulated && switches.virtualTime)
             m_clock = std::make_shared<VirtualClock>();
         else
@@ -394,12 +418,25 @@ public:
     {
         m_link->openPort(m_settings.portLabel);
         if (m_ui.portStatus() == Message::PortCannotOpen)
-            throw Exit { kNoAnswer,
-                QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_settings.device) };
+            throw Exit { kNoAnswer, whyPortDoesNotOpen() };
         m_ui.step(QStringLiteral("Identify"));
         m_link->identify();
         requirePresent();
     }
+    // The port status and why the port does not open, with the fix where one is known.
+    QString whyPortDoesNotOpen() const
+    {
+        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
+        if (!failure)
+            return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_settings.device);
+        const PortDiagnosis why = explainOpenFailure(
+            SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
+        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + why.reason;
+        if (!why.fix.isEmpty())
+            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(why.fix);
+        return oneLine(text);
+    }
+
     void requirePresent()
     {
         if (!m_link->isPresent())
@@ -503,6 +540,11 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         printOut(msg(Message::CheckSum) + QLatin1Char(' ')
             + QString::fromLatin1(hexWordDigits(imageChecksum(image))));
         return kSuccess;
+    }
+
+    if (command == QLatin1String("ports")) {
+        needArgs(0, "ports");
+        return listPorts(settingsStore);
     }
 
     static const QStringList known { "identify", "erase", "blank-check", "program", "read",
@@ -658,6 +700,8 @@ int runCli(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
         "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  ports             list COM1..COM18 with the device each opens, and the serial\n"
+        "                    devices found\n"
         "  identify          reset and identify the programmer\n"
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
@@ -677,8 +721,9 @@ int runCli(
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("port"),
         QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
-                       "such as /dev/ttyUSB0, or sim for the simulated programmer. Default: the "
-                       "port the program last used."),
+                       "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
+                       "programmer: any name that ports shows. Default: the port the program "
+                       "last used."),
         QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("chip"),
         QStringLiteral(

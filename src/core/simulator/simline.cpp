@@ -1,6 +1,6 @@
 #include "simulator/simline.h"
 
-#include "link/portmap.h"
+#include "ports/portmap.h"
 
 SimulatedLine::SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
     : m_box(std::move(box))
@@ -18,8 +18,10 @@ bool SimulatedLine::open()
     if (!m_box->lineAlive()) {
         // The device node of an unplugged adapter is gone.
         m_reason = QStringLiteral("No such file or directory");
+        m_openError = QSerialPort::DeviceNotFoundError;
         return false;
     }
+    m_openError = QSerialPort::NoError;
     m_open = true;
     m_lost = false;
     m_reason.clear();
@@ -29,7 +31,7 @@ bool SimulatedLine::open()
 
 QString SimulatedLine::device() const
 {
-    return QString::fromLatin1(kSimulatedDevice);
+    return QString::fromLatin1(kSimulatedDeviceName);
 }
 
 bool SimulatedLine::alive()
