@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,7 +15,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -817,6 +820,175 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("Programmer present"));
         QVERIFY(r.err.isEmpty());
+    }
+
+    // ---- Ports
+
+    // Every port with where it leads, then the devices the system has; and every name shown
+    // there is one --port takes.
+    void portsListsThePortsAndTheDevices()
+    {
+        // A pseudo-terminal stands for an adapter, a link to it for its stable name.
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        const QString node = QString::fromLatin1(name);
+        const QString byId = m_home.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QFile::remove(byId);
+        QVERIFY(QFile::link(node, byId));
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        writeFile("config/Zeq/AT89C2051Programmer.ini",
+            "[General]\nComPortIndex=2\n[Ports]\ncom3=" + byId.toUtf8()
+                + "\nCOM4=sim\nCOM19=sim\n");
+
+        const Result r = run({ "ports" });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err,
+            "at89c2051-cli: The [Ports] entry \"COM19\" in \"" + settingsPath()
+                + "\" names no port COM1..COM18; it is ignored.\n");
+        const QStringList lines = r.out.split('\n');
+        QVERIFY2(lines.size() > 20, qPrintable(r.out));
+        for (int n = 1; n <= 18; ++n)
+            QVERIFY2(lines[n - 1].startsWith(QStringLiteral("COM%1 ").arg(n)), qPrintable(r.out));
+        QCOMPARE(lines[0], QStringLiteral("COM1   /dev/ttyS0 (default)"));
+        // Qt finds no pseudo-terminals among the serial devices.
+        QCOMPARE(lines[2], "COM3   " + byId + " (mapped; no such device found)");
+        QCOMPARE(lines[3], QStringLiteral("COM4   sim (simulated programmer)"));
+        QCOMPARE(lines[18], QString());
+        QVERIFY2(lines[19] == QLatin1String("Serial devices found:")
+                || lines[19] == QLatin1String("No serial devices found."),
+            qPrintable(r.out));
+        QVERIFY(r.out.endsWith('\n'));
+
+        // The port names in any case, the stored name and the node open the adapter (nobody
+        // answers on a terminal); sim is the simulated programmer.
+        for (const QString& port : { QStringLiteral("COM3"), QStringLiteral("com3"), byId, node }) {
+            const Result identify = run({ "--port", port, "identify" }, false);
+            QCOMPARE(identify.code, 3);
+            QVERIFY2(identify.err.contains("Device No Response"), qPrintable(identify.err));
+        }
+        for (const char* port : { "COM4", "sim" })
+            QCOMPARE(run({ "--port", port, "identify" }).code, 0);
+
+        QCOMPARE(run({ "ports", "COM3" }).code, 2);
+    }
+
+    // A port that does not open: the one line of status 3 says why and what fixes it.
+    void portThatDoesNotOpenSaysWhy()
+    {
+        const QString missing = m_home.filePath("ttyUSB7");
+        const QString file = writeFile("notes.txt", "not a serial device");
+        const QString adapter = QStringLiteral(
+            "COM Port Cannot Open: No such device: %1 (No such file or directory). To fix it: plug "
+            "the adapter in, or map the port to a device that is there")
+                                    .arg(missing);
+        struct Case {
+            QStringList args;
+            QString said;
+        };
+        const QList<Case> cases {
+            { { "--port", missing, "identify" }, adapter },
+            { { "--port", "COM5", "identify" }, adapter }, // through the port map
+            { { "--port", file, "identify" },
+                "COM Port Cannot Open: Not a serial device: " + file
+                    + ". To fix it: map the port to a serial device" },
+            { { "--lang", "zh", "--port", missing, "identify" },
+                QStringLiteral("通訊埠無法開啟: 找不到裝置: %1 (No such file or directory). "
+                               "解決方法: 請插上轉接器, 或將通訊埠對應到存在的裝置")
+                    .arg(missing) },
+        };
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        writeFile("config/Zeq/AT89C2051Programmer.ini", "[Ports]\nCOM5=" + missing.toUtf8() + '\n');
+        for (const Case& c : cases) {
+            const Result r = run(c.args);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err, "at89c2051-cli: " + c.said + '\n');
+        }
+
+        // Held by another program: its lock file names it (here: this test).
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        QSerialPort holder(QString::fromLatin1(name));
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        const Result r = run({ "--port", QString::fromLatin1(name), "identify" });
+        QCOMPARE(r.code, 3);
+        const QString me
+            = QStringLiteral("test_cli (process %1)").arg(QCoreApplication::applicationPid());
+        QVERIFY2(r.err.startsWith(QStringLiteral(
+                     "at89c2051-cli: COM Port Cannot Open: Busy: %1 holds %2 (lock file ")
+                                      .arg(me, QString::fromLatin1(name))),
+            qPrintable(r.err));
+        QVERIFY2(
+            r.err.endsWith(QStringLiteral(". To fix it: close %1, or pick another port\n").arg(me)),
+            qPrintable(r.err));
+    }
+
+    // The real thing: an adapter of root:dialout 0660 and a user who is not in dialout. The tool
+    // runs as "nobody" from a copy in a folder that user may enter (the build folder may be
+    // closed to it).
+    void unprivilegedUserIsToldToJoinTheGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the terminal to root:dialout and to run the tool as nobody");
+        const group* dialout = ::getgrnam("dialout");
+        if (!dialout)
+            QSKIP("this system has no group dialout");
+        const passwd* nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        QVERIFY(::fchown(slave, 0, dialout->gr_gid) == 0);
+        QVERIFY(::fchmod(slave, 0660) == 0);
+
+        QTemporaryDir open;
+        QVERIFY(QFile::setPermissions(open.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString tool = open.filePath("at89c2051-cli");
+        QVERIFY(QFile::copy(QStringLiteral(AT89_CLI_PATH), tool));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", open.path());
+        env.insert("XDG_CONFIG_HOME", open.filePath("config"));
+        env.insert("XDG_CACHE_HOME", open.filePath("cache"));
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(97);
+        });
+        process.start(
+            tool, { "--port", QString::fromLatin1(name), "--chip", "AT89C2051", "identify" });
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitCode() == 97)
+            QSKIP("cannot run the tool as nobody");
+        QCOMPARE(process.exitCode(), 3);
+        QCOMPARE(err,
+            QStringLiteral(
+                "at89c2051-cli: COM Port Cannot Open: Permission denied: %1 belongs to the "
+                "group dialout, and you are not in it. To fix it: add your user to the "
+                "group dialout, which owns %1: sudo usermod -aG dialout $USER, then log "
+                "in again\n")
+                .arg(QString::fromLatin1(name)));
     }
 
     void readRefusesTargetsThatAreNoFiles_data()

@@ -209,7 +209,8 @@ private slots:
             << "/dev/at89-none" << QStringList {} << QStringList {} << 3 << "COM Port Cannot Open"
             << "identify"
             << ""
-            << "COM Port Cannot Open: /dev/at89-none"
+            << "COM Port Cannot Open: No such device: /dev/at89-none (No such file or directory). "
+               "To fix it: plug the adapter in, or map the port to a device that is there"
             << "";
     }
     void oneFaultyPortLeavesTheOthersAlone()

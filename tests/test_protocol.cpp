@@ -3,6 +3,7 @@
 #include "link/portmap.h"
 #include "link/protocol.h"
 #include "link/virtualclock.h"
+#include "ports/portmap.h"
 #include "production/verifyreport.h"
 #include "simulator/simline.h"
 
@@ -39,9 +40,11 @@ public:
         m_box.note("!");
     }
     void refreshCaptions() override { m_box.note("C"); }
+    void showOpenFailure(const PortOpenFailure& failure) override { openFailures << failure; }
 
     Message status = Message::Run; // no status shown yet
     int warnings = 0;
+    QList<PortOpenFailure> openFailures;
 
 private:
     SimulatedProgrammer& m_box;
@@ -97,6 +100,7 @@ public:
     }
     bool lost() const override { return m_line->lost(); }
     QString failureReason() const override { return m_line->failureReason(); }
+    QSerialPort::SerialPortError openError() const override { return m_line->openError(); }
     QString device() const override { return m_line->device(); }
 
 private:
@@ -823,6 +827,12 @@ private slots:
         }
         QCOMPARE(ui->status, Message::PortCannotOpen);
         QCOMPARE(trace(), QStringLiteral("S32"));
+        // The window hears why, as after any open that failed.
+        QCOMPARE(ui->openFailures.size(), 1);
+        QCOMPARE(ui->openFailures[0].portName, QStringLiteral("COM1"));
+        QCOMPARE(ui->openFailures[0].device, QStringLiteral("sim"));
+        QCOMPARE(ui->openFailures[0].error, QSerialPort::DeviceNotFoundError);
+        QCOMPARE(ui->openFailures[0].reason, QStringLiteral("No such file or directory"));
 
         box->faults.dropLineAfter = -1;
         box->clearRecord();
@@ -938,7 +948,7 @@ private slots:
         file.close();
         const QSettings settings(file.fileName(), QSettings::IniFormat);
         QCOMPARE(portDevice("COM3", &settings), device);
-        QStringList found = unknownPortKeys(settings);
+        QStringList found = PortMap::unknownKeys(settings);
         found.sort();
         QCOMPARE(found, unknown);
     }

@@ -13,6 +13,10 @@
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
 #include "portboard.h"
+#include "ports/portdiagnosis.h"
+#include "ports/portlisting.h"
+#include "ports/portmap.h"
+#include "ports/serialdevices.h"
 #include "production/intelhexwriter.h"
 #include "production/portnames.h"
 #include "production/productionlog.h"
@@ -26,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -131,6 +136,7 @@ void printOut(const QString& line)
 class PortUi : public ProgrammerUi {
 public:
     void showPortStatus(Message message) override { m_portStatus = message; }
+    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
     void showNoResponseWarning() override { }
     void refreshCaptions() override { }
 
@@ -143,9 +149,11 @@ public:
     virtual void warn(const QString& text) = 0;
 
     Message portStatus() const { return m_portStatus; }
+    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
 
 private:
     Message m_portStatus = Message::PortConnected;
+    std::optional<PortOpenFailure> m_openFailure;
 };
 
 // One port on the terminal: a progress bar on standard error, warnings there as they come.
@@ -288,11 +296,6 @@ struct Settings {
     int chip = 1;
 };
 
-bool isSimulated(const QString& device)
-{
-    return device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0;
-}
-
 int chipByName(const QString& name)
 {
     for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
@@ -310,7 +313,7 @@ void warnAboutSettings(const QString& text)
 
 QString simulatedDeviceName(int box)
 {
-    return box == 1 ? QString::fromLatin1(kSimulatedDevice) : QStringLiteral("sim:%1").arg(box);
+    return box == 1 ? QString::fromLatin1(kSimulatedDeviceName) : QStringLiteral("sim:%1").arg(box);
 }
 
 // "sim" given again is another box: the first "sim" is box 1, each further one the first box
@@ -354,6 +357,30 @@ void refuseSameDeviceTwice(const std::vector<PortTarget>& ports)
                         .arg(ports[i].label, ports[j].label, ports[i].device) };
 }
 
+void warnAboutUnknownPortKeys(const QSettings& store)
+{
+    for (const QString& key : PortMap::unknownKeys(store))
+        warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                         "COM1..COM18; it is ignored.")
+                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+}
+
+// Every port of the list and where it leads, then the serial devices the system has.
+int listPorts(const SettingsStore& settingsStore)
+{
+    QString problem;
+    const auto store = settingsStore.open(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    PortMap map;
+    if (store) {
+        warnAboutUnknownPortKeys(*store);
+        map = PortMap::fromSettings(*store);
+    }
+    writeOut(formatPortListing(makePortListing(map, SystemSerialDevices().devices())).toUtf8());
+    return kSuccess;
+}
+
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
 {
     Settings result;
@@ -382,7 +409,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
     for (const QString& port : ports) {
         PortTarget target;
         target.label = port;
-        if (isSimulated(port))
+        if (isSimulatedDevice(port))
             target.box = -1; // numbered below
         else if (portNumber(port.toUpper()) >= 0) {
             const int number = portNumber(port.toUpper());
@@ -394,12 +421,8 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
                               .arg(port)
                         : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
                                          "path or sim.") };
-            if (store && !mapChecked) {
-                for (const QString& key : unknownPortKeys(*store))
-                    warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no "
-                                                     "port COM1..COM18; it is ignored.")
-                                          .arg(key, QDir::toNativeSeparators(store->fileName())));
-            }
+            if (store && !mapChecked)
+                warnAboutUnknownPortKeys(*store);
             mapChecked = true;
             target.device = portDevice(port.toUpper(), store.get());
         } else
@@ -561,13 +584,25 @@ public:
     {
         m_link->openPort(m_port.label);
         if (m_ui.portStatus() == Message::PortCannotOpen)
-            throw Exit { kNoAnswer,
-                QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device),
-                ResultText::of(Message::PortCannotOpen) };
+            throw Exit { kNoAnswer, whyPortDoesNotOpen(), ResultText::of(Message::PortCannotOpen) };
         m_ui.step(QStringLiteral("Identify"));
         m_link->identify();
         requirePresent();
     }
+    // The port status and why the port does not open, with the fix where one is known.
+    QString whyPortDoesNotOpen() const
+    {
+        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
+        if (!failure)
+            return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
+        const PortDiagnosis why = explainOpenFailure(
+            SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
+        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + why.reason;
+        if (!why.fix.isEmpty())
+            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(why.fix);
+        return oneLine(text);
+    }
+
     void requirePresent()
     {
         if (!m_link->isPresent())
@@ -1088,6 +1123,11 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         return kSuccess;
     }
 
+    if (command == QLatin1String("ports")) {
+        needArgs(0, "ports");
+        return listPorts(settingsStore);
+    }
+
     static const QStringList known { "identify", "erase", "blank-check", "program", "read",
         "verify", "lock", "auto" };
     if (!known.contains(command))
@@ -1222,6 +1262,8 @@ int runCli(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
         "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  ports             list COM1..COM18 with the device each opens, and the serial\n"
+        "                    devices found\n"
         "  identify          reset and identify the programmer\n"
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
@@ -1244,8 +1286,9 @@ int runCli(
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("port"),
         QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
-                       "such as /dev/ttyUSB0, or sim for the simulated programmer. Default: the "
-                       "port the program last used. Up to 16 times for several ports at once; "
+                       "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
+                       "programmer: any name that ports shows. Default: the port the program "
+                       "last used. Up to 16 times for several ports at once; "
                        "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
         QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("chip"),

@@ -114,7 +114,10 @@ bool Programmer::reopenIfLost()
     if (!m_line || !m_line->lost())
         return false;
     m_line->close();
-    m_ui.showPortStatus(m_line->open() ? Message::PortConnected : Message::PortCannotOpen);
+    const bool opened = m_line->open();
+    m_ui.showPortStatus(opened ? Message::PortConnected : Message::PortCannotOpen);
+    if (!opened)
+        showOpenFailure();
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
     queue(4, 4);
@@ -189,7 +192,15 @@ void Programmer::openPort(const QString& portName)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
     m_ui.showPortStatus(ok ? Message::PortConnected : Message::PortCannotOpen);
+    if (!ok && m_line)
+        showOpenFailure();
     queue(4, 4);
+}
+
+void Programmer::showOpenFailure()
+{
+    m_ui.showOpenFailure(PortOpenFailure {
+        m_portName, m_line->device(), m_line->openError(), m_line->failureReason() });
 }
 
 void Programmer::closePort()

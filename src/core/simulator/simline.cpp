@@ -18,8 +18,10 @@ bool SimulatedLine::open()
     if (!m_box->lineAlive()) {
         // The device node of an unplugged adapter is gone.
         m_reason = QStringLiteral("No such file or directory");
+        m_openError = QSerialPort::DeviceNotFoundError;
         return false;
     }
+    m_openError = QSerialPort::NoError;
     m_open = true;
     m_lost = false;
     m_reason.clear();

@@ -26,6 +26,7 @@ public:
     int read(std::uint8_t* buffer, int maxBytes) override;
     bool lost() const override { return m_lost; }
     QString failureReason() const override { return m_reason; }
+    QSerialPort::SerialPortError openError() const override { return m_openError; }
     QString device() const override;
 
     static constexpr int kReadLimitMs = 40;
@@ -40,6 +41,7 @@ private:
     bool m_open = false;
     bool m_lost = false;
     QString m_reason;
+    QSerialPort::SerialPortError m_openError = QSerialPort::NoError;
 };
 
 // A factory that attaches every port name to the one box, whose lines name it device.
