@@ -1,10 +1,10 @@
 #include "simulator/simline.h"
 
-#include "ports/portmap.h"
-
-SimulatedLine::SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
+SimulatedLine::SimulatedLine(
+    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock, QString device)
     : m_box(std::move(box))
     , m_clock(std::move(clock))
+    , m_device(std::move(device))
 {
 }
 
@@ -31,7 +31,7 @@ bool SimulatedLine::open()
 
 QString SimulatedLine::device() const
 {
-    return QString::fromLatin1(kSimulatedDeviceName);
+    return m_device;
 }
 
 bool SimulatedLine::alive()
@@ -96,9 +96,9 @@ int SimulatedLine::read(std::uint8_t* buffer, int maxBytes)
 }
 
 SerialLineFactory simulatedLines(
-    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
+    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock, const QString& device)
 {
-    return [box, clock](const QString&) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<SimulatedLine>(box, clock);
+    return [box, clock, device](const QString&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<SimulatedLine>(box, clock, device);
     };
 }
