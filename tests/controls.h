@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,7 @@ struct MainWindowControls {
     AT89_CONTROL(QAction, actionOpenBinary);
     AT89_CONTROL(QAction, actionOpenHex);
     AT89_CONTROL(QAction, actionSave);
+    AT89_CONTROL(QAction, actionPortMap);
     AT89_CONTROL(QAction, actionExit);
     AT89_CONTROL(QAction, actionEnglish);
     AT89_CONTROL(QAction, actionChinese);
@@ -107,6 +109,23 @@ struct AboutDialogControls {
     AT89_CONTROL(QLineEdit, webField);
     AT89_CONTROL(QLineEdit, mailField);
     AT89_CONTROL(QPushButton, okButton);
+};
+
+struct PortMapDialogControls {
+    explicit PortMapDialogControls(const QObject* window)
+        : window(window)
+    {
+    }
+    const QObject* window;
+    AT89_CONTROL(QLabel, noticeLabel);
+    AT89_CONTROL(QLabel, problemLabel);
+    AT89_CONTROL(QTableWidget, portTable);
+    AT89_CONTROL(QLabel, choiceLabel);
+    AT89_CONTROL(QComboBox, deviceChoice);
+    AT89_CONTROL(QLabel, pathLabel);
+    AT89_CONTROL(QLineEdit, pathField);
+    AT89_CONTROL(QPushButton, okButton);
+    AT89_CONTROL(QPushButton, cancelButton);
 };
 
 #undef AT89_CONTROL

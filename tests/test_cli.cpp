@@ -1,11 +1,13 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "image/imagefiles.h"
 #include "processsignal.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,7 +15,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -142,6 +146,12 @@ class TestCli : public QObject {
     // The settings file the program and the tool share.
     QString settingsPath() const { return m_home.filePath("config/Zeq/AT89C2051Programmer.ini"); }
 
+    // Upper-case hex digits, as the tool shows addresses and bytes.
+    static QString hex(int value, int digits)
+    {
+        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    }
+
     static QByteArray pattern(int size, int seed)
     {
         QByteArray bytes(size, '\0');
@@ -227,6 +237,140 @@ private slots:
         QCOMPARE(run({ "--port", "sim", "blank-check" }).code, 1);
     }
 
+    // A failed verify says, on standard output after its result line, how many bytes differ
+    // and lists the first 16 of them (address, the file's byte, the chip's byte); status 1.
+    void verifyReportListsTheDifferences_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QList<int>>("changed"); // addresses whose byte the file changes
+        QTest::addColumn<QString>("resultLine");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("three changed bytes")
+            << "en" << QList<int> { 0x0123, 0x0456, 0x0FFF } << "Verify Failed"
+            << "3 bytes differ, the first at 0123." << 3;
+        QTest::newRow("three changed bytes, in Chinese")
+            << "zh" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("檢驗 失敗")
+            << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3;
+        QTest::newRow("one changed byte") << "en" << QList<int> { 0x0FFF } << "Verify Failed"
+                                          << "1 byte differs, at 0FFF." << 1;
+        QList<int> twenty;
+        for (int k = 0; k < 20; ++k)
+            twenty << 0x0800 + 0x10 * k;
+        QTest::newRow("twenty changed bytes: the first 16")
+            << "en" << twenty << "Verify Failed"
+            << "20 bytes differ, the first at 0800." << 16;
+    }
+    void verifyReportListsTheDifferences()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QList<int>, changed);
+        QFETCH(QString, resultLine);
+        QFETCH(QString, summary);
+        QFETCH(int, listed);
+        const QByteArray chip = pattern(4096, 3);
+        QCOMPARE(
+            run({ "--port", "sim", "--chip", "AT89C4051", "program", writeFile("chip.bin", chip) })
+                .code,
+            0);
+        QByteArray file = chip;
+        for (int a : changed)
+            file[a] = static_cast<char>(~chip[a] ^ 0x5A);
+        const Result r = run({ "--port", "sim", "--chip", "AT89C4051", "--lang", lang, "verify",
+            writeFile("changed.bin", file) });
+        QCOMPARE(r.code, 1);
+        QString want = resultLine + '\n' + summary + '\n';
+        for (int a : changed.first(listed))
+            want += QStringLiteral("%1: expected %2, read %3\n")
+                        .arg(hex(a, 4), hex(static_cast<unsigned char>(file[a]), 2),
+                            hex(static_cast<unsigned char>(chip[a]), 2));
+        QCOMPARE(r.out, want);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    }
+
+    // read FILE.hex (or .ihx) saves Intel HEX covering the chip: 16-byte records, the
+    // end-of-file record, upper-case digits, CR LF; loaded back it is the chip's image, byte
+    // for byte. --format overrides the name either way.
+    void readToIntelHexAndBack_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format"); // empty: none given
+        QTest::addColumn<bool>("hexWritten");
+        for (int i = 0; i < 3; ++i) {
+            QTest::addRow("%s, .hex", kChips[i].name) << i << "back.hex"
+                                                      << "" << true;
+            QTest::addRow("%s, --format hex, .bin", kChips[i].name) << i << "back.bin"
+                                                                    << "hex" << true;
+        }
+        QTest::newRow(".ihx") << 0 << "back.ihx"
+                              << "" << true;
+        QTest::newRow(".HEX") << 1 << "BACK.HEX"
+                              << "" << true;
+        QTest::newRow("--format bin, .hex") << 2 << "back.hex"
+                                            << "bin" << false;
+        QTest::newRow("no format, .bin") << 2 << "back.bin"
+                                         << "" << false;
+    }
+    void readToIntelHexAndBack()
+    {
+        QFETCH(int, chip);
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        QFETCH(bool, hexWritten);
+        const ChipInfo& info = kChips[chip];
+        const QString chipArg = QString::fromLatin1(info.name);
+        const QByteArray image = pattern(info.flashSize, chip + 20);
+        QCOMPARE(
+            run({ "--port", "sim", "--chip", chipArg, "program", writeFile("image.bin", image) })
+                .code,
+            0);
+        QTemporaryDir here;
+        const QString back = here.filePath(name);
+        QStringList args { "--port", "sim", "--chip", chipArg };
+        if (!format.isEmpty())
+            args << "--format" << format;
+        Result r = run(args + QStringList { "read", back });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("Read Success"), qPrintable(r.out + r.err));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList { name });
+        QFile file(back);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!hexWritten) {
+            QCOMPARE(bytes, image + QByteArray(4096 - info.flashSize, '\0'));
+            return;
+        }
+
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), info.flashSize / 16 + 2); // the last line end leaves an empty part
+        for (int i = 0; i < info.flashSize / 16; ++i) {
+            QByteArray record = ":10" + hex(i * 16, 4).toLatin1() + "00"
+                + image.mid(i * 16, 16).toHex().toUpper();
+            unsigned sum = 0;
+            for (const char c : QByteArray::fromHex(record.mid(1)))
+                sum += static_cast<unsigned char>(c);
+            record += hex(int((0x100 - (sum & 0xFF)) & 0xFF), 2).toLatin1() + '\r';
+            QCOMPARE(lines[i], record);
+        }
+        QCOMPARE(lines[info.flashSize / 16], QByteArray(":00000001FF\r"));
+        QVERIFY(lines.last().isEmpty());
+
+        // Loaded back as the tool and the windows load a HEX file: the same image.
+        ImageBuffer loaded {};
+        const LoadResult result = loadImageFile(back, ImageKind::IntelHex, loaded);
+        QVERIFY(result.ok());
+        QCOMPARE(loadWarning(result, back), QString());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data()), info.flashSize), image);
+        QVERIFY(std::all_of(
+            loaded.begin() + info.flashSize, loaded.end(), [](std::uint8_t b) { return b == 0; }));
+        // And the chip verifies against it, loaded by its name.
+        if (!name.endsWith(QLatin1String(".bin"))) {
+            r = run({ "--port", "sim", "--chip", chipArg, "verify", back });
+            QCOMPARE(r.code, 0);
+        }
+    }
+
     void autoRunsTheWholeSequence()
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
@@ -270,6 +414,10 @@ private slots:
         QTest::newRow("bad chip") << QStringList { "--chip", "AT89C9999", "--port", "sim", "erase" }
                                   << 2 << "AT89C9999";
         QTest::newRow("bad lock") << QStringList { "--port", "sim", "lock", "3" } << 2 << "lock";
+        QTest::newRow("unknown format")
+            << QStringList { "--port", "sim", "--format", "srec", "read", "x.hex" } << 2 << "srec";
+        QTest::newRow("format for another command") << QStringList { "--port", "sim", "--format",
+            "hex", "verify", "x.hex" } << 2 << "--format";
         QTest::newRow("unwritable read target")
             << QStringList { "--port", "sim", "read", "/proc/version/x.bin" } << 2 << "x.bin";
         QTest::newRow("missing port")
@@ -598,22 +746,38 @@ private slots:
         QVERIFY(!QFile::exists(m_home.filePath("back.bin")));
     }
 
-    // A read-back cut short is no read and no verify: status 1, how many bytes came, no file.
+    // A read-back cut short is no read and no verify: status 1, how many bytes came, no file;
+    // a verify then reports the bytes that never came as differences.
     void shortReadBackFails_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
+        // The file holds zeros past the bytes that come back.
+        const auto missing = [](int from) {
+            QString lines;
+            for (int a = from; a < from + 16; ++a)
+                lines += QStringLiteral("\n%1: expected 00, read --").arg(hex(a, 4));
+            return lines;
+        };
         QTest::newRow("read, 100 bytes") << "read" << 100 << ""
                                          << "Read 100 of 2048 bytes";
         QTest::newRow("read, no byte") << "read" << 0 << ""
                                        << "No byte of the chip's 2048 bytes arrived";
-        QTest::newRow("verify, 100 bytes")
-            << "verify" << 100 << "Verify Failed: 100 of 2048 bytes came back"
-            << "";
-        QTest::newRow("verify, no byte")
-            << "verify" << 0 << "Verify Failed: 0 of 2048 bytes came back"
+        QTest::newRow("verify, 100 bytes") << "verify" << 100
+                                           << "Verify Failed: 100 of 2048 bytes came back\n"
+                                              "1948 bytes differ, the first at 0064."
+                + missing(100) << "";
+        QTest::newRow("verify, no byte") << "verify" << 0
+                                         << "Verify Failed: 0 of 2048 bytes came back\n"
+                                            "2048 bytes differ, the first at 0000."
+                + missing(0) << "";
+        QTest::newRow("auto, its verify, 100 bytes")
+            << "auto" << 100
+            << "Verify Failed: 100 of 2048 bytes came back\n"
+               "1948 bytes differ, the first at 0064."
+                + missing(100)
             << "";
     }
     void shortReadBackFails()
@@ -658,23 +822,203 @@ private slots:
         QVERIFY(r.err.isEmpty());
     }
 
+    // ---- Ports
+
+    // Every port with where it leads, then the devices the system has; and every name shown
+    // there is one --port takes.
+    void portsListsThePortsAndTheDevices()
+    {
+        // A pseudo-terminal stands for an adapter, a link to it for its stable name.
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        const QString node = QString::fromLatin1(name);
+        const QString byId = m_home.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QFile::remove(byId);
+        QVERIFY(QFile::link(node, byId));
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        writeFile("config/Zeq/AT89C2051Programmer.ini",
+            "[General]\nComPortIndex=2\n[Ports]\ncom3=" + byId.toUtf8()
+                + "\nCOM4=sim\nCOM19=sim\n");
+
+        const Result r = run({ "ports" });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err,
+            "at89c2051-cli: The [Ports] entry \"COM19\" in \"" + settingsPath()
+                + "\" names no port COM1..COM18; it is ignored.\n");
+        const QStringList lines = r.out.split('\n');
+        QVERIFY2(lines.size() > 20, qPrintable(r.out));
+        for (int n = 1; n <= 18; ++n)
+            QVERIFY2(lines[n - 1].startsWith(QStringLiteral("COM%1 ").arg(n)), qPrintable(r.out));
+        QCOMPARE(lines[0], QStringLiteral("COM1   /dev/ttyS0 (default)"));
+        // Qt finds no pseudo-terminals among the serial devices.
+        QCOMPARE(lines[2], "COM3   " + byId + " (mapped; no such device found)");
+        QCOMPARE(lines[3], QStringLiteral("COM4   sim (simulated programmer)"));
+        QCOMPARE(lines[18], QString());
+        QVERIFY2(lines[19] == QLatin1String("Serial devices found:")
+                || lines[19] == QLatin1String("No serial devices found."),
+            qPrintable(r.out));
+        QVERIFY(r.out.endsWith('\n'));
+
+        // The port names in any case, the stored name and the node open the adapter (nobody
+        // answers on a terminal); sim is the simulated programmer.
+        for (const QString& port : { QStringLiteral("COM3"), QStringLiteral("com3"), byId, node }) {
+            const Result identify = run({ "--port", port, "identify" }, false);
+            QCOMPARE(identify.code, 3);
+            QVERIFY2(identify.err.contains("Device No Response"), qPrintable(identify.err));
+        }
+        for (const char* port : { "COM4", "sim" })
+            QCOMPARE(run({ "--port", port, "identify" }).code, 0);
+
+        QCOMPARE(run({ "ports", "COM3" }).code, 2);
+    }
+
+    // A port that does not open: the one line of status 3 says why and what fixes it.
+    void portThatDoesNotOpenSaysWhy()
+    {
+        const QString missing = m_home.filePath("ttyUSB7");
+        const QString file = writeFile("notes.txt", "not a serial device");
+        const QString adapter = QStringLiteral(
+            "COM Port Cannot Open: No such device: %1 (No such file or directory). To fix it: plug "
+            "the adapter in, or map the port to a device that is there")
+                                    .arg(missing);
+        struct Case {
+            QStringList args;
+            QString said;
+        };
+        const QList<Case> cases {
+            { { "--port", missing, "identify" }, adapter },
+            { { "--port", "COM5", "identify" }, adapter }, // through the port map
+            { { "--port", file, "identify" },
+                "COM Port Cannot Open: Not a serial device: " + file
+                    + ". To fix it: map the port to a serial device" },
+            { { "--lang", "zh", "--port", missing, "identify" },
+                QStringLiteral("通訊埠無法開啟: 找不到裝置: %1 (No such file or directory). "
+                               "解決方法: 請插上轉接器, 或將通訊埠對應到存在的裝置")
+                    .arg(missing) },
+        };
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        writeFile("config/Zeq/AT89C2051Programmer.ini", "[Ports]\nCOM5=" + missing.toUtf8() + '\n');
+        for (const Case& c : cases) {
+            const Result r = run(c.args);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err, "at89c2051-cli: " + c.said + '\n');
+        }
+
+        // Held by another program: its lock file names it (here: this test).
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        QSerialPort holder(QString::fromLatin1(name));
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        const Result r = run({ "--port", QString::fromLatin1(name), "identify" });
+        QCOMPARE(r.code, 3);
+        const QString me
+            = QStringLiteral("test_cli (process %1)").arg(QCoreApplication::applicationPid());
+        QVERIFY2(r.err.startsWith(QStringLiteral(
+                     "at89c2051-cli: COM Port Cannot Open: Busy: %1 holds %2 (lock file ")
+                                      .arg(me, QString::fromLatin1(name))),
+            qPrintable(r.err));
+        QVERIFY2(
+            r.err.endsWith(QStringLiteral(". To fix it: close %1, or pick another port\n").arg(me)),
+            qPrintable(r.err));
+    }
+
+    // The real thing: an adapter of root:dialout 0660 and a user who is not in dialout. The tool
+    // runs as "nobody" from a copy in a folder that user may enter (the build folder may be
+    // closed to it).
+    void unprivilegedUserIsToldToJoinTheGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the terminal to root:dialout and to run the tool as nobody");
+        const group* dialout = ::getgrnam("dialout");
+        if (!dialout)
+            QSKIP("this system has no group dialout");
+        const passwd* nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const auto closeTerminal = qScopeGuard([&] {
+            ::close(slave);
+            ::close(master);
+        });
+        QVERIFY(::fchown(slave, 0, dialout->gr_gid) == 0);
+        QVERIFY(::fchmod(slave, 0660) == 0);
+
+        QTemporaryDir open;
+        QVERIFY(QFile::setPermissions(open.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString tool = open.filePath("at89c2051-cli");
+        QVERIFY(QFile::copy(QStringLiteral(AT89_CLI_PATH), tool));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", open.path());
+        env.insert("XDG_CONFIG_HOME", open.filePath("config"));
+        env.insert("XDG_CACHE_HOME", open.filePath("cache"));
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(97);
+        });
+        process.start(
+            tool, { "--port", QString::fromLatin1(name), "--chip", "AT89C2051", "identify" });
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitCode() == 97)
+            QSKIP("cannot run the tool as nobody");
+        QCOMPARE(process.exitCode(), 3);
+        QCOMPARE(err,
+            QStringLiteral(
+                "at89c2051-cli: COM Port Cannot Open: Permission denied: %1 belongs to the "
+                "group dialout, and you are not in it. To fix it: add your user to the "
+                "group dialout, which owns %1: sudo usermod -aG dialout $USER, then log "
+                "in again\n")
+                .arg(QString::fromLatin1(name)));
+    }
+
     void readRefusesTargetsThatAreNoFiles_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("type"); // what is there afterwards
+        QTest::addColumn<QString>("name");
         QTest::newRow("device node") << "null device"
-                                     << "device 1,3";
+                                     << "device 1,3"
+                                     << "target.bin";
         QTest::newRow("pipe") << "pipe"
-                              << "pipe";
+                              << "pipe"
+                              << "target.bin";
         QTest::newRow("folder") << "folder"
-                                << "folder";
+                                << "folder"
+                                << "target.bin";
+        QTest::newRow("pipe, Intel HEX") << "pipe"
+                                         << "pipe"
+                                         << "target.hex";
+        QTest::newRow("folder, Intel HEX") << "folder"
+                                           << "folder"
+                                           << "target.hex";
     }
     void readRefusesTargetsThatAreNoFiles()
     {
         QFETCH(QString, kind);
         QFETCH(QString, type);
+        QFETCH(QString, name);
         QTemporaryDir here;
-        const QString target = here.filePath("target.bin");
+        const QString target = here.filePath(name);
         if (!makeNonRegular(kind, target))
             QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary user "
                   "can make one either.");
@@ -684,7 +1028,7 @@ private slots:
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(!r.out.contains("Success"), qPrintable(r.out));
         QCOMPARE(typeOf(target), type);
-        QCOMPARE(namesIn(here.path()), QList<QByteArray> { "target.bin" });
+        QCOMPARE(namesIn(here.path()), QList<QByteArray> { name.toUtf8() });
     }
 
     void readWritesThroughALink()

@@ -6,9 +6,14 @@
 #include "windowtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -28,16 +33,18 @@ public:
             filterIndex = leaveIndex;
         return path;
     }
-    QString saveFile(QWidget*, const QString& filter) override
+    QString saveFile(QWidget*, const QString& filter, int& filterIndex) override
     {
-        saveFilters << filter;
+        saveCalls << qMakePair(filter, filterIndex);
+        if (leaveIndex)
+            filterIndex = leaveIndex;
         return path;
     }
 
     QString path;
     int leaveIndex = 0;
     QList<QPair<QString, int>> openCalls;
-    QStringList saveFilters;
+    QList<QPair<QString, int>> saveCalls;
 };
 
 } // namespace
@@ -322,28 +329,142 @@ private slots:
 
         dialogs->path = dir.filePath(QStringLiteral("saved"));
         ui->actionSave->trigger();
-        QCOMPARE(dialogs->saveFilters, QStringList { QStringLiteral("*.bin|*.bin") });
+        // The raw filter first and chosen, Intel HEX second.
+        const QList<QPair<QString, int>> want { { "*.bin|*.bin|Intel HEX|*.hex", 1 } };
+        QCOMPARE(dialogs->saveCalls, want);
+        QCOMPARE(nameFilters(dialogs->saveCalls[0].first),
+            QStringList({ "*.bin (*.bin)", "Intel HEX (*.hex)" }));
         QCOMPARE(readFile(dialogs->path), kilobyte + QByteArray(3072, 0)); // the name as typed
         QVERIFY(shown() == before);
         QVERIFY(messages->errors.isEmpty());
+    }
+
+    // The format follows the filter the user saved with, never the name, which stays as typed.
+    // Intel HEX covers the selected chip, or the 4096 bytes of the view when none is selected,
+    // and loads back as the same image.
+    void saveFollowsTheChosenFilter_data()
+    {
+        QTest::addColumn<int>("filter"); // what the dialog leaves: 1 raw, 2 Intel HEX
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<int>("covered"); // bytes in the HEX file; 0: a raw image
+        QTest::newRow("raw filter, .hex typed") << 1 << "chip.hex" << 1 << 0;
+        QTest::newRow("HEX, AT89C1051, no extension typed") << 2 << "chip" << 0 << 1024;
+        QTest::newRow("HEX, AT89C2051, .bin typed") << 2 << "chip.bin" << 1 << 2048;
+        QTest::newRow("HEX, AT89C4051") << 2 << "chip.hex" << 2 << 4096;
+        QTest::newRow("HEX, no chip selected") << 2 << "chip.hex" << -1 << 4096;
+    }
+    void saveFollowsTheChosenFilter()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, name);
+        QFETCH(int, chip);
+        QFETCH(int, covered);
+        ui->chipList->setCurrentIndex(chip);
+        ImageBuffer& image = form->image();
+        for (std::size_t a = 0; a < image.size(); ++a)
+            image[a] = static_cast<std::uint8_t>(a * 13 + (a >> 8));
+        const Shown before = shown();
+        QTemporaryDir here;
+        dialogs->path = here.filePath(name);
+        dialogs->leaveIndex = filter;
+        ui->saveButton->click();
+        QVERIFY2(messages->errors.isEmpty(), qPrintable(messages->errors.join('|')));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList { name });
+        QVERIFY(shown() == before);
+
+        const QByteArray bytes = readFile(dialogs->path);
+        if (covered == 0) {
+            QCOMPARE(bytes, QByteArray(reinterpret_cast<const char*>(image.data()), 4096));
+            return;
+        }
+        // 16-byte records up to the end of the range, the end-of-file record, upper case, CR LF.
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), covered / 16 + 2); // the last line end leaves an empty part
+        QVERIFY(lines[0].startsWith(":10000000"));
+        const QByteArray last = QStringLiteral(":10%1")
+                                    .arg(covered - 16, 4, 16, QLatin1Char('0'))
+                                    .toUpper()
+                                    .toLatin1();
+        QVERIFY2(lines[covered / 16 - 1].startsWith(last), lines[covered / 16 - 1].constData());
+        QCOMPARE(lines[covered / 16], QByteArray(":00000001FF\r"));
+        QCOMPARE(bytes.toUpper(), bytes);
+        QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+
+        // Loaded back through the HEX loader: the same bytes over the range, zeros after it.
+        const ImageBuffer saved = image;
+        dialogs->leaveIndex = 0;
+        ui->openHexButton->click();
+        QVERIFY(messages->warnings.isEmpty() && messages->errors.isEmpty());
+        QVERIFY(std::equal(saved.begin(), saved.begin() + covered, form->image().begin()));
+        QVERIFY(std::all_of(form->image().begin() + covered, form->image().end(),
+            [](std::uint8_t b) { return b == 0; }));
+    }
+
+    // The system's own save dialog: the raw filter first and chosen, Intel HEX second; it gives
+    // back the filter saved with and the name exactly as typed, whatever the filter's pattern.
+    void systemSaveDialogGivesTheChosenFilter_data()
+    {
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("raw, no extension") << 1 << "typed";
+        QTest::newRow("Intel HEX, no extension") << 2 << "typed";
+        QTest::newRow("Intel HEX, .bin typed") << 2 << "typed.bin";
+    }
+    void systemSaveDialogGivesTheChosenFilter()
+    {
+        QFETCH(int, choose);
+        QFETCH(QString, typed);
+        QStringList offered;
+        QString chosenAtOpening;
+        QTimer::singleShot(0, form.get(), [&] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            }
+            if (!dialog) {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close(); // never leave the test hanging on a dialog not found
+                return;
+            }
+            offered = dialog->nameFilters();
+            chosenAtOpening = dialog->selectedNameFilter();
+            dialog->selectNameFilter(offered.value(choose - 1));
+            dialog->selectFile(dir.filePath(typed));
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        });
+        SystemFileDialogs system;
+        int index = 1;
+        const QString path = system.saveFile(form.get(), "*.bin|*.bin|Intel HEX|*.hex", index);
+        QCOMPARE(offered, QStringList({ "*.bin (*.bin)", "Intel HEX (*.hex)" }));
+        QCOMPARE(chosenAtOpening, offered[0]);
+        QCOMPARE(path, dir.filePath(typed));
+        QCOMPARE(index, choose);
     }
 
     void failedSaveShowsTheErrorAndKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("sizeLimit");
-        QTest::newRow("target is a directory") << "folder.bin" << false;
-        QTest::newRow("folder path through a regular file") << "plain.bin/inner.bin" << false;
+        QTest::addColumn<int>("filter"); // 1 raw, 2 Intel HEX
+        QTest::newRow("target is a directory") << "folder.bin" << false << 1;
+        QTest::newRow("folder path through a regular file") << "plain.bin/inner.bin" << false << 1;
+        QTest::newRow("HEX, target is a directory") << "folder.bin" << false << 2;
 #ifdef Q_OS_UNIX
         // A file size limit binds root as well: the disk is "full" after 1000 bytes.
-        QTest::newRow("disk full over an existing file") << "old.bin" << true;
-        QTest::newRow("target is a pipe") << "pipe.bin" << false;
+        QTest::newRow("disk full over an existing file") << "old.bin" << true << 1;
+        QTest::newRow("target is a pipe") << "pipe.bin" << false << 1;
+        QTest::newRow("HEX, disk full over an existing file") << "old.bin" << true << 2;
+        QTest::newRow("HEX, target is a pipe") << "pipe.bin" << false << 2;
 #endif
     }
     void failedSaveShowsTheErrorAndKeepsTheOldFile()
     {
         QFETCH(QString, name);
         QFETCH(bool, sizeLimit);
+        QFETCH(int, filter);
+        dialogs->leaveIndex = filter;
         QTemporaryDir here;
         QDir(here.path()).mkdir(QStringLiteral("folder.bin"));
         const QByteArray old("the user's earlier image, which must survive");

@@ -117,6 +117,29 @@ private slots:
             { Message::ReadShort, { '1', '2' } },
             { Message::ReadNothing, { '1' } },
             { Message::VerifyShort, { '1', '2' } },
+            { Message::VerifyAllMatch, { '1' } },
+            { Message::VerifyOneDiffers, { '1' } },
+            { Message::VerifyDiffer, { '1', '2' } },
+            { Message::PortBusy, { '1' } },
+            { Message::PortBusyProcess, { '1', '2', '3' } },
+            { Message::PortBusyProcessFix, { '1' } },
+            { Message::PortBusyProgram, { '1', '2', '3', '4' } },
+            { Message::PortBusyProgramFix, { '1', '2' } },
+            { Message::PortNoGroupAccess, { '1', '2', '3', '4' } },
+            { Message::PortUdevRuleFix, { '1', '2' } },
+            { Message::PortFixAnd, { '1', '2' } },
+            { Message::PortLoginAgain, { '1', '2' } },
+            { Message::PortLoginAgainFix, { '1' } },
+            { Message::PortNotInGroup, { '1', '2' } },
+            // The group is named twice: in the sentence and in the command.
+            { Message::PortUsermodFix, { '1', '1', '2' } },
+            { Message::PortNoDevice, { '1' } },
+            { Message::PortNoDeviceWhy, { '1', '2' } },
+            { Message::PortNotSerial, { '1' } },
+            { Message::PortDoesNotOpen, { '1', '2' } },
+            { Message::PortFixLine, { '1' } },
+            { Message::PortMapDefault, { '1' } },
+            { Message::PortMapDeviceFor, { '1' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
@@ -179,6 +202,57 @@ private slots:
         row(Message::ReadShort, "Read %1 of %2 bytes");
         row(Message::ReadNothing, "No byte of the chip's %1 bytes arrived");
         row(Message::VerifyShort, "Verify Failed: %1 of %2 bytes came back");
+        row(Message::VerifyAllMatch, "All %1 bytes match.");
+        row(Message::VerifyOneDiffers, "1 byte differs, at %1.");
+        row(Message::VerifyDiffer, "%1 bytes differ, the first at %2.");
+        row(Message::PortBusy, "Busy: another program holds %1");
+        row(Message::PortBusyFix, "close that program, or pick another port");
+        row(Message::PortBusyProcess, "Busy: process %2 holds %1 (lock file %3)");
+        row(Message::PortBusyProcessFix, "end process %1, or pick another port");
+        row(Message::PortBusyProgram, "Busy: %2 (process %3) holds %1 (lock file %4)");
+        row(Message::PortBusyProgramFix, "close %1 (process %2), or pick another port");
+        row(Message::PortNoGroupAccess,
+            "Permission denied: %1 belongs to %2:%3 with mode %4, so no group of users may open "
+            "it");
+        row(Message::PortUdevRuleFix,
+            "have udev give it to the group %1: put this line in "
+            "/etc/udev/rules.d/99-serial.rules: %2, then run sudo udevadm control --reload-rules "
+            "&& sudo udevadm trigger");
+        row(Message::PortFixAnd, "%1; and %2");
+        row(Message::PortLoginAgain,
+            "Permission denied: you are in the group %2, which owns %1, but this login started "
+            "before you were added");
+        row(Message::PortLoginAgainFix,
+            "log out and in again (or restart the computer), so that your login has the group %1");
+        row(Message::PortNotInGroup,
+            "Permission denied: %1 belongs to the group %2, and you are not in it");
+        row(Message::PortUsermodFix,
+            "add your user to the group %1, which owns %2: sudo usermod -aG %1 $USER, then log in "
+            "again");
+        row(Message::PortNoDevice, "No such device: %1");
+        row(Message::PortNoDeviceWhy, "No such device: %1 (%2)");
+        row(Message::PortNoDeviceFix,
+            "plug the adapter in, or map the port to a device that is there");
+        row(Message::PortNotSerial, "Not a serial device: %1");
+        row(Message::PortNotSerialFix, "map the port to a serial device");
+        row(Message::PortCannotBeOpened, "cannot be opened");
+        row(Message::PortDoesNotOpen, "%1 does not open: %2");
+        row(Message::PortFixLine, "To fix it: %1");
+        row(Message::PortMapTitle, "Port Map");
+        row(Message::PortMapPortColumn, "Port");
+        row(Message::PortMapDeviceColumn, "Device");
+        row(Message::PortMapDescriptionColumn, "Description");
+        row(Message::PortMapDefault, "Default (%1)");
+        row(Message::PortMapSimulated, "Simulated programmer (sim)");
+        row(Message::PortMapOtherPath, "Other device path");
+        row(Message::PortMapNotFound, "not found");
+        row(Message::PortMapNoDevices, "No serial devices found");
+        row(Message::PortMapDeviceFor, "Device for %1:");
+        row(Message::PortMapPath, "Device path:");
+        row(Message::PortMapSimulateNotice,
+            "This run uses the simulated programmer on every port (--simulate). The map is saved "
+            "all the same and is used when the program runs without --simulate.");
+        row(Message::Ok, "OK");
     }
     void namesStandForTheirTexts()
     {

@@ -464,18 +464,20 @@ private slots:
         QTest::addColumn<int>("chip");
         QTest::addColumn<int>("differentAt");
         QTest::addColumn<bool>("success");
-        QTest::newRow("1051 same") << 0 << -1 << true;
-        QTest::newRow("1051 last byte") << 0 << 1023 << false;
-        QTest::newRow("1051 beyond") << 0 << 1024 << true;
-        QTest::newRow("2051 last byte") << 1 << 2047 << false;
-        QTest::newRow("2051 beyond") << 1 << 2048 << true;
-        QTest::newRow("4051 last byte") << 2 << 4095 << false;
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("1051 same") << 0 << -1 << true << "";
+        QTest::newRow("1051 last byte") << 0 << 1023 << false << "1 byte differs, at 03FF.";
+        QTest::newRow("1051 beyond") << 0 << 1024 << true << "";
+        QTest::newRow("2051 last byte") << 1 << 2047 << false << "1 byte differs, at 07FF.";
+        QTest::newRow("2051 beyond") << 1 << 2048 << true << "";
+        QTest::newRow("4051 last byte") << 2 << 4095 << false << "1 byte differs, at 0FFF.";
     }
     void verifyComparesTheChipSize()
     {
         QFETCH(int, chip);
         QFETCH(int, differentAt);
         QFETCH(bool, success);
+        QFETCH(QString, toolTip);
         selectChip(chip);
         fillImage();
         std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
@@ -488,20 +490,76 @@ private slots:
                 QVERIFY(op()->resultLabel->isVisible());
                 QCOMPARE(op()->resultLabel->text(),
                     messageText(success ? Message::VerifySuccess : Message::VerifyFailed));
+                QCOMPARE(op()->resultLabel->toolTip(), toolTip);
             });
         QVERIFY(messages->noResponse.isEmpty());
+    }
+
+    // A failed verify keeps its result text; the label's tooltip tells how many bytes differ and
+    // the first of them, in the language of the moment, and goes with the next result.
+    void failedVerifyTellsWhatDiffersInTheToolTip_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("English") << kLanguageEnglish << "3 bytes differ, the first at 0123.";
+        QTest::newRow("Chinese") << kLanguageChinese
+                                 << QStringLiteral("3 位元組不同, 第一個位於 0123。");
+    }
+    void failedVerifyTellsWhatDiffersInTheToolTip()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, toolTip);
+        selectChip(2);
+        fillImage();
+        std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
+        for (std::size_t a : { 0x0123, 0x0456, 0x0FFF })
+            box->flash[a] ^= 0x5A;
+        window->setLanguage(language);
+        WhileOpen(
+            operationDialog(), [&] { main()->verifyButton->click(); },
+            [&] {
+                op()->runButton->click();
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifyFailed));
+                QCOMPARE(op()->resultLabel->toolTip(), toolTip);
+                // Mended, the chip verifies: the success carries no report.
+                std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
+                op()->runButton->click();
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifySuccess));
+                QCOMPARE(op()->resultLabel->toolTip(), QString());
+            });
+        // Nor does any other operation's result in a later opening.
+        box->flash[0x0123] ^= 0x5A;
+        WhileOpen(
+            operationDialog(), [&] { main()->verifyButton->click(); },
+            [&] {
+                op()->runButton->click();
+                QVERIFY(!op()->resultLabel->toolTip().isEmpty());
+            });
+        WhileOpen(
+            operationDialog(), [&] { main()->checkBlankButton->click(); },
+            [&] {
+                op()->runButton->click();
+                QCOMPARE(op()->resultLabel->text(), messageText(Message::CheckBlankFailed));
+                QCOMPARE(op()->resultLabel->toolTip(), QString());
+            });
     }
 
     // Bytes that did not come back never compare equal, not even with zeros in the image.
     void verifyFailsOnAShortReadBack_data()
     {
         QTest::addColumn<int>("limit");
-        QTest::newRow("100 bytes") << 100;
-        QTest::newRow("no byte") << 0;
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("100 bytes") << 100
+                                   << "Verify Failed: 100 of 1024 bytes came back\n"
+                                      "924 bytes differ, the first at 0064.";
+        QTest::newRow("no byte") << 0
+                                 << "Verify Failed: 0 of 1024 bytes came back\n"
+                                    "1024 bytes differ, the first at 0000.";
     }
     void verifyFailsOnAShortReadBack()
     {
         QFETCH(int, limit);
+        QFETCH(QString, toolTip);
         ImageBuffer& image = window->image();
         image.fill(0x00);
         for (int a = 0; a < limit; ++a)
@@ -514,6 +572,7 @@ private slots:
                 op()->runButton->click();
                 QVERIFY(op()->resultLabel->isVisible());
                 QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifyFailed));
+                QCOMPARE(op()->resultLabel->toolTip(), toolTip);
             });
         QVERIFY(messages->errors.isEmpty());
     }
@@ -1005,33 +1064,35 @@ private slots:
         QTest::addColumn<int>("packetsSent");
         QTest::addColumn<bool>("lockBits");
         QTest::addColumn<int>("warningsShown");
+        QTest::addColumn<QString>("toolTip"); // the result's
 
         QTest::newRow("not blank")
             << std::function<void()>([this] { box->faults.notBlank = true; })
             << std::function<void()>([] {}) << messageText(Message::CheckBlankFailed) << true << 0
-            << false << 0;
+            << false << 0 << "";
         QTest::newRow("programming unticked")
             << std::function<void()>([this] { lock()->programBox->setChecked(false); })
-            << std::function<void()>([] {}) << QString() << true << 0 << false << 0;
+            << std::function<void()>([] {}) << QString() << true << 0 << false << 0 << "";
         QTest::newRow("no programmer") << std::function<void()>([this] {
             box->faults.silent = true;
             lock()->checkBlankBox->setChecked(false);
         }) << std::function<void()>([] {})
-                                       << QString() << false << 0 << false << 1;
+                                       << QString() << false << 0 << false << 1 << "";
         QTest::newRow("verify false")
             << std::function<void()>([] {})
             << std::function<void()>([this] { box->faults.corruptAt = 1000; })
-            << messageText(Message::VerifyFailed) << true << 64 << false << 0;
+            << messageText(Message::VerifyFailed) << true << 64 << false << 0
+            << "1 byte differs, at 03E8.";
         QTest::newRow("verify unticked midway")
             << std::function<void()>([] {}) << std::function<void()>([this] {
                    box->faults.corruptAt = 1000;
                    lock()->sharedBox1->setChecked(false);
                })
-            << messageText(Message::AutoProgrammingSuccess) << true << 64 << true << 0;
+            << messageText(Message::AutoProgrammingSuccess) << true << 64 << true << 0 << "";
         QTest::newRow("lock bits unticked midway")
             << std::function<void()>([] {})
             << std::function<void()>([this] { lock()->sharedBox2->setChecked(false); })
-            << messageText(Message::AutoProgrammingSuccess) << true << 64 << false << 0;
+            << messageText(Message::AutoProgrammingSuccess) << true << 64 << false << 0 << "";
     }
     void autoSequenceEndsEarly()
     {
@@ -1042,6 +1103,7 @@ private slots:
         QFETCH(int, packetsSent);
         QFETCH(bool, lockBits);
         QFETCH(int, warningsShown);
+        QFETCH(QString, toolTip);
         fillImage();
         box->flash.fill(0x00);
         window->options() = Options {};
@@ -1063,6 +1125,7 @@ private slots:
                 QCOMPARE(written, 17 * packetsSent);
                 QCOMPARE(lock()->resultLabel->text(), result);
                 QCOMPARE(lock()->resultLabel->isVisible(), !result.isEmpty());
+                QCOMPARE(lock()->resultLabel->toolTip(), toolTip);
                 QCOMPARE(lock()->runButton->isEnabled(), runEnabled);
                 QVERIFY(!ticks->isTicking());
             });
@@ -1120,6 +1183,7 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QCOMPARE(op()->resultLabel->text(), messageText(Message::VerifyFailed));
+                QCOMPARE(op()->resultLabel->toolTip(), QString()); // nothing was read
                 QVERIFY(op()->resultLabel->isVisible());
                 QVERIFY(op()->runButton->isEnabled());
             });

@@ -392,6 +392,26 @@ private slots:
             QStringLiteral("/no/such/device"));
     }
 
+    void shortNameShownBesideAStoredName()
+    {
+        const QList<SerialDevice> devices = madeUpDevices();
+        QCOMPARE(shortDeviceName(devices, kFtdiById), QStringLiteral("ttyUSB0"));
+        QCOMPARE(shortDeviceName(devices, kTwinBByPath), QStringLiteral("ttyUSB2"));
+        // The node itself, the simulated programmer and a device that is not there: nothing.
+        QCOMPARE(shortDeviceName(devices, QStringLiteral("/dev/ttyUSB0")), QString());
+        QCOMPARE(shortDeviceName(devices, QStringLiteral("sim")), QString());
+        QCOMPARE(shortDeviceName(devices, QStringLiteral("/dev/serial/by-id/usb-gone")), QString());
+#ifdef Q_OS_UNIX
+        // A link the list does not know: the file system tells where it leads.
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("ttyACM0")), {});
+        const QString link = dir.filePath(QStringLiteral("usb-Pico_E66-if00"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("ttyACM0")), link));
+        QCOMPARE(shortDeviceName({}, link), QStringLiteral("ttyACM0"));
+        QCOMPARE(shortDeviceName({}, dir.filePath(QStringLiteral("ttyACM0"))), QString());
+#endif
+    }
+
     // ---- The port map
 
     void mapReadsKeysInAnyCase_data()
@@ -529,6 +549,25 @@ private slots:
         }
         QCOMPARE(portsKeys(path), (QStringList { "COM19", "ttyUSB0" }));
         QCOMPARE(valuesOutsidePorts(path), before);
+    }
+
+    // A hand-edited group may hold a line Qt cannot read: Qt then reports a format error even
+    // after the file was written whole, which is no failure of the save.
+    void writingAFileWithUnreadableLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeText(path, "[General]\nLanguage=1\n\n[Ports]\nmy adapter, the blue one\nCOM2=sim\n");
+        PortMap map;
+        map.setEntry(3, kFtdiById);
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            QVERIFY(!settings.allKeys().isEmpty());
+            QCOMPARE(settings.status(), QSettings::FormatError);
+            QVERIFY(map.writeTo(settings));
+        }
+        QCOMPARE(PortMap::fromSettings(QSettings(path, QSettings::IniFormat)), map);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Language").toInt(), 1);
     }
 
     void writingReportsAStoreThatCannotBeWritten()
@@ -850,6 +889,30 @@ private slots:
         }
         // Any other language is English.
         QCOMPARE(diagnosePort(facts, 7).reason, english.reason);
+    }
+
+    // The simulated programmer has no node: its line's own error tells, and nothing of the
+    // system is looked at (a file named "sim" in the working folder must not count).
+    void simulatedProgrammerIsNotLookedUp()
+    {
+        struct CountingFacts : PortFactsSource {
+            mutable int gathered = 0;
+            PortFacts gather(const QString& device) const override
+            {
+                ++gathered;
+                PortFacts facts;
+                facts.device = facts.node = device;
+                return facts;
+            }
+        } source;
+        const PortDiagnosis why = explainOpenFailure(source, QStringLiteral("sim"),
+            QSerialPort::DeviceNotFoundError, QStringLiteral("No such file or directory"), 0);
+        QCOMPARE(source.gathered, 0);
+        QCOMPARE(why.problem, PortProblem::NoDevice);
+        QCOMPARE(why.reason, QStringLiteral("No such device: sim (No such file or directory)"));
+        explainOpenFailure(source, QStringLiteral("/dev/ttyUSB0"), QSerialPort::PermissionError,
+            QStringLiteral("Permission error while locking the device"), 0);
+        QCOMPARE(source.gathered, 1);
     }
 
     void chineseFixNamesTheGroupAndTheCommand()

@@ -326,6 +326,8 @@ private slots:
             QStringList({ "0123: expected F8, read 7E", "0456: expected 5D, read 00",
                 "0FFF: expected FC, read 24" }));
         QCOMPARE(report.summary(), QStringLiteral("3 bytes differ, the first at 0123."));
+        QCOMPARE(
+            report.summary(kLanguageChinese), QStringLiteral("3 位元組不同, 第一個位於 0123。"));
 
         // 1000 bytes came back: the first change, and 3096 bytes that never arrived.
         report = compareReadBack(expected, std::span(read).first(1000), 1000, 4096);

@@ -258,6 +258,68 @@ private slots:
         QVERIFY(box->lockBit1 && box->lockBit2);
     }
 
+    // The observer hears each step as it begins, only the steps that run; one that throws stops
+    // the sequence before its step sends anything.
+    void sequenceTellsItsSteps_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("all steps") << ""
+                                   << "erase blank program verify lock"
+                                   << "success";
+        QTest::newRow("not blank") << "not blank"
+                                   << "erase blank"
+                                   << "not blank";
+        QTest::newRow("verify fails") << "short read-back"
+                                      << "erase blank program verify"
+                                      << "verify failed";
+        QTest::newRow("stopped before the verify") << "stop at verify"
+                                                   << "erase blank program verify"
+                                                   << "stopped";
+    }
+    void sequenceTellsItsSteps()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, steps);
+        QFETCH(QString, result);
+        box->faults.notBlank = fault == "not blank";
+        if (fault == "short read-back")
+            box->faults.readBackLimit = 100;
+        Host host;
+        ProgrammingRun run(*link, host);
+        AutoSequence sequence(run);
+        QStringList seen;
+        std::size_t recordAtStop = 0;
+        sequence.setStepObserver([&](AutoStep step) {
+            static const char* const names[] = { "erase", "blank", "program", "verify", "lock" };
+            seen << names[int(step)];
+            if (step == AutoStep::Verify && fault == "stop at verify") {
+                recordAtStop = box->record().size();
+                throw AppError("stopped");
+            }
+        });
+        QString outcome;
+        try {
+            const AutoStart start = sequence.start({ true, true, true }, &kChips[0]);
+            if (start == AutoStart::CheckBlankFailed)
+                outcome = "not blank";
+            else {
+                QCOMPARE(start, AutoStart::Programming);
+                runTicks(*clock, run, [] { return false; });
+                outcome = sequence.finish(true, true) == Message::AutoProgrammingSuccess
+                    ? "success"
+                    : "verify failed";
+            }
+        } catch (const AppError&) {
+            outcome = "stopped";
+            QCOMPARE(box->record().size(), recordAtStop);
+        }
+        QCOMPARE(seen.join(' '), steps);
+        QCOMPARE(outcome, result);
+        QCOMPARE(box->lockBit1, result == "success");
+    }
+
     // The windows' ticks: each is due a full interval after the previous one returned, so a tick
     // that ran late (a busy machine) never brings the next packet closer; a tick that stops them
     // arms no other.

@@ -3,12 +3,15 @@
 #include "link/portmap.h"
 #include "link/protocol.h"
 #include "link/virtualclock.h"
+#include "ports/portmap.h"
+#include "production/verifyreport.h"
 #include "simulator/simline.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -37,9 +40,11 @@ public:
         m_box.note("!");
     }
     void refreshCaptions() override { m_box.note("C"); }
+    void showOpenFailure(const PortOpenFailure& failure) override { openFailures << failure; }
 
     Message status = Message::Run; // no status shown yet
     int warnings = 0;
+    QList<PortOpenFailure> openFailures;
 
 private:
     SimulatedProgrammer& m_box;
@@ -95,6 +100,7 @@ public:
     }
     bool lost() const override { return m_line->lost(); }
     QString failureReason() const override { return m_line->failureReason(); }
+    QSerialPort::SerialPortError openError() const override { return m_line->openError(); }
     QString device() const override { return m_line->device(); }
 
 private:
@@ -339,6 +345,10 @@ private slots:
         QTest::newRow("verify AT89C2051 against an erased chip")
             << "verify" << 1 << false
             << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
+        // Handing the read-back out changes no byte and no pause.
+        QTest::newRow("verify AT89C2051, the read-back handed out")
+            << "verifyReadBack" << 1 << false
+            << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
     }
     void commandTrace()
     {
@@ -390,6 +400,13 @@ private slots:
             link->writeAllLockBits();
         } else if (command == "verify") {
             result = QString::number(link->verifyChip());
+        } else if (command == "verifyReadBack") {
+            std::vector<std::uint8_t> readBack(3, 0x55);
+            result = QString::number(link->verifyChip(&readBack));
+            QCOMPARE(readBack.size(), std::size_t(4096));
+            QVERIFY(std::equal(readBack.begin(), readBack.begin() + 2048, box->flash.begin()));
+            QVERIFY(std::all_of(
+                readBack.begin() + 2048, readBack.end(), [](auto b) { return b == 0; }));
         }
         box->note("=" + result.toStdString());
         CompareTraces(trace(), expected);
@@ -574,11 +591,12 @@ private slots:
         QTest::addColumn<int>("corruptAt");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal") << 2 << -1 << -1 << -1 << true;
-        QTest::newRow("last compared byte differs") << 0 << 1023 << -1 << -1 << false;
-        QTest::newRow("difference beyond the chip") << 0 << 1024 << -1 << -1 << true;
-        QTest::newRow("byte corrupted on the line") << 1 << -1 << 700 << -1 << false;
-        QTest::newRow("read-back cut short") << 1 << -1 << -1 << 2000 << false;
+        QTest::addColumn<int>("differing"); // in the report of the read-back handed out
+        QTest::newRow("equal") << 2 << -1 << -1 << -1 << true << 0;
+        QTest::newRow("last compared byte differs") << 0 << 1023 << -1 << -1 << false << 1;
+        QTest::newRow("difference beyond the chip") << 0 << 1024 << -1 << -1 << true << 0;
+        QTest::newRow("byte corrupted on the line") << 1 << -1 << 700 << -1 << false << 1;
+        QTest::newRow("read-back cut short") << 1 << -1 << -1 << 2000 << false << 48;
     }
     void verifyJudgement()
     {
@@ -598,13 +616,27 @@ private slots:
         box->faults.readBackLimit = limit;
         start();
         QCOMPARE(link->verifyChip(), same);
+
+        // The read-back as it came, the corrupted byte too, for the report.
+        std::vector<std::uint8_t> readBack;
+        QCOMPARE(link->verifyChip(&readBack), same);
+        const int received = int(link->transferCount());
+        QCOMPARE(received, limit < 0 ? kChips[std::size_t(chipIndex)].flashSize : limit);
+        for (int a = 0; a < received; ++a)
+            QCOMPARE(readBack[std::size_t(a)],
+                std::uint8_t(box->flash[std::size_t(a)] ^ (a == corruptAt ? 0xFF : 0x00)));
+        const VerifyReport report
+            = compareReadBack(image, readBack, received, kChips[std::size_t(chipIndex)].flashSize);
+        QTEST(report.differing, "differing");
     }
 
     void verifyWithoutProgrammerWarnsAndFails()
     {
         box->faults.silent = true;
         start();
-        QVERIFY(!link->verifyChip());
+        std::vector<std::uint8_t> readBack(4096, 0x55);
+        QVERIFY(!link->verifyChip(&readBack));
+        QVERIFY(readBack.empty()); // nothing was read
         QCOMPARE(ui->warnings, 1);
         QCOMPARE(ui->status, Message::DeviceNoResponse);
     }
@@ -795,6 +827,12 @@ private slots:
         }
         QCOMPARE(ui->status, Message::PortCannotOpen);
         QCOMPARE(trace(), QStringLiteral("S32"));
+        // The window hears why, as after any open that failed.
+        QCOMPARE(ui->openFailures.size(), 1);
+        QCOMPARE(ui->openFailures[0].portName, QStringLiteral("COM1"));
+        QCOMPARE(ui->openFailures[0].device, QStringLiteral("sim"));
+        QCOMPARE(ui->openFailures[0].error, QSerialPort::DeviceNotFoundError);
+        QCOMPARE(ui->openFailures[0].reason, QStringLiteral("No such file or directory"));
 
         box->faults.dropLineAfter = -1;
         box->clearRecord();
@@ -910,7 +948,7 @@ private slots:
         file.close();
         const QSettings settings(file.fileName(), QSettings::IniFormat);
         QCOMPARE(portDevice("COM3", &settings), device);
-        QStringList found = unknownPortKeys(settings);
+        QStringList found = PortMap::unknownKeys(settings);
         found.sort();
         QCOMPARE(found, unknown);
     }

@@ -1,10 +1,15 @@
 #include "link/realclock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 // Counts the paint events a widget receives.
@@ -107,6 +112,62 @@ private slots:
         // Input counts again once the wait is over.
         click();
         QTRY_COMPARE(clicks, 1);
+    }
+
+    // A wait on a thread of its own (one port of several, say) takes its full time, runs that
+    // thread's own event loop (a serial port's notifiers), and leaves the windows' input alone:
+    // the input filter belongs to the application's thread. A thread Qt did not start gets its
+    // event dispatcher from the wait's event loop, with no warning.
+    void waitOnAnotherThread_data()
+    {
+        QTest::addColumn<bool>("qthread");
+        QTest::newRow("QThread") << true;
+        QTest::newRow("std::thread") << false;
+    }
+    void waitOnAnotherThread()
+    {
+        QFETCH(bool, qthread);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type != QtDebugMsg && type != QtInfoMsg)
+                    warnings << text;
+            });
+        std::atomic<bool> waiting = false;
+        std::atomic<int> ticks = 0;
+        std::atomic<qint64> waitedNs = 0;
+        auto work = [&] {
+            QTimer ticker; // this thread's own timer
+            QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+            if (qthread) // elsewhere a timer needs the dispatcher the wait makes
+                ticker.start(5);
+            RealClock clock;
+            QElapsedTimer t;
+            t.start();
+            waiting = true;
+            clock.sleep(150);
+            waitedNs = t.nsecsElapsed();
+        };
+        std::unique_ptr<QThread> worker;
+        std::thread plain;
+        if (qthread) {
+            worker.reset(QThread::create(work));
+            worker->start();
+        } else
+            plain = std::thread(work);
+        QTRY_VERIFY(waiting);
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        if (qthread)
+            QVERIFY(worker->wait(5000));
+        else
+            plain.join();
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QVERIFY(waitedNs >= 150 * 1000000LL);
+        if (qthread)
+            QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
     }
 
     // The application quits during a wait while a click is still queued: the click is dropped,

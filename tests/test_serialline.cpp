@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -315,9 +316,11 @@ private slots:
     void missingDeviceDoesNotOpen()
     {
         QSerialLine missing(QStringLiteral("/dev/no-such-tty-here"));
+        QCOMPARE(missing.openError(), QSerialPort::NoError); // nothing tried yet
         QVERIFY(!missing.open());
         QVERIFY(!missing.lost()); // never opened: not lost
         QVERIFY(!missing.failureReason().isEmpty());
+        QCOMPARE(missing.openError(), QSerialPort::DeviceNotFoundError);
         // Everything on it is harmless.
         missing.setDtr(true);
         missing.purgeReceive();
@@ -327,8 +330,10 @@ private slots:
 
         struct StatusUi : ProgrammerUi {
             Message status = Message::Run; // no status shown yet
+            QList<PortOpenFailure> failures;
             void setProgress(int, int) override { }
             void showPortStatus(Message message) override { status = message; }
+            void showOpenFailure(const PortOpenFailure& failure) override { failures << failure; }
             void showNoResponseWarning() override { }
             void refreshCaptions() override { }
         } ui;
@@ -342,6 +347,12 @@ private slots:
             [] { return 1; });
         link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.status, Message::PortCannotOpen);
+        // What the window needs to find out why: the port, its device and Qt's error.
+        QCOMPARE(ui.failures.size(), 1);
+        QCOMPARE(ui.failures[0].portName, QStringLiteral("COM3"));
+        QCOMPARE(ui.failures[0].device, QStringLiteral("/dev/no-such-tty-here"));
+        QCOMPARE(ui.failures[0].error, QSerialPort::DeviceNotFoundError);
+        QCOMPARE(ui.failures[0].reason, missing.failureReason());
         link.openPort(QStringLiteral("COM3"));
         link.closePort();
     }
@@ -350,6 +361,34 @@ private slots:
     {
         QSerialLine other(slaveName);
         QVERIFY(!other.open());
+        // Qt's word for a port held by another is a permission error, kept for the diagnosis.
+        QCOMPARE(other.openError(), QSerialPort::PermissionError);
+        QVERIFY(!other.failureReason().isEmpty());
+    }
+
+    // A stable name (a link such as /dev/serial/by-id/...) opens the node it leads to, so that
+    // the lock file carries the node's name, the one every other program looks for: whichever
+    // name each side used, the second open is refused. (This test runs as root, for whom the
+    // terminal's own exclusive mode does not hold: only the lock file keeps the second out.)
+    void stableNameLocksTheNodesName()
+    {
+        QTemporaryDir dir;
+        const QString byId = dir.filePath(QStringLiteral("usb-FTDI_FT232R_A50285BI-if00-port0"));
+        QVERIFY(QFile::link(slaveName, byId));
+
+        QSerialLine viaLink(byId);
+        QVERIFY(!viaLink.open()); // the line of init() holds the node
+        QCOMPARE(viaLink.openError(), QSerialPort::PermissionError);
+        QCOMPARE(viaLink.device(), byId); // shown as the user stored it
+
+        line.reset();
+        QVERIFY(viaLink.open());
+        QCOMPARE(viaLink.openError(), QSerialPort::NoError);
+        QSerialPort byNode(slaveName);
+        QVERIFY(!byNode.open(QIODevice::ReadWrite));
+        QCOMPARE(byNode.error(), QSerialPort::PermissionError);
+        viaLink.close();
+        QVERIFY(byNode.open(QIODevice::ReadWrite));
     }
 };
 

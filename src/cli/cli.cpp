@@ -12,19 +12,37 @@
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
+#include "portboard.h"
+#include "ports/portdiagnosis.h"
+#include "ports/portlisting.h"
+#include "ports/portmap.h"
+#include "ports/serialdevices.h"
+#include "production/intelhexwriter.h"
+#include "production/portnames.h"
+#include "production/productionlog.h"
+#include "production/serialnumbers.h"
+#include "production/verifyreport.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -35,13 +53,44 @@ namespace {
 
 enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3, kInterrupted = 130 };
 
-// Ends a command early with an exit status and one line for standard error.
+// Ports one run may use at once.
+constexpr int kMaxPorts = 16;
+
+// A port's result in a few words, in the language in force for the terminal and in English for
+// the log: an entry of the message table with its arguments, or the tool's own English words.
+struct ResultText {
+    std::optional<Message> message;
+    QStringList arguments;
+    QString words;
+
+    static ResultText of(Message message, const QStringList& arguments = {})
+    {
+        return { message, arguments, {} };
+    }
+    static ResultText plain(const QString& words) { return { std::nullopt, {}, words }; }
+    bool isEmpty() const { return !message && words.isEmpty(); }
+    QString in(int language) const
+    {
+        if (!message)
+            return words;
+        QString text = QString::fromUtf8(messageEntry(*message, language)).trimmed();
+        for (const QString& argument : arguments)
+            text = text.arg(argument);
+        return text;
+    }
+};
+
+// Ends a command early with an exit status and one line for standard error, and the result in
+// a few words when it is more than that line.
 struct Exit {
     int code;
     QString message;
+    ResultText result = {};
 };
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Set by Ctrl-C, read by every port's thread.
+std::atomic<int> g_interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 extern "C" void onInterrupt(int)
 {
     g_interrupted = 1;
@@ -83,9 +132,32 @@ void printOut(const QString& line)
     writeOut(line.toUtf8() + '\n');
 }
 
-// The terminal side of the programmer commands: a progress bar on standard error and the
-// no-response warning as one line.
-class TerminalUi : public ProgrammerUi {
+// What a port's command shows while it runs: its steps and progress, and warnings.
+class PortUi : public ProgrammerUi {
+public:
+    void showPortStatus(Message message) override { m_portStatus = message; }
+    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
+    void showNoResponseWarning() override { }
+    void refreshCaptions() override { }
+
+    // A step of the command begins (the bar starts anew).
+    virtual void step(const QString& name) = 0;
+    // A step of the automatic sequence begins, within its "Auto" step.
+    virtual void autoStep(const QString& name) { (void)name; }
+    virtual void endBar() { }
+    // A warning that does not change the result (the simulated chip's file).
+    virtual void warn(const QString& text) = 0;
+
+    Message portStatus() const { return m_portStatus; }
+    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
+
+private:
+    Message m_portStatus = Message::PortConnected;
+    std::optional<PortOpenFailure> m_openFailure;
+};
+
+// One port on the terminal: a progress bar on standard error, warnings there as they come.
+class TerminalUi : public PortUi {
 public:
     explicit TerminalUi(bool showBar)
         : m_showBar(showBar)
@@ -108,23 +180,23 @@ public:
         std::fflush(stderr);
         m_drawn = true;
     }
-    void showPortStatus(Message message) override { m_portStatus = message; }
-    void showNoResponseWarning() override { }
-    void refreshCaptions() override { }
 
-    void step(const QString& name)
+    void step(const QString& name) override
     {
         endBar();
         m_step = name.leftJustified(12).toUtf8();
         m_lastFilled = -1;
     }
-    void endBar()
+    void endBar() override
     {
         if (m_drawn)
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    Message portStatus() const { return m_portStatus; }
+    void warn(const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", oneLine(text).toUtf8().constData());
+    }
 
 private:
     bool m_showBar;
@@ -132,30 +204,54 @@ private:
     QByteArray m_step;
     int m_lastFilled = -1;
     int m_lastMaximum = -1;
-    Message m_portStatus = Message::PortConnected;
+};
+
+// One port of several, on its own thread: its line of the board, warnings kept for the end.
+class BoardUi : public PortUi {
+public:
+    BoardUi(PortBoard& board, int port)
+        : m_board(board)
+        , m_port(port)
+    {
+    }
+
+    void setProgress(int maximum, int position) override
+    {
+        if (maximum <= 0)
+            return;
+        const int filled = std::clamp(position + 1, 0, maximum) * PortBoard::kBarWidth / maximum;
+        m_board.setProgress(m_port, filled, filled * 100 / PortBoard::kBarWidth);
+    }
+    void step(const QString& name) override { m_board.setStep(m_port, name); }
+    void autoStep(const QString& name) override { m_board.setStep(m_port, name); }
+    void warn(const QString& text) override { m_warnings << oneLine(text); }
+
+    QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
+
+private:
+    PortBoard& m_board;
+    int m_port;
+    QStringList m_warnings;
 };
 
 // Where the simulated programmer keeps its chip between runs of the tool, so that a chip
-// programmed by one command reads back in the next.
-QString simulatedChipPath()
+// programmed by one command reads back in the next. Box 1 (sim) has simulated-chip.bin, box N
+// (sim:N) simulated-chip-N.bin.
+QString simulatedChipPath(int box)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/Zeq");
+    if (box > 1)
+        return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
     return dir + QStringLiteral("/simulated-chip.bin");
 }
 
 constexpr qint64 kChipFileSize = SimulatedProgrammer::kFlashSize + 2; // flash, lock bits
 
-void warn(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", oneLine(text).toUtf8().constData());
-}
-
 // Reads only a regular file of the chip file's size: a pipe would block the tool, a link to an
 // endless device would fill its memory. Anything else leaves the chip blank, with a warning.
-void loadSimulatedChip(SimulatedProgrammer& box)
+void loadSimulatedChip(SimulatedProgrammer& box, const QString& path, PortUi& ui)
 {
-    const QString path = simulatedChipPath();
     const FileRead read = readRegularFile(NativePath::fromText(path), kChipFileSize);
     if (read.problem.missing)
         return; // no chip kept yet: a blank one
@@ -165,7 +261,7 @@ void loadSimulatedChip(SimulatedProgrammer& box)
     else if (read.bytes.size() != kChipFileSize)
         reason = QString::fromUtf8(wrongFileSizeText()).arg(read.size).arg(kChipFileSize);
     if (!reason.isEmpty()) {
-        warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
+        ui.warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
         return;
     }
     std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
@@ -174,28 +270,31 @@ void loadSimulatedChip(SimulatedProgrammer& box)
     box.lockBit2 = read.bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
 }
 
-void storeSimulatedChip(const SimulatedProgrammer& box)
+void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path, PortUi& ui)
 {
-    const QString path = simulatedChipPath();
     QDir().mkpath(QFileInfo(path).path());
     QByteArray data(
         reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
     data.append(box.lockBit1 ? '\1' : '\0');
     data.append(box.lockBit2 ? '\1' : '\0');
     if (const FileProblem problem = saveFileAtomically(NativePath::fromText(path), data))
-        warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
+        ui.warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
 }
 
-struct Settings {
-    QString device; // a device path, or "sim"
-    QString portLabel; // what the user named
-    int chip = 1;
+// One port of the run.
+struct PortTarget {
+    QString label; // what the user named ("COM3", "/dev/ttyUSB0"); sim:N for a second sim
+    QString device; // what it opens: a device path, or "sim" / "sim:N"
+    int box = 0; // the simulated box it attaches, 0 for a real port
+    QString chipFile; // where that box keeps its chip
+    QString readTarget; // read: the file it saves, {port} filled in
+    std::optional<SerialNumber> serialNumber;
 };
 
-bool isSimulated(const QString& device)
-{
-    return device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0;
-}
+struct Settings {
+    std::vector<PortTarget> ports;
+    int chip = 1;
+};
 
 int chipByName(const QString& name)
 {
@@ -210,6 +309,76 @@ int chipByName(const QString& name)
 void warnAboutSettings(const QString& text)
 {
     std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
+}
+
+QString simulatedDeviceName(int box)
+{
+    return box == 1 ? QString::fromLatin1(kSimulatedDeviceName) : QStringLiteral("sim:%1").arg(box);
+}
+
+// "sim" given again is another box: the first "sim" is box 1, each further one the first box
+// no other port names (sim:2, sim:3 ...). Ports that name a box (sim:2, or a port mapped to
+// sim) keep it; two ports on one box are refused afterwards.
+void numberSimulatedBoxes(std::vector<PortTarget>& ports)
+{
+    std::vector<int> taken;
+    for (const PortTarget& port : ports)
+        if (port.box > 0)
+            taken.push_back(port.box);
+    bool first = true;
+    for (PortTarget& port : ports) {
+        if (port.box == -1) {
+            int box = 1;
+            while (!first && std::find(taken.begin(), taken.end(), box) != taken.end())
+                ++box;
+            first = false;
+            taken.push_back(box);
+            port.box = box;
+            if (box > 1)
+                port.label = simulatedDeviceName(box);
+        }
+        if (port.box > 0) {
+            port.device = simulatedDeviceName(port.box);
+            port.chipFile = simulatedChipPath(port.box);
+        }
+    }
+}
+
+// Two ports on one device would talk over each other: refused before anything is sent, also
+// when the names differ (a device and its /dev/serial/by-id link, COM3 mapped to it).
+void refuseSameDeviceTwice(const std::vector<PortTarget>& ports)
+{
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = i + 1; j < ports.size(); ++j)
+            if (sameDevice(ports[i].device, ports[j].device))
+                throw Exit { kUsage,
+                    QStringLiteral("--port %1 and --port %2 lead to one device, %3: give each "
+                                   "device once.")
+                        .arg(ports[i].label, ports[j].label, ports[i].device) };
+}
+
+void warnAboutUnknownPortKeys(const QSettings& store)
+{
+    for (const QString& key : PortMap::unknownKeys(store))
+        warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                         "COM1..COM18; it is ignored.")
+                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+}
+
+// Every port of the list and where it leads, then the serial devices the system has.
+int listPorts(const SettingsStore& settingsStore)
+{
+    QString problem;
+    const auto store = settingsStore.open(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    PortMap map;
+    if (store) {
+        warnAboutUnknownPortKeys(*store);
+        map = PortMap::fromSettings(*store);
+    }
+    writeOut(formatPortListing(makePortListing(map, SystemSerialDevices().devices())).toUtf8());
+    return kSuccess;
 }
 
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
@@ -228,29 +397,42 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
         portIndex = -1; // no port of the list: no selection, as in the windows
     result.chip = stored("Device", 1);
 
-    QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
-                                                        : portNameAt(portIndex);
-    result.portLabel = port;
-    if (isSimulated(port))
-        result.device = QString::fromLatin1(kSimulatedDevice);
-    else if (portNumber(port.toUpper()) >= 0) {
-        const int number = portNumber(port.toUpper());
-        if (number < 1 || number > 18)
-            throw Exit { kUsage,
-                parser.isSet(QStringLiteral("port"))
-                    ? QStringLiteral("Unknown port \"%1\": use COM1..COM18, a device path or sim.")
-                          .arg(port)
-                    : QStringLiteral("No port is selected: give --port COM1..COM18, a device path "
-                                     "or sim.") };
-        if (store) {
-            for (const QString& key : unknownPortKeys(*store))
-                warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
-                                                 "COM1..COM18; it is ignored.")
-                                      .arg(key, QDir::toNativeSeparators(store->fileName())));
-        }
-        result.device = portDevice(port.toUpper(), store.get());
-    } else
-        result.device = port; // a device path
+    const QStringList ports = parser.isSet(QStringLiteral("port"))
+        ? parser.values(QStringLiteral("port"))
+        : QStringList { portNameAt(portIndex) };
+    if (ports.size() > kMaxPorts)
+        throw Exit { kUsage,
+            QStringLiteral("At most %1 ports at once: --port was given %2 times.")
+                .arg(kMaxPorts)
+                .arg(ports.size()) };
+    bool mapChecked = false;
+    for (const QString& port : ports) {
+        PortTarget target;
+        target.label = port;
+        if (isSimulatedDevice(port))
+            target.box = -1; // numbered below
+        else if (portNumber(port.toUpper()) >= 0) {
+            const int number = portNumber(port.toUpper());
+            if (number < 1 || number > 18)
+                throw Exit { kUsage,
+                    parser.isSet(QStringLiteral("port"))
+                        ? QStringLiteral(
+                            "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
+                              .arg(port)
+                        : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
+                                         "path or sim.") };
+            if (store && !mapChecked)
+                warnAboutUnknownPortKeys(*store);
+            mapChecked = true;
+            target.device = portDevice(port.toUpper(), store.get());
+        } else
+            target.device = port; // a device path
+        if (target.box == 0)
+            target.box = simulatedBoxNumber(target.device).value_or(0);
+        result.ports.push_back(target);
+    }
+    numberSimulatedBoxes(result.ports);
+    refuseSameDeviceTwice(result.ports);
 
     if (parser.isSet(QStringLiteral("chip"))) {
         result.chip = chipByName(parser.value(QStringLiteral("chip")));
@@ -295,11 +477,26 @@ void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = 
     image = scratch;
 }
 
-// Saves as the windows do, by the bytes of the name given.
-void saveFile(const QString& argument, const ImageBuffer& image)
+// How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
+{
+    if (!parser.isSet(QStringLiteral("format")))
+        return kindOf(argument);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == QLatin1String("bin"))
+        return ImageKind::Raw;
+    if (format == QLatin1String("hex"))
+        return ImageKind::IntelHex;
+    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+}
+
+// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
+// HEX covering the chip's size.
+void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = saveImageFile(path, image);
+    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                      : saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
@@ -333,11 +530,16 @@ private:
 
 class Session : public ProgrammingRun::Host {
 public:
-    Session(const Settings& settings, bool showBar, const CliTestSwitches& switches)
-        : m_settings(settings)
-        , m_ui(showBar)
+    // ownInterrupts: Ctrl-C is caught only while the programming run ticks (one port, nothing
+    // to tidy up); otherwise the caller catches it for the whole command.
+    Session(const PortTarget& port, int chip, PortUi& ui, const CliTestSwitches& switches,
+        bool ownInterrupts)
+        : m_port(port)
+        , m_chip(chip)
+        , m_ui(ui)
+        , m_ownInterrupts(ownInterrupts)
     {
-        const bool simulated = isSimulated(settings.device);
+        const bool simulated = port.box > 0;
         if (simulated && switches.virtualTime)
             m_clock = std::make_shared<VirtualClock>();
         else
@@ -345,50 +547,69 @@ public:
         SerialLineFactory factory;
         if (simulated) {
             m_box = std::make_shared<SimulatedProgrammer>(m_clock);
-            loadSimulatedChip(*m_box);
-            m_box->faults.dropLineAfter = switches.dropLineAfter;
-            m_box->faults.readBackLimit = switches.readBackLimit;
-            factory = simulatedLines(m_box, m_clock);
+            loadSimulatedChip(*m_box, port.chipFile, m_ui);
+            if (switches.faultyBox == 0 || switches.faultyBox == port.box) {
+                m_box->faults.dropLineAfter = switches.dropLineAfter;
+                m_box->faults.readBackLimit = switches.readBackLimit;
+            }
+            factory = simulatedLines(m_box, m_clock, port.device);
         } else {
-            const QString device = settings.device;
+            const QString device = port.device;
             factory = [device](const QString&) -> std::unique_ptr<SerialLine> {
                 return std::make_unique<QSerialLine>(device);
             };
         }
         m_link = std::make_unique<Programmer>(
-            *m_clock, m_ui, m_image, factory, [this] { return m_settings.chip; });
+            *m_clock, m_ui, m_image, factory, [this] { return m_chip; });
         m_run = std::make_unique<ProgrammingRun>(*m_link, *this);
+        m_startUs = m_clock->nowUs();
     }
     ~Session() override
     {
         m_ui.endBar();
         if (m_box)
-            storeSimulatedChip(*m_box);
+            storeSimulatedChip(*m_box, m_port.chipFile, m_ui);
     }
 
     ImageBuffer& image() { return m_image; }
     Programmer& link() { return *m_link; }
     ProgrammingRun& run() { return *m_run; }
-    TerminalUi& ui() { return m_ui; }
-    const ChipInfo* chip() const { return chipAt(m_settings.chip); }
+    PortUi& ui() { return m_ui; }
+    const ChipInfo* chip() const { return chipAt(m_chip); }
+    // The port's time so far, on its own clock (virtual in tests).
+    qint64 elapsedMs() const { return (m_clock->nowUs() - m_startUs) / 1000; }
 
     // Opens the port and makes sure the programmer answers.
     void connect()
     {
-        m_link->openPort(m_settings.portLabel);
+        m_link->openPort(m_port.label);
         if (m_ui.portStatus() == Message::PortCannotOpen)
-            throw Exit { kNoAnswer,
-                QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_settings.device) };
+            throw Exit { kNoAnswer, whyPortDoesNotOpen(), ResultText::of(Message::PortCannotOpen) };
         m_ui.step(QStringLiteral("Identify"));
         m_link->identify();
         requirePresent();
     }
+    // The port status and why the port does not open, with the fix where one is known.
+    QString whyPortDoesNotOpen() const
+    {
+        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
+        if (!failure)
+            return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
+        const PortDiagnosis why = explainOpenFailure(
+            SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
+        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + why.reason;
+        if (!why.fix.isEmpty())
+            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(why.fix);
+        return oneLine(text);
+    }
+
     void requirePresent()
     {
         if (!m_link->isPresent())
             throw Exit { kNoAnswer,
                 QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
-                    .arg(msg(Message::DeviceNoResponse), m_settings.device) };
+                    .arg(msg(Message::DeviceNoResponse), m_port.device),
+                ResultText::of(Message::DeviceNoResponse) };
     }
 
     // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
@@ -406,7 +627,9 @@ public:
     {
         m_ui.step(QStringLiteral("Programming"));
         {
-            InterruptScope interrupts;
+            std::optional<InterruptScope> interrupts;
+            if (m_ownInterrupts)
+                interrupts.emplace();
             ::runTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
         }
         if (g_interrupted) {
@@ -415,7 +638,8 @@ public:
                 QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
                                "the chip is only partly programmed.")
                     .arg(m_link->packetPosition() / 16)
-                    .arg(chip()->packets) };
+                    .arg(chip()->packets),
+                ResultText::plain(QStringLiteral("Interrupted")) };
         }
     }
 
@@ -424,29 +648,457 @@ public:
     void programmingFinished() override { }
 
 private:
-    Settings m_settings;
-    TerminalUi m_ui;
+    PortTarget m_port;
+    int m_chip;
+    PortUi& m_ui;
+    bool m_ownInterrupts;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<SimulatedProgrammer> m_box;
     ImageBuffer m_image {};
     std::unique_ptr<Programmer> m_link;
     std::unique_ptr<ProgrammingRun> m_run;
+    std::int64_t m_startUs = 0;
     bool m_ticking = false;
 };
 
 // How many of the chip's bytes a read-back brought, when that is fewer ("Read N of M bytes"), or
 // that not one arrived.
-QString shortReadBack(const Programmer& link)
+ResultText shortReadBack(const Programmer& link)
 {
     if (link.transferCount() == 0)
-        return msg(Message::ReadNothing).arg(link.expectedCount());
-    return msg(Message::ReadShort).arg(link.transferCount()).arg(link.expectedCount());
+        return ResultText::of(Message::ReadNothing, { QString::number(link.expectedCount()) });
+    return ResultText::of(Message::ReadShort,
+        { QString::number(link.transferCount()), QString::number(link.expectedCount()) });
 }
 
-int reportResult(bool ok, Message success, Message failure)
+// What every port of the command shares, set up before any chip is touched and only read
+// while the ports run.
+struct Job {
+    QString command;
+    QStringList args;
+    int chip = 1;
+    ImageBuffer image {}; // program, verify, auto: the file's image
+    QString imageFile; // as messages show it
+    ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
+    bool noErase = false;
+    bool noBlankCheck = false;
+    bool noVerify = false;
+    bool noLock = false;
+    CliTestSwitches switches;
+    // Ctrl-C is caught for the whole command, and a port also stops before its next step:
+    // with several ports, a log or serial numbers, where a stop must still be tidied up.
+    bool catchInterrupts = false;
+    std::optional<SerialPlacement> serial;
+    SerialNumberFile* serialFile = nullptr;
+    ProductionLog* log = nullptr;
+    QString host;
+};
+
+// What one port's command came to.
+struct PortOutcome {
+    int status = kSuccess;
+    QStringList out; // lines for standard output
+    int resultLine = -1; // the line of out that tells the result, if one does
+    QStringList errors; // one-line messages for standard error
+    QStringList warnings; // several ports: what the port's warnings said, kept for the end
+    ResultText result;
+    QStringList steps; // as the log names them, in the order they began
+    std::optional<qint64> bytesReadBack;
+    std::optional<std::uint16_t> fileChecksum;
+    // Of the image the chip was programmed with, once a programming step began.
+    std::optional<std::uint16_t> programmedChecksum;
+    QByteArray programmedSha256;
+    qint64 durationMs = 0;
+};
+
+// Runs the command on one port, on the thread that calls it: everything of the port (its line,
+// clock, programmer and image copy) lives here.
+PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
 {
-    printOut(msg(ok ? success : failure));
-    return ok ? kSuccess : kFailed;
+    PortOutcome outcome;
+    const QString& command = job.command;
+    const QStringList& args = job.args;
+    std::unique_ptr<Session> session;
+    auto begin = [&](const char* step) {
+        if (job.catchInterrupts && g_interrupted)
+            throw Exit { kInterrupted,
+                QStringLiteral("Interrupted: the command stopped before its %1 step.")
+                    .arg(QLatin1String(step)),
+                ResultText::plain(QStringLiteral("Interrupted")) };
+        outcome.steps << QLatin1String(step);
+    };
+    auto programming = [&] {
+        const int size = session->chip()->flashSize;
+        outcome.programmedChecksum = programmedChecksum(session->image(), size);
+        outcome.programmedSha256 = programmedSha256(session->image(), size);
+    };
+    auto reportResult = [&](bool ok, Message success, Message failure) {
+        outcome.resultLine = int(outcome.out.size());
+        outcome.out << msg(ok ? success : failure);
+        outcome.result = ResultText::of(ok ? success : failure);
+        outcome.status = ok ? kSuccess : kFailed;
+    };
+    // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
+    // came back), how many bytes differ and where, then the first of them, one a line.
+    auto verifyFailed = [&](const std::vector<std::uint8_t>& readBack) {
+        const Programmer& link = session->link();
+        if (link.transferCount() < link.expectedCount())
+            outcome.result = ResultText::of(Message::VerifyShort,
+                { QString::number(link.transferCount()), QString::number(link.expectedCount()) });
+        else
+            outcome.result = ResultText::of(Message::VerifyFailed);
+        outcome.resultLine = int(outcome.out.size());
+        outcome.out << outcome.result.in(languageIndex());
+        const VerifyReport report = compareReadBack(
+            session->image(), readBack, int(link.transferCount()), session->chip()->flashSize);
+        outcome.out << report.summary(languageIndex());
+        outcome.out << report.lines;
+        outcome.status = kFailed;
+    };
+    auto run = [&] {
+        session = std::make_unique<Session>(port, job.chip, ui, job.switches, !job.catchInterrupts);
+        if (command == QLatin1String("program") || command == QLatin1String("verify")
+            || command == QLatin1String("auto")) {
+            session->image() = job.image;
+            outcome.fileChecksum = imageChecksum(job.image);
+            // Each chip its own number, in its own copy of the image.
+            if (port.serialNumber)
+                job.serial->write(session->image(), *port.serialNumber);
+        }
+        begin("identify");
+        session->connect();
+        Programmer& link = session->link();
+
+        if (command == QLatin1String("identify")) {
+            ui.endBar();
+            outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
+            outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
+        } else if (command == QLatin1String("erase")) {
+            begin("erase");
+            ui.step(QStringLiteral("Erase"));
+            link.eraseChip();
+            ui.endBar();
+            reportResult(true, Message::EraseSuccess, Message::EraseSuccess);
+        } else if (command == QLatin1String("blank-check")) {
+            begin("blank-check");
+            ui.step(QStringLiteral("Check blank"));
+            const bool blank = link.checkBlankChip();
+            ui.endBar();
+            reportResult(blank, Message::CheckBlankOk, Message::CheckBlankFailed);
+        } else if (command == QLatin1String("program")) {
+            requireChip(session->chip());
+            begin("program");
+            programming();
+            session->program();
+            ui.endBar();
+            reportResult(true, Message::ProgrammingSuccess, Message::ProgrammingSuccess);
+        } else if (command == QLatin1String("read")) {
+            begin("read");
+            ui.step(QStringLiteral("Read"));
+            fillImage(session->image(), 0x00);
+            link.readChip(session->image().data());
+            ui.endBar();
+            session->requirePresent();
+            outcome.bytesReadBack = link.transferCount();
+            // A short read-back is not the chip: nothing is saved.
+            if (link.transferCount() < link.expectedCount()) {
+                const ResultText result = shortReadBack(link);
+                throw Exit { kFailed, result.in(languageIndex()), result };
+            }
+            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
+            outcome.fileChecksum = imageChecksum(session->image());
+            const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
+            outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
+                    + QString::fromLatin1(hexWordDigits(last));
+            outcome.out << msg(Message::CheckSum) + QLatin1Char(' ')
+                    + QString::fromLatin1(hexWordDigits(imageChecksum(session->image())));
+            reportResult(true, Message::ReadSuccess, Message::ReadSuccess);
+        } else if (command == QLatin1String("verify")) {
+            requireChip(session->chip());
+            begin("verify");
+            ui.step(QStringLiteral("Verify"));
+            std::vector<std::uint8_t> readBack;
+            const bool same = link.verifyChip(&readBack);
+            ui.endBar();
+            session->requirePresent();
+            outcome.bytesReadBack = link.transferCount();
+            if (!same)
+                verifyFailed(readBack);
+            else
+                reportResult(true, Message::VerifySuccess, Message::VerifySuccess);
+        } else if (command == QLatin1String("lock")) {
+            begin("lock");
+            ui.step(QStringLiteral("Lock bits"));
+            writeLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
+            ui.endBar();
+            reportResult(true, Message::WriteLockBitSuccess, Message::WriteLockBitSuccess);
+        } else { // auto
+            AutoSteps steps;
+            steps.erase = !job.noErase;
+            steps.checkBlank = !job.noBlankCheck;
+            steps.programming = true;
+            ui.step(QStringLiteral("Auto"));
+            AutoSequence sequence(session->run());
+            sequence.setStepObserver([&](AutoStep step) {
+                switch (step) {
+                case AutoStep::Erase:
+                    begin("erase");
+                    ui.autoStep(QStringLiteral("Erase"));
+                    break;
+                case AutoStep::CheckBlank:
+                    begin("blank-check");
+                    ui.autoStep(QStringLiteral("Check blank"));
+                    break;
+                case AutoStep::Programming:
+                    begin("program");
+                    programming();
+                    ui.autoStep(QStringLiteral("Programming"));
+                    break;
+                case AutoStep::Verify:
+                    begin("verify");
+                    ui.autoStep(QStringLiteral("Verify"));
+                    break;
+                case AutoStep::LockBits:
+                    outcome.bytesReadBack = link.transferCount(); // of the verify just done
+                    begin("lock");
+                    ui.autoStep(QStringLiteral("Lock bits"));
+                    break;
+                }
+            });
+            switch (sequence.start(steps, session->chip())) {
+            case AutoStart::CheckBlankFailed:
+                ui.endBar();
+                reportResult(false, Message::AutoProgrammingSuccess, Message::CheckBlankFailed);
+                return;
+            case AutoStart::NoProgrammer:
+                session->requirePresent();
+                break;
+            case AutoStart::NoProgramming:
+            case AutoStart::Programming:
+                break;
+            }
+            session->runTicks();
+            ui.step(QStringLiteral("Verify"));
+            std::vector<std::uint8_t> readBack;
+            const Message result = sequence.finish(!job.noVerify, !job.noLock, &readBack);
+            ui.endBar();
+            if (outcome.steps.endsWith(QStringLiteral("verify")))
+                outcome.bytesReadBack = link.transferCount();
+            if (result == Message::VerifyFailed) {
+                session->requirePresent();
+                verifyFailed(readBack);
+                return;
+            }
+            reportResult(true, result, result);
+        }
+    };
+    try {
+        run();
+    } catch (const Exit& exit) {
+        outcome.status = exit.code;
+        outcome.errors << exit.message;
+        outcome.result = exit.result.isEmpty() ? ResultText::plain(exit.message) : exit.result;
+    } catch (const LineLost& lost) {
+        outcome.status = kNoAnswer;
+        outcome.errors << QString::fromUtf8(lost.what());
+        outcome.result = ResultText::of(Message::PortLost);
+    } catch (const AppError& error) {
+        outcome.status = kUsage;
+        outcome.errors << QString::fromUtf8(error.what());
+        outcome.result = ResultText::plain(outcome.errors.last());
+    }
+    if (session)
+        outcome.durationMs = session->elapsedMs();
+    return outcome;
+}
+
+// --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]: where
+// each chip's number goes, checked against the chip. Nothing without them.
+std::optional<SerialPlacement> serialPlacement(
+    const QCommandLineParser& parser, const QString& command, int chip)
+{
+    const bool file = parser.isSet(QStringLiteral("serial-file"));
+    const bool address = parser.isSet(QStringLiteral("serial-address"));
+    const bool bytes = parser.isSet(QStringLiteral("serial-bytes"));
+    const bool order = parser.isSet(QStringLiteral("serial-order"));
+    if (!file && !address && !bytes && !order)
+        return std::nullopt;
+    if (command != QLatin1String("program") && command != QLatin1String("auto"))
+        throw Exit { kUsage,
+            QStringLiteral("Serial numbers go into the chips being programmed: --serial-file and "
+                           "its options work with program and auto only.") };
+    if (!file || !address)
+        throw Exit { kUsage,
+            QStringLiteral("Serial numbers need both --serial-file FILE and --serial-address "
+                           "ADDR.") };
+
+    SerialPlacement placement;
+    // In hex, as the hex view shows addresses; 0x in front is allowed.
+    const QString addressText = parser.value(QStringLiteral("serial-address"));
+    QString digits = addressText;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    bool ok = !digits.isEmpty() && digits.size() <= 7
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+               const char16_t u = c.unicode();
+               return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+           });
+    placement.address = ok ? digits.toInt(&ok, 16) : 0;
+    if (!ok)
+        throw Exit { kUsage,
+            QStringLiteral("Unknown --serial-address \"%1\": give the address in hex, as the hex "
+                           "view shows it (07F0 or 0x7F0).")
+                .arg(addressText) };
+    if (bytes) {
+        const QString text = parser.value(QStringLiteral("serial-bytes"));
+        placement.bytes = QStringList { "1", "2", "3", "4" }.indexOf(text) + 1;
+        if (placement.bytes == 0)
+            throw Exit { kUsage,
+                QStringLiteral("Unknown --serial-bytes \"%1\": use 1, 2, 3 or 4.").arg(text) };
+    }
+    if (order) {
+        const QString text = parser.value(QStringLiteral("serial-order"));
+        if (text == QLatin1String("little"))
+            placement.order = ByteOrder::Little;
+        else if (text == QLatin1String("big"))
+            placement.order = ByteOrder::Big;
+        else
+            throw Exit { kUsage,
+                QStringLiteral("Unknown --serial-order \"%1\": use little or big.").arg(text) };
+    }
+    if (const QString why = placement.check(*chipAt(chip)); !why.isEmpty())
+        throw Exit { kUsage, why };
+    return placement;
+}
+
+// read FILE: each port's own file, {port} filled in with the port's name. With several ports
+// the name must hold {port}, and the names it gives must differ.
+void setReadTargets(const QString& file, std::vector<PortTarget>& ports)
+{
+    if (ports.size() > 1 && !hasPortPlaceholder(file))
+        throw Exit { kUsage,
+            QStringLiteral("With several ports, read needs {port} in the file name (read "
+                           "chip-{port}.bin), so that each port saves its own file.") };
+    for (PortTarget& port : ports)
+        port.readTarget = expandPortTemplate(file, port.label);
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = i + 1; j < ports.size(); ++j)
+            if (ports[i].readTarget == ports[j].readTarget)
+                throw Exit { kUsage,
+                    QStringLiteral("--port %1 and --port %2 would both save to \"%3\" ({port} is "
+                                   "the last part of a port's name, made fit for a file name).")
+                        .arg(ports[i].label, ports[j].label,
+                            NativePath::fromArgument(ports[i].readTarget).shown()) };
+    for (const PortTarget& port : ports)
+        checkSaveTarget(port.readTarget);
+}
+
+// One number for each port, before any chip is touched. When one cannot be had, the numbers
+// taken go back (the newest first, so the next new number goes back down) and the command
+// stops.
+void takeSerialNumbers(
+    SerialNumberFile& file, const SerialPlacement& placement, std::vector<PortTarget>& ports)
+{
+    std::vector<SerialNumber> taken;
+    for (PortTarget& port : ports) {
+        const SerialNumberFile::Taken number = file.take(placement.largest());
+        if (!number.ok()) {
+            QString message = number.error;
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+                if (const QString why = file.giveBack(*it); !why.isEmpty())
+                    message += QLatin1Char(' ') + why;
+            throw Exit { kUsage, message };
+        }
+        taken.push_back(number.number);
+        port.serialNumber = number.number;
+    }
+}
+
+// After the chip: its number goes back unless the command succeeded, and the log gets the
+// port's line. Either failing is told with the chip's own result and makes the status at
+// least 2.
+void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
+{
+    const int chipStatus = outcome.status;
+    auto failed = [&outcome](const QString& why) {
+        outcome.errors << why;
+        outcome.status = std::max(outcome.status, int(kUsage));
+    };
+    if (port.serialNumber && chipStatus != kSuccess)
+        if (const QString why = job.serialFile->giveBack(*port.serialNumber); !why.isEmpty())
+            failed(why);
+    if (!job.log)
+        return;
+    LogRecord record;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.host = job.host;
+    record.port = port.label;
+    record.device = port.device;
+    record.chip = QString::fromLatin1(chipAt(job.chip)->name);
+    record.command = job.command;
+    record.imageFile = job.command == QLatin1String("read")
+        ? NativePath::fromArgument(port.readTarget).shown()
+        : job.imageFile;
+    record.fileChecksum = outcome.fileChecksum;
+    record.programmedChecksum = outcome.programmedChecksum;
+    record.programmedSha256 = outcome.programmedSha256;
+    record.steps = outcome.steps;
+    record.result = outcome.result.in(kLanguageEnglish);
+    record.exitStatus = chipStatus;
+    record.durationMs = outcome.durationMs;
+    record.bytesReadBack = outcome.bytesReadBack;
+    record.serialNumber = port.serialNumber;
+    if (const QString why = job.log->append(record); !why.isEmpty())
+        failed(why);
+}
+
+// Several ports: each port's lines, marked with its name, in the order the ports were given
+// (but the result, which its summary line tells); then one line per port with its result and
+// time. Returns the highest status of any port.
+int reportPorts(const std::vector<PortTarget>& ports, const std::vector<PortOutcome>& outcomes)
+{
+    int status = kSuccess;
+    std::optional<QString> outputFailed;
+    auto out = [&outputFailed](const QString& line) {
+        if (outputFailed)
+            return;
+        try {
+            printOut(line);
+        } catch (const Exit& exit) {
+            outputFailed = exit.message;
+        }
+    };
+    int labelWidth = 0;
+    int resultWidth = 0;
+    QStringList results;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const QString& label = ports[i].label;
+        const PortOutcome& outcome = outcomes[i];
+        for (qsizetype k = 0; k < outcome.out.size(); ++k)
+            if (k != outcome.resultLine)
+                out(label + QStringLiteral(": ") + outcome.out[k]);
+        for (const QString& warning : outcome.warnings)
+            std::fprintf(
+                stderr, "%s: %s\n", label.toUtf8().constData(), warning.toUtf8().constData());
+        for (const QString& error : outcome.errors)
+            std::fprintf(stderr, "at89c2051-cli: %s: %s\n", label.toUtf8().constData(),
+                error.toUtf8().constData());
+        status = std::max(status, outcome.status);
+        results << outcome.result.in(languageIndex());
+        labelWidth = std::max(labelWidth, int(label.size()));
+        resultWidth = std::max(resultWidth, int(results.last().size()));
+    }
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        out(ports[i].label.leftJustified(labelWidth) + QStringLiteral("  ")
+            + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
+            + durationText(outcomes[i].durationMs));
+    if (outputFailed) {
+        std::fprintf(stderr, "at89c2051-cli: %s\n", outputFailed->toUtf8().constData());
+        status = std::max(status, int(kUsage));
+    }
+    return status;
 }
 
 int runCommand(const QCommandLineParser& parser, const QStringList& args,
@@ -471,6 +1123,11 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         return kSuccess;
     }
 
+    if (command == QLatin1String("ports")) {
+        needArgs(0, "ports");
+        return listPorts(settingsStore);
+    }
+
     static const QStringList known { "identify", "erase", "blank-check", "program", "read",
         "verify", "lock", "auto" };
     if (!known.contains(command))
@@ -488,123 +1145,106 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] lock 1|2|all") };
     } else
         needArgs(1, qPrintable(command + QStringLiteral(" FILE")));
+    if (parser.isSet(QStringLiteral("format")) && command != QLatin1String("read"))
+        throw Exit { kUsage, QStringLiteral("--format is for read only.") };
+    const ImageKind readFormat
+        = command == QLatin1String("read") ? saveFormat(parser, args[1]) : ImageKind::Raw;
 
-    const Settings settings = resolveSettings(parser, settingsStore);
+    Settings settings = resolveSettings(parser, settingsStore);
+    std::vector<PortTarget>& ports = settings.ports;
 #ifdef Q_OS_WIN
     const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
 #else
     const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
 #endif
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
-    Session session(settings, showBar, switches);
+
+    Job job;
+    job.command = command;
+    job.args = args;
+    job.chip = settings.chip;
+    job.noErase = parser.isSet(QStringLiteral("no-erase"));
+    job.noBlankCheck = parser.isSet(QStringLiteral("no-blank-check"));
+    job.noVerify = parser.isSet(QStringLiteral("no-verify"));
+    job.noLock = parser.isSet(QStringLiteral("no-lock"));
+    job.switches = switches;
+    job.readFormat = readFormat;
+    job.serial = serialPlacement(parser, command, settings.chip);
 
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command == QLatin1String("program") || command == QLatin1String("verify")
-        || command == QLatin1String("auto"))
-        loadFile(args[1], session.image(),
+        || command == QLatin1String("auto")) {
+        loadFile(args[1], job.image,
             command != QLatin1String("verify") && !parser.isSet(QStringLiteral("accept-damaged")));
-    else if (command == QLatin1String("read"))
-        checkSaveTarget(args[1]);
+        job.imageFile = NativePath::fromArgument(args[1]).shown();
+    } else if (command == QLatin1String("read"))
+        setReadTargets(args[1], ports);
 
-    session.connect();
-    Programmer& link = session.link();
-    TerminalUi& ui = session.ui();
+    // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
+    // be had, stops the command before any chip is touched.
+    std::unique_ptr<ProductionLog> log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        QString why;
+        log = ProductionLog::open(
+            NativePath::fromArgument(parser.value(QStringLiteral("log"))), &why);
+        if (!log)
+            throw Exit { kUsage, why };
+        job.log = log.get();
+        job.host = QSysInfo::machineHostName();
+    }
+    std::optional<SerialNumberFile> serialFile;
+    if (job.serial) {
+        serialFile.emplace(NativePath::fromArgument(parser.value(QStringLiteral("serial-file"))));
+        job.serialFile = &*serialFile;
+        takeSerialNumbers(*serialFile, *job.serial, ports);
+    }
+    job.catchInterrupts = ports.size() > 1 || job.log || job.serialFile;
 
-    if (command == QLatin1String("identify")) {
-        ui.endBar();
-        printOut(QStringLiteral("Programmer present on %1").arg(settings.device));
-        return kSuccess;
-    }
-    if (command == QLatin1String("erase")) {
-        ui.step(QStringLiteral("Erase"));
-        link.eraseChip();
-        ui.endBar();
-        printOut(msg(Message::EraseSuccess));
-        return kSuccess;
-    }
-    if (command == QLatin1String("blank-check")) {
-        ui.step(QStringLiteral("Check blank"));
-        const bool blank = link.checkBlankChip();
-        ui.endBar();
-        return reportResult(blank, Message::CheckBlankOk, Message::CheckBlankFailed);
-    }
-    if (command == QLatin1String("program")) {
-        session.program();
-        ui.endBar();
-        printOut(msg(Message::ProgrammingSuccess));
-        return kSuccess;
-    }
-    if (command == QLatin1String("read")) {
-        ui.step(QStringLiteral("Read"));
-        fillImage(session.image(), 0x00);
-        link.readChip(session.image().data());
-        ui.endBar();
-        session.requirePresent();
-        // A short read-back is not the chip: nothing is saved.
-        if (link.transferCount() < link.expectedCount())
-            throw Exit { kFailed, shortReadBack(link) };
-        saveFile(args[1], session.image());
-        const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
-        printOut(msg(Message::StopAddress) + QLatin1Char(' ')
-            + QString::fromLatin1(hexWordDigits(last)));
-        printOut(msg(Message::CheckSum) + QLatin1Char(' ')
-            + QString::fromLatin1(hexWordDigits(imageChecksum(session.image()))));
-        printOut(msg(Message::ReadSuccess));
-        return kSuccess;
-    }
-    if (command == QLatin1String("verify")) {
-        requireChip(session.chip());
-        ui.step(QStringLiteral("Verify"));
-        const bool same = link.verifyChip();
-        ui.endBar();
-        session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
+    if (ports.size() == 1) {
+        TerminalUi ui(showBar);
+        PortOutcome outcome;
+        {
+            std::optional<InterruptScope> interrupts;
+            if (job.catchInterrupts)
+                interrupts.emplace();
+            outcome = runPort(job, ports[0], ui);
+            finishPort(job, ports[0], outcome);
         }
-        return reportResult(same, Message::VerifySuccess, Message::VerifyFailed);
-    }
-    if (command == QLatin1String("lock")) {
-        ui.step(QStringLiteral("Lock bits"));
-        writeLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
-        ui.endBar();
-        printOut(msg(Message::WriteLockBitSuccess));
-        return kSuccess;
+        int status = outcome.status;
+        try {
+            for (const QString& line : outcome.out)
+                printOut(line);
+        } catch (const Exit& exit) {
+            outcome.errors << exit.message;
+            status = std::max(status, exit.code);
+        }
+        for (const QString& error : outcome.errors)
+            std::fprintf(stderr, "at89c2051-cli: %s\n", error.toUtf8().constData());
+        return status;
     }
 
-    // auto
-    AutoSteps steps;
-    steps.erase = !parser.isSet(QStringLiteral("no-erase"));
-    steps.checkBlank = !parser.isSet(QStringLiteral("no-blank-check"));
-    steps.programming = true;
-    ui.step(QStringLiteral("Auto"));
-    AutoSequence sequence(session.run());
-    switch (sequence.start(steps, session.chip())) {
-    case AutoStart::CheckBlankFailed:
-        ui.endBar();
-        printOut(msg(Message::CheckBlankFailed));
-        return kFailed;
-    case AutoStart::NoProgrammer:
-        session.requirePresent();
-        break;
-    case AutoStart::NoProgramming:
-    case AutoStart::Programming:
-        break;
+    QStringList labels;
+    for (const PortTarget& port : ports)
+        labels << port.label;
+    PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
+    std::vector<PortOutcome> outcomes(ports.size());
+    {
+        InterruptScope interrupts;
+        runOnThreads(
+            int(ports.size()),
+            [&](int i) {
+                const auto at = std::size_t(i);
+                BoardUi ui(board, i);
+                board.setStep(i, QStringLiteral("Starting"));
+                PortOutcome outcome = runPort(job, ports[at], ui);
+                outcome.warnings = ui.takeWarnings();
+                finishPort(job, ports[at], outcome);
+                board.setDone(i, outcome.result.in(languageIndex()), outcome.durationMs);
+                outcomes[at] = std::move(outcome);
+            },
+            [&] { board.draw(); });
     }
-    session.runTicks();
-    ui.step(QStringLiteral("Verify"));
-    const Message result = sequence.finish(
-        !parser.isSet(QStringLiteral("no-verify")), !parser.isSet(QStringLiteral("no-lock")));
-    ui.endBar();
-    if (result == Message::VerifyFailed) {
-        session.requirePresent();
-        if (link.transferCount() < link.expectedCount()) {
-            printOut(msg(Message::VerifyShort).arg(link.transferCount()).arg(link.expectedCount()));
-            return kFailed;
-        }
-    }
-    printOut(msg(result));
-    return result == Message::AutoProgrammingSuccess ? kSuccess : kFailed;
+    return reportPorts(ports, outcomes);
 }
 
 } // namespace
@@ -622,25 +1262,34 @@ int runCli(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
         "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  ports             list COM1..COM18 with the device each opens, and the serial\n"
+        "                    devices found\n"
         "  identify          reset and identify the programmer\n"
         "  erase             erase the chip\n"
         "  blank-check       check that the chip is blank\n"
         "  program FILE      program the chip with FILE\n"
-        "  read FILE         read the chip and save its 4096-byte image to FILE\n"
-        "  verify FILE       compare the chip with FILE\n"
+        "  read FILE         read the chip and save it to FILE: its 4096-byte image, or\n"
+        "                    Intel HEX covering the chip for .hex and .ihx (see --format)\n"
+        "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
+        "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
+        "Several --port options run the command on all the ports at once (read then needs\n"
+        "{port} in FILE); at the end one line per port says its result and time.\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
         "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
-        "not answer or its line stopped working, 130 a programming run stopped by Ctrl-C."));
+        "not answer or its line stopped working, 130 a programming run stopped by Ctrl-C.\n"
+        "With several ports: 0 when every port succeeded, else the highest status of any port."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
         QStringLiteral("COMMAND [ARGS]"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("port"),
         QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
-                       "such as /dev/ttyUSB0, or sim for the simulated programmer. Default: the "
-                       "port the program last used."),
+                       "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
+                       "programmer: any name that ports shows. Default: the port the program "
+                       "last used. Up to 16 times for several ports at once; "
+                       "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
         QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("chip"),
         QStringLiteral(
@@ -652,12 +1301,34 @@ int runCli(
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("format"),
+        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+                       "the file's name."),
+        QStringLiteral("bin|hex") });
     parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
     parser.addOption(
         { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
     parser.addOption({ QStringLiteral("no-verify"), QStringLiteral("auto: do not verify.") });
     parser.addOption(
         { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
+    parser.addOption({ QStringLiteral("log"),
+        QStringLiteral("Append one CSV line per port and chip command to FILE (made, with a "
+                       "header line, when it is new)."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-file"),
+        QStringLiteral("program, auto: take each chip's serial number from FILE (one number a "
+                       "line, the first the next new one); a chip that does not succeed gives "
+                       "its number back."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-address"),
+        QStringLiteral("Where the serial number goes in the image, in hex (07F0)."),
+        QStringLiteral("ADDR") });
+    parser.addOption({ QStringLiteral("serial-bytes"),
+        QStringLiteral("The serial number's size: 1, 2 (default), 3 or 4 bytes."),
+        QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("serial-order"),
+        QStringLiteral("little (default: least significant byte first) or big."),
+        QStringLiteral("ORDER") });
 
     auto fail = [](int code, const QString& message) {
         std::fprintf(stderr, "at89c2051-cli: %s\n", message.toUtf8().constData());

@@ -15,6 +15,8 @@ struct CliTestSwitches {
     std::int64_t dropLineAfter = -1;
     // The box's read-back stops after this many bytes (Faults::readBackLimit).
     int readBackLimit = -1;
+    // The faults above act on this box alone (2 for sim:2); 0 for every box.
+    int faultyBox = 0;
 };
 
 // Runs the command-line tool on its arguments (program name first), as commandLineArguments

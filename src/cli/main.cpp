@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     const int readBackLimit = qEnvironmentVariableIntValue("AT89_SIMULATE_READ_BACK_LIMIT", &given);
     if (given)
         switches.readBackLimit = readBackLimit;
+    switches.faultyBox = qEnvironmentVariableIntValue("AT89_SIMULATE_FAULTY_BOX");
 
     // The program's own settings: the last port and chip, and the port map.
     const SettingsStore settings(programSettingsPlaces);

@@ -34,15 +34,21 @@ QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int&
     return dialog.selectedFiles().constFirst();
 }
 
-QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter)
+QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter, int& filterIndex)
 {
+    const QStringList filters = nameFilters(filter);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(nameFilters(filter));
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setDefaultSuffix(QString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        filterIndex = chosen + 1;
     return dialog.selectedFiles().constFirst();
 }

@@ -17,8 +17,9 @@ public:
     // The chosen path, or an empty text when the user cancels. The index is what the dialog
     // leaves: the pair the user last had selected.
     virtual QString openFile(QWidget* parent, const QString& filter, int& filterIndex) = 0;
-    // Asks before an existing file is replaced; adds no extension to the typed name.
-    virtual QString saveFile(QWidget* parent, const QString& filter) = 0;
+    // Asks before an existing file is replaced; adds no extension to the typed name. The dialog
+    // opens with the filter index's pair chosen and leaves in it the pair the user saved with.
+    virtual QString saveFile(QWidget* parent, const QString& filter, int& filterIndex) = 0;
 };
 
 // The pairs of a '|' filter as name filters of a Qt file dialog ("*.bin;*.tsk (*.bin *.tsk)").
@@ -28,5 +29,5 @@ QStringList nameFilters(const QString& filter);
 class SystemFileDialogs : public FileDialogs {
 public:
     QString openFile(QWidget* parent, const QString& filter, int& filterIndex) override;
-    QString saveFile(QWidget* parent, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& filter, int& filterIndex) override;
 };

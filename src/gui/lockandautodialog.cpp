@@ -105,7 +105,7 @@ void LockAndAutoDialog::runWriteLockBits()
         m_ui->resultLabel->hide(); // an earlier success of this opening must not stand for this run
         throw;
     }
-    m_ui->resultLabel->setText(messageText(Message::WriteLockBitSuccess));
+    setResultText(messageText(Message::WriteLockBitSuccess));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }
@@ -118,7 +118,7 @@ void LockAndAutoDialog::startAutoSequence()
     if (steps.programming)
         requireChip(m_host.selectedChip());
     m_ui->runButton->setEnabled(false);
-    m_ui->resultLabel->setText(QString());
+    setResultText(QString());
     AutoStart started = AutoStart::NoProgramming;
     try {
         started = sequence().start(steps, m_host.selectedChip());
@@ -128,7 +128,7 @@ void LockAndAutoDialog::startAutoSequence()
     }
     switch (started) {
     case AutoStart::CheckBlankFailed:
-        m_ui->resultLabel->setText(messageText(Message::CheckBlankFailed));
+        setResultText(messageText(Message::CheckBlankFailed));
         m_ui->resultLabel->show();
         m_ui->runButton->setEnabled(true);
         break;
@@ -145,13 +145,19 @@ void LockAndAutoDialog::finishAutoSequence()
 {
     m_ui->resultLabel->show();
     Message result = Message::AutoProgrammingSuccess;
+    std::vector<std::uint8_t> readBack;
     try {
-        result = sequence().finish(verifyChecked(), lockAllChecked());
+        result = sequence().finish(verifyChecked(), lockAllChecked(), &readBack);
     } catch (const LineLost&) {
         autoSequenceStopped();
         throw;
     }
-    m_ui->resultLabel->setText(messageText(result));
+    if (result == Message::VerifyFailed)
+        setResultText(messageText(result),
+            verifyFailureToolTip(
+                m_host.programmer(), m_host.image(), readBack, m_host.selectedChip()));
+    else
+        setResultText(messageText(result));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }

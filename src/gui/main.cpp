@@ -73,6 +73,7 @@ int main(int argc, char** argv)
         services.clock = std::make_shared<RealClock>();
         services.settings = std::make_shared<SettingsStore>(programSettingsPlaces);
         services.lines = portLines(services.clock, services.settings, simulate);
+        services.simulateAll = simulate;
         services.fileDialogs = std::make_shared<SystemFileDialogs>();
         services.messages = app.messages();
         services.ticks = std::make_shared<TimerTicks>();

@@ -9,6 +9,10 @@
 #include "lockandautodialog.h"
 #include "operationdialog.h"
 #include "operations/pacedrun.h"
+#include "portmapdialog.h"
+#include "ports/portmap.h"
+#include "ports/serialdevices.h"
+#include "production/intelhexwriter.h"
 #include "progress.h"
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
@@ -101,6 +105,13 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(m_ui->actionExit, &QAction::triggered, this, &MainWindow::close);
     connect(m_ui->actionAbout, &QAction::triggered, this,
         handlerSlot(m_messages, this, &MainWindow::showAbout));
+#ifdef Q_OS_WIN
+    // COMn are the system's own names there: nothing to map.
+    m_ui->menuFile->removeAction(m_ui->actionPortMap);
+#else
+    connect(m_ui->actionPortMap, &QAction::triggered, this,
+        handlerSlot(m_messages, this, &MainWindow::showPortMap));
+#endif
     connect(m_ui->actionEnglish, &QAction::triggered, this,
         [this] { runHandler(m_messages, [this] { setLanguage(kLanguageEnglish); }); });
     connect(m_ui->actionChinese, &QAction::triggered, this,
@@ -164,6 +175,7 @@ void MainWindow::startUp()
     m_ui->hexView->setFont(viewFont);
     loadSettings();
     programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    showPortDevice();
     refreshCaptions();
     fillImage(m_image, 0x00);
     showHexView();
@@ -334,6 +346,7 @@ void MainWindow::onPortChanged()
     m_shownSaveFailure.clear();
     programmer().closePort();
     programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    showPortDevice();
     saveSettings();
     programmer().identify();
     programmer().warnIfNoResponse();
@@ -352,6 +365,77 @@ void MainWindow::setProgressMaximum(int maximum)
 void MainWindow::showPortStatus(Message message)
 {
     m_ui->portStatusLabel->setText(messageText(message));
+    // Every open starts afresh; the reason of a failed one follows in showOpenFailure.
+    if (message == Message::PortConnected || message == Message::PortCannotOpen) {
+        m_openFailure.reset();
+        showPortProblem();
+    }
+}
+
+void MainWindow::showOpenFailure(const PortOpenFailure& failure)
+{
+    if (failure.device.isEmpty())
+        return; // no port selected: nothing was there to open
+    m_openFailure
+        = factsOfOpenFailure(*m_services.portFacts, failure.device, failure.error, failure.reason);
+    showPortProblem();
+}
+
+std::optional<PortDiagnosis> MainWindow::portProblem() const
+{
+    if (!m_openFailure)
+        return std::nullopt;
+    return diagnosePort(*m_openFailure, languageIndex());
+}
+
+// The port status label's tooltip: why the port does not open, and the fix.
+void MainWindow::showPortProblem()
+{
+    QString tip;
+    if (const std::optional<PortDiagnosis> problem = portProblem()) {
+        tip = problem->reason;
+        if (!problem->fix.isEmpty())
+            tip += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(problem->fix);
+    }
+    m_ui->portStatusLabel->setToolTip(tip);
+}
+
+// The port list's tooltip names the device behind the selected port, and the node a stable name
+// leads to.
+void MainWindow::showPortDevice()
+{
+    const QString device = programmer().device();
+    QString tip;
+    if (isSimulatedDevice(device))
+        tip = messageText(Message::PortMapSimulated);
+    else if (!device.isEmpty()) {
+        // The file system tells where a link leads; the list of devices, which takes Qt some
+        // milliseconds to make, is asked only about a name the file system does not know.
+        QString shortName = shortDeviceName({}, device);
+        if (shortName.isEmpty() && !QFileInfo::exists(device))
+            shortName = shortDeviceName(m_services.serialDevices->devices(), device);
+        tip = shortName.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(device, shortName);
+    }
+    m_ui->portList->setToolTip(tip);
+}
+
+PortMapDialog& MainWindow::portMapDialog()
+{
+    if (!m_portMapDialog)
+        m_portMapDialog = std::make_unique<PortMapDialog>(*m_services.serialDevices,
+            *m_services.settings, m_messages, m_services.simulateAll, this);
+    return *m_portMapDialog;
+}
+
+void MainWindow::showPortMap()
+{
+    const int port = m_ui->portList->currentIndex() + 1;
+    PortMapDialog& dialog = portMapDialog();
+    if (!dialog.open(port, portProblem()))
+        return;
+    // Under --simulate every port stays on the simulated programmer: nothing to open anew.
+    if (!m_services.simulateAll && dialog.storedMap().entry(port) != dialog.map().entry(port))
+        onPortChanged();
 }
 
 void MainWindow::showNoResponseWarning()
@@ -371,6 +455,8 @@ void MainWindow::setLanguage(int language)
     m_ui->actionChinese->setChecked(language == kLanguageChinese);
     setLanguageIndex(language);
     refreshCaptions();
+    showPortDevice();
+    showPortProblem();
 }
 
 void MainWindow::saveSettingsOnHover()
@@ -393,10 +479,21 @@ void MainWindow::openHexImage()
 
 void MainWindow::saveImage()
 {
-    const QString path = m_services.fileDialogs->saveFile(this, QStringLiteral("*.bin|*.bin"));
+    // The raw image first and chosen at every opening; the format follows the filter the user
+    // saved with, whatever the name typed, which is kept exactly as typed.
+    int filterIndex = 1;
+    const QString path = m_services.fileDialogs->saveFile(
+        this, QStringLiteral("*.bin|*.bin|Intel HEX|*.hex"), filterIndex);
     if (path.isEmpty())
         return;
-    const QString reason = saveImageFile(path, m_image);
+    QString reason;
+    if (filterIndex == 2) {
+        // The selected chip's size; with none selected, the 4096 bytes the raw image holds.
+        const ChipInfo* chip = selectedChip();
+        const int size = chip ? chip->flashSize : int(kShownSize);
+        reason = saveIntelHexFile(NativePath::fromText(path), m_image, size);
+    } else
+        reason = saveImageFile(path, m_image);
     if (!reason.isEmpty())
         m_messages.showError(
             QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), reason));

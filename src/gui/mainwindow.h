@@ -6,6 +6,7 @@
 #include "link/protocol.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
+#include "ports/portdiagnosis.h"
 #include "services.h"
 #include "settings/options.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class MainWindow;
@@ -20,6 +22,7 @@ class MainWindow;
 class AboutDialog;
 class LockAndAutoDialog;
 class OperationDialog;
+class PortMapDialog;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
@@ -34,6 +37,8 @@ public:
     OperationDialog& operationDialog() { return *m_operationDialog; }
     LockAndAutoDialog& lockAndAutoDialog() { return *m_lockAndAutoDialog; }
     AboutDialog& aboutDialog() { return *m_aboutDialog; }
+    // The port map window, made when it is first wanted.
+    PortMapDialog& portMapDialog();
 
     ImageBuffer& image() override { return m_image; }
 
@@ -68,6 +73,9 @@ public:
     // The operation buttons: each opens the dialog of its operation.
     void openOperation(Operation operation);
     void showAbout();
+    // The port map window; when OK changed the selected port's entry, the port opens again as
+    // on a port change.
+    void showPortMap();
     void setLanguage(int language);
     void saveSettingsOnHover();
     void openBinaryImage();
@@ -84,6 +92,7 @@ public:
     void setProgress(int maximum, int position) override;
     void setProgressMaximum(int maximum) override;
     void showPortStatus(Message message) override;
+    void showOpenFailure(const PortOpenFailure& failure) override;
     void showNoResponseWarning() override;
     void refreshCaptions() override;
 
@@ -102,6 +111,9 @@ private:
     void loadImage(ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
+    void showPortDevice();
+    void showPortProblem();
+    std::optional<PortDiagnosis> portProblem() const;
     std::function<void()> operationSlot(Operation operation);
 
     Ui::MainWindow* m_ui;
@@ -118,6 +130,9 @@ private:
     std::unique_ptr<OperationDialog> m_operationDialog;
     std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
+    std::unique_ptr<PortMapDialog> m_portMapDialog;
+    // What the system said when the port last failed to open; told in the language in force.
+    std::optional<PortFacts> m_openFailure;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;

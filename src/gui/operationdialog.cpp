@@ -43,8 +43,7 @@ void OperationDialog::open(Operation operation)
     m_ui->cancelButton->setText(messageText(Message::Cancel));
     m_ui->descriptionLabel->setText(messageText(description));
     if (operation == Operation::Erase)
-        m_ui->resultLabel->setText(
-            messageText(Message::EraseSuccess)); // the erase returns nothing to judge
+        setResultText(messageText(Message::EraseSuccess)); // the erase returns nothing to judge
     m_ui->resultLabel->hide();
     m_operation = operation;
     exec();
@@ -89,7 +88,7 @@ void OperationDialog::perform(Operation operation)
         break;
     case Operation::CheckBlank:
         showBusy();
-        m_ui->resultLabel->setText(
+        setResultText(
             messageText(link.checkBlankChip() ? Message::CheckBlankOk : Message::CheckBlankFailed));
         showResult();
         break;
@@ -118,15 +117,21 @@ void OperationDialog::perform(Operation operation)
                     : messageText(Message::ReadShort).arg(received).arg(expected));
             break;
         }
-        m_ui->resultLabel->setText(messageText(Message::ReadSuccess));
+        setResultText(messageText(Message::ReadSuccess));
         showResult();
         break;
     }
     case Operation::Verify:
         // Not busy: RUN stays enabled and the previous result stays visible meanwhile.
         requireChip(m_host.selectedChip());
-        m_ui->resultLabel->setText(
-            messageText(link.verifyChip() ? Message::VerifySuccess : Message::VerifyFailed));
+        {
+            std::vector<std::uint8_t> readBack;
+            if (link.verifyChip(&readBack))
+                setResultText(messageText(Message::VerifySuccess));
+            else
+                setResultText(messageText(Message::VerifyFailed),
+                    verifyFailureToolTip(link, m_host.image(), readBack, m_host.selectedChip()));
+        }
         showResult();
         break;
     default:
@@ -136,14 +141,14 @@ void OperationDialog::perform(Operation operation)
 
 void OperationDialog::showProgrammingFinished()
 {
-    m_ui->resultLabel->setText(messageText(Message::ProgrammingSuccess));
+    setResultText(messageText(Message::ProgrammingSuccess));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }
 
 void OperationDialog::showProgrammingFailed()
 {
-    m_ui->resultLabel->setText(messageText(Message::ProgrammingFailed));
+    setResultText(messageText(Message::ProgrammingFailed));
     m_ui->resultLabel->show();
     m_ui->runButton->setEnabled(true);
 }

@@ -1,7 +1,10 @@
 #include "rundialog.h"
 
+#include "i18n/messages.h"
+#include "link/protocol.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
+#include "production/verifyreport.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +20,7 @@ void RunDialog::setUpControls(
 {
     setFixedSize(size);
     setModal(true);
+    m_resultLabel = result;
     for (QLabel* label : { description, result }) {
         QFont font = label->font();
         font.setFamily(QStringLiteral("MS Sans Serif"));
@@ -65,4 +69,24 @@ void RunDialog::done(int result)
     // (the settings cannot be written, say); the error is shown.
     runHandler(m_host.messages(), [this] { onClose(); });
     QDialog::done(result);
+}
+
+void RunDialog::setResultText(const QString& text, const QString& toolTip)
+{
+    m_resultLabel->setText(text);
+    m_resultLabel->setToolTip(toolTip);
+}
+
+QString RunDialog::verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,
+    const std::vector<std::uint8_t>& readBack, const ChipInfo* chip)
+{
+    if (readBack.empty() || !chip)
+        return {};
+    const auto received = programmer.transferCount();
+    const VerifyReport report = compareReadBack(image, readBack, int(received), chip->flashSize);
+    QString text = report.summary(languageIndex());
+    if (received < std::uint32_t(chip->flashSize))
+        text.prepend(messageText(Message::VerifyShort).arg(received).arg(chip->flashSize)
+            + QLatin1Char('\n'));
+    return text;
 }

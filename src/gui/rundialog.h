@@ -1,8 +1,15 @@
 #pragma once
 
+#include "image/chips.h"
+#include "image/imagebuffer.h"
+
 #include <QDialog>
 
+#include <cstdint>
+#include <vector>
+
 class OperationHost;
+class Programmer;
 class QLabel;
 class QPushButton;
 
@@ -32,5 +39,17 @@ protected:
     void setUpControls(
         QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
 
+    // The result label's text and its tooltip, which only a failed verify's report fills: no
+    // result carries the tooltip of an earlier one.
+    void setResultText(const QString& text, const QString& toolTip = QString());
+    // The report of a verify that failed after reading the chip: how few bytes came back when
+    // the read-back was short, then how many bytes differ and the first of them. Empty when
+    // nothing was read back (no programmer) or no chip is selected.
+    static QString verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,
+        const std::vector<std::uint8_t>& readBack, const ChipInfo* chip);
+
     OperationHost& m_host;
+
+private:
+    QLabel* m_resultLabel = nullptr;
 };

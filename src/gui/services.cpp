@@ -2,6 +2,7 @@
 
 #include "link/portmap.h"
 #include "link/qserialline.h"
+#include "ports/portmap.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
@@ -15,7 +16,7 @@ SerialLineFactory portLines(
         // A settings file that may not be read maps nothing: the port opens its default device.
         const auto store = settings->open();
         const QString device = portDevice(portName, store.get());
-        if (device.compare(QLatin1String(kSimulatedDevice), Qt::CaseInsensitive) == 0)
+        if (isSimulatedDevice(device))
             return std::make_unique<SimulatedLine>(box, clock);
         return std::make_unique<QSerialLine>(device);
     };

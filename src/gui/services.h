@@ -2,6 +2,8 @@
 
 #include "link/clock.h"
 #include "link/serialline.h"
+#include "ports/portdiagnosis.h"
+#include "ports/serialdevices.h"
 
 #include <memory>
 
@@ -13,14 +15,20 @@ class TickSource;
 // What the windows work with, made where the program starts (or by a test) and handed to the
 // main window, which lends each dialog its part: the serial lines behind the port names, the
 // clock that paces the commands, the settings store, the open and save dialogs, the message
-// boxes and the ticks of a programming run.
+// boxes, the ticks of a programming run, and where the serial devices and the facts about a port
+// that does not open come from (the system's, unless a test says otherwise).
 struct Services {
     SerialLineFactory lines;
+    // True when every port leads to the simulated programmer for this run (--simulate).
+    bool simulateAll = false;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<MessagePresenter> messages;
     std::shared_ptr<TickSource> ticks;
+    std::shared_ptr<const SerialDeviceSource> serialDevices
+        = std::make_shared<SystemSerialDevices>();
+    std::shared_ptr<const PortFactsSource> portFacts = std::make_shared<SystemPortFacts>();
 };
 
 // The program's lines: each port name opens the device the settings map it to (or the simulated

@@ -53,6 +53,87 @@ constexpr Entry kTable[kMessageCount] = {
     /* 36 */ { "Read %1 of %2 bytes", "共 %2 位元組, 只讀到 %1 位元組" },
     /* 37 */ { "No byte of the chip's %1 bytes arrived", "晶片的 %1 位元組一個也沒有收到" },
     /* 38 */ { "Verify Failed: %1 of %2 bytes came back", "檢驗 失敗: %2 位元組只傳回 %1 位元組" },
+    // What a verify found: %1 the bytes compared; the address of the one that differs; the
+    // count that differ, %2 the address of the first.
+    /* 39 */ { "All %1 bytes match.", "全部 %1 位元組相同。" },
+    /* 40 */ { "1 byte differs, at %1.", "1 位元組不同, 位於 %1。" },
+    /* 41 */ { "%1 bytes differ, the first at %2.", "%1 位元組不同, 第一個位於 %2。" },
+    // %1 the device as the user named it.
+    /* 42 */ { "Busy: another program holds %1", "忙碌中: 另一個程式正在使用 %1" },
+    /* 43 */ { "close that program, or pick another port", "請關閉該程式, 或選擇其他通訊埠" },
+    // %1 the device, %2 the process id, %3 the lock file.
+    /* 44 */
+    { "Busy: process %2 holds %1 (lock file %3)", "忙碌中: 行程 %2 正在使用 %1 (鎖定檔 %3)" },
+    // %1 the process id.
+    /* 45 */ { "end process %1, or pick another port", "請結束行程 %1, 或選擇其他通訊埠" },
+    // %1 the device, %2 the program, %3 its process id, %4 the lock file.
+    /* 46 */
+    { "Busy: %2 (process %3) holds %1 (lock file %4)",
+        "忙碌中: %2 (行程 %3) 正在使用 %1 (鎖定檔 %4)" },
+    // %1 the program, %2 its process id.
+    /* 47 */
+    { "close %1 (process %2), or pick another port", "請關閉 %1 (行程 %2), 或選擇其他通訊埠" },
+    // %1 the device, %2 its owner, %3 its group, %4 its mode (0600).
+    /* 48 */
+    { "Permission denied: %1 belongs to %2:%3 with mode %4, so no group of users may open it",
+        "權限不足: %1 屬於 %2:%3, 權限為 %4, 沒有任何使用者群組可以開啟它" },
+    // %1 the group for serial devices, %2 the rules line.
+    /* 49 */
+    { "have udev give it to the group %1: put this line in /etc/udev/rules.d/99-serial.rules: "
+      "%2, then run sudo udevadm control --reload-rules && sudo udevadm trigger",
+        "請讓 udev 把它交給群組 %1: 在 /etc/udev/rules.d/99-serial.rules 中寫入這一行: %2, "
+        "然後執行 sudo udevadm control --reload-rules && sudo udevadm trigger" },
+    // Two fixes that are both needed.
+    /* 50 */ { "%1; and %2", "%1; 並且%2" },
+    // %1 the device node, %2 its group.
+    /* 51 */
+    { "Permission denied: you are in the group %2, which owns %1, but this login started before "
+      "you were added",
+        "權限不足: 您已在擁有 %1 的群組 %2 中, 但這次登入是在加入之前開始的" },
+    // %1 the group.
+    /* 52 */
+    { "log out and in again (or restart the computer), so that your login has the group %1",
+        "請登出後再登入 (或重新開機), 讓這次登入取得群組 %1" },
+    // %1 the device, %2 its group.
+    /* 53 */
+    { "Permission denied: %1 belongs to the group %2, and you are not in it",
+        "權限不足: %1 屬於群組 %2, 而您不在該群組中" },
+    // %1 the group, %2 the device node.
+    /* 54 */
+    { "add your user to the group %1, which owns %2: sudo usermod -aG %1 $USER, then log in again",
+        "請將您的使用者加入擁有 %2 的群組 %1: sudo usermod -aG %1 $USER, 然後重新登入" },
+    /* 55 */ { "No such device: %1", "找不到裝置: %1" },
+    // %1 the device, %2 the system's reason.
+    /* 56 */ { "No such device: %1 (%2)", "找不到裝置: %1 (%2)" },
+    /* 57 */
+    { "plug the adapter in, or map the port to a device that is there",
+        "請插上轉接器, 或將通訊埠對應到存在的裝置" },
+    /* 58 */ { "Not a serial device: %1", "不是序列埠裝置: %1" },
+    /* 59 */ { "map the port to a serial device", "請將通訊埠對應到序列埠裝置" },
+    /* 60 */ { "cannot be opened", "無法開啟" },
+    // %1 the port name, %2 the reason.
+    /* 61 */ { "%1 does not open: %2", "%1 無法開啟: %2" },
+    // %1 the fix.
+    /* 62 */ { "To fix it: %1", "解決方法: %1" },
+    /* 63 */ { "Port Map", "通訊埠對應" },
+    /* 64 */ { "Port", "通訊埠" },
+    /* 65 */ { "Device", "裝置" },
+    /* 66 */ { "Description", "說明" },
+    // %1 the device a port without an entry opens.
+    /* 67 */ { "Default (%1)", "預設 (%1)" },
+    /* 68 */ { "Simulated programmer (sim)", "模擬燒錄器 (sim)" },
+    /* 69 */ { "Other device path", "其他裝置路徑" },
+    /* 70 */ { "not found", "找不到" },
+    /* 71 */ { "No serial devices found", "找不到序列埠裝置" },
+    // %1 the port name.
+    /* 72 */ { "Device for %1:", "%1 的裝置:" },
+    /* 73 */ { "Device path:", "裝置路徑:" },
+    /* 74 */
+    { "This run uses the simulated programmer on every port (--simulate). The map is saved all "
+      "the same and is used when the program runs without --simulate.",
+        "本次執行的每個通訊埠都使用模擬燒錄器 (--simulate)。對應仍會儲存, 在不使用 --simulate "
+        "執行程式時生效。" },
+    /* 75 */ { "OK", "確定" },
 };
 
 int g_language = kLanguageEnglish;

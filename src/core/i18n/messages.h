@@ -43,10 +43,49 @@ enum class Message {
     ReadShort = 36,
     ReadNothing = 37,
     VerifyShort = 38,
+    VerifyAllMatch = 39,
+    VerifyOneDiffers = 40,
+    VerifyDiffer = 41,
+    // Why a port does not open, and what fixes it. %1 is the device, unless said otherwise.
+    PortBusy = 42,
+    PortBusyFix = 43,
+    PortBusyProcess = 44,
+    PortBusyProcessFix = 45,
+    PortBusyProgram = 46,
+    PortBusyProgramFix = 47,
+    PortNoGroupAccess = 48,
+    PortUdevRuleFix = 49,
+    PortFixAnd = 50,
+    PortLoginAgain = 51,
+    PortLoginAgainFix = 52,
+    PortNotInGroup = 53,
+    PortUsermodFix = 54,
+    PortNoDevice = 55,
+    PortNoDeviceWhy = 56,
+    PortNoDeviceFix = 57,
+    PortNotSerial = 58,
+    PortNotSerialFix = 59,
+    PortCannotBeOpened = 60,
+    PortDoesNotOpen = 61,
+    PortFixLine = 62,
+    // The port map window.
+    PortMapTitle = 63,
+    PortMapPortColumn = 64,
+    PortMapDeviceColumn = 65,
+    PortMapDescriptionColumn = 66,
+    PortMapDefault = 67,
+    PortMapSimulated = 68,
+    PortMapOtherPath = 69,
+    PortMapNotFound = 70,
+    PortMapNoDevices = 71,
+    PortMapDeviceFor = 72,
+    PortMapPath = 73,
+    PortMapSimulateNotice = 74,
+    Ok = 75,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 39;
+inline constexpr int kMessageCount = 76;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -1,26 +1,8 @@
 #include "link/portmap.h"
 
+#include "ports/portmap.h"
+
 #include <QSettings>
-
-namespace {
-
-const QString kPortsGroup = QStringLiteral("Ports/");
-constexpr int kListedPorts = 18;
-
-// The [Ports] key that maps portName: the one spelt in upper case, else the first other spelling.
-QString mapKey(const QSettings& settings, const QString& portName)
-{
-    const QString upper = kPortsGroup + portName.toUpper();
-    if (settings.contains(upper))
-        return upper;
-    for (const QString& key : settings.allKeys()) {
-        if (key.startsWith(kPortsGroup) && key.compare(upper, Qt::CaseInsensitive) == 0)
-            return key;
-    }
-    return QString();
-}
-
-} // namespace
 
 QString portNameAt(int listIndex)
 {
@@ -40,35 +22,8 @@ int portNumber(const QString& portName)
 
 QString portDevice(const QString& portName, const QSettings* settings)
 {
-    if (settings) {
-        const QString key = mapKey(*settings, portName);
-        const QString mapped
-            = key.isEmpty() ? QString() : settings->value(key).toString().trimmed();
-        if (!mapped.isEmpty())
-            return mapped;
-    }
-#ifdef Q_OS_WIN
-    return portName;
-#else
-    const int n = portNumber(portName);
-    if (n < 1)
+    const int port = PortMap::portNumber(portName);
+    if (port < 0)
         return QString(); // COM0 and malformed names open nothing
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-#endif
-}
-
-QStringList unknownPortKeys(const QSettings& settings)
-{
-    QStringList unknown;
-    for (const QString& key : settings.allKeys()) {
-        if (!key.startsWith(kPortsGroup))
-            continue;
-        const QString name = key.mid(kPortsGroup.size());
-        bool listed = false;
-        for (int i = 0; i < kListedPorts && !listed; ++i)
-            listed = name.compare(portNameAt(i), Qt::CaseInsensitive) == 0;
-        if (!listed)
-            unknown << name;
-    }
-    return unknown;
+    return (settings ? PortMap::fromSettings(*settings) : PortMap()).device(port);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QSettings;
 
@@ -12,15 +11,8 @@ QString portNameAt(int listIndex);
 // The number n of a port name "COMn", or -1 when the name has no number.
 int portNumber(const QString& portName);
 
-// What a port name opens on this platform. On Windows the name itself. Elsewhere the [Ports]
-// group of the settings maps a name to a device path ("COM3=/dev/ttyUSB0") or to the simulated
-// programmer ("COM3=sim"); names without an entry open /dev/ttyS{n-1}. Keys match in any case
-// ("com3=" maps COM3); when several spellings of one port are there, the upper-case one wins.
+// What a port name opens on this platform, as the [Ports] group of the settings maps it (see
+// PortMap): on Windows the name itself, elsewhere /dev/ttyS{n-1}, unless an entry maps it to a
+// device path ("COM3=/dev/ttyUSB0") or to the simulated programmer ("COM3=sim"). Without settings
+// nothing is mapped; a name that is no port of the list (COM0, COM19) opens nothing.
 QString portDevice(const QString& portName, const QSettings* settings);
-
-// The keys of the [Ports] group that name no port of the list (COM1 .. COM18, in any case), and
-// so map nothing.
-QStringList unknownPortKeys(const QSettings& settings);
-
-// The device value that attaches the simulated programmer.
-inline constexpr const char* kSimulatedDevice = "sim";

@@ -114,7 +114,10 @@ bool Programmer::reopenIfLost()
     if (!m_line || !m_line->lost())
         return false;
     m_line->close();
-    m_ui.showPortStatus(m_line->open() ? Message::PortConnected : Message::PortCannotOpen);
+    const bool opened = m_line->open();
+    m_ui.showPortStatus(opened ? Message::PortConnected : Message::PortCannotOpen);
+    if (!opened)
+        showOpenFailure();
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
     queue(4, 4);
@@ -189,7 +192,15 @@ void Programmer::openPort(const QString& portName)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
     m_ui.showPortStatus(ok ? Message::PortConnected : Message::PortCannotOpen);
+    if (!ok && m_line)
+        showOpenFailure();
     queue(4, 4);
+}
+
+void Programmer::showOpenFailure()
+{
+    m_ui.showOpenFailure(PortOpenFailure {
+        m_portName, m_line->device(), m_line->openError(), m_line->failureReason() });
 }
 
 void Programmer::closePort()
@@ -412,24 +423,24 @@ void Programmer::writeAllLockBits()
 
 // --- Verify. ---
 
-bool Programmer::verifyChip()
+bool Programmer::verifyChip(std::vector<std::uint8_t>* readBack)
 {
+    if (readBack)
+        readBack->clear();
     Guard guard(*this);
     if (guard.refused())
         return false;
     const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "verifying");
     reopenIfLost();
-    std::vector<std::uint8_t> readBack(kImageSize, 0);
-    readChipUnguarded(readBack.data());
+    std::vector<std::uint8_t> bytes(kImageSize, 0);
+    readChipUnguarded(bytes.data());
     if (!m_present)
         return false;
     // Bytes that did not come back never compare equal, whatever the image holds there.
-    if (m_transferCount < static_cast<std::uint32_t>(chip.flashSize))
-        return false;
-    bool same = true;
-    for (int a = 0; a < chip.flashSize; ++a) {
-        if (readBack[static_cast<std::size_t>(a)] != m_image[static_cast<std::size_t>(a)])
-            same = false;
-    }
+    const bool same = m_transferCount >= static_cast<std::uint32_t>(chip.flashSize)
+        && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, m_image.begin());
+    bytes.resize(kReadBackLength);
+    if (readBack)
+        *readBack = std::move(bytes);
     return same;
 }

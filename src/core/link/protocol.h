@@ -9,6 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+// A port that did not open, as its line told it: the port name, the device behind it, Qt's error
+// and the system's words.
+struct PortOpenFailure {
+    QString portName;
+    QString device;
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    QString reason;
+};
 
 // What the programmer commands show in the windows (or in a terminal).
 class ProgrammerUi {
@@ -20,6 +30,9 @@ public:
     virtual void setProgressMaximum(int maximum) { (void)maximum; }
     // The message, in the current language, into the port status label.
     virtual void showPortStatus(Message message) = 0;
+    // Follows showPortStatus(Message::PortCannotOpen) when a line was there to open, so that the
+    // reason can be looked for and shown.
+    virtual void showOpenFailure(const PortOpenFailure& failure) { (void)failure; }
     // Warning beep and the warning box "Warning" with the Chinese no-response text; returns when
     // the user has dismissed it.
     virtual void showNoResponseWarning() = 0;
@@ -77,9 +90,14 @@ public:
     void writeLockBit2();
     void writeAllLockBits();
     // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
-    bool verifyChip();
+    // readBack, when given, receives what came back (4096 bytes, zero past transferCount()) for
+    // a report of the differences; it is left empty when nothing was read (no programmer, no
+    // chip, a lost line).
+    bool verifyChip(std::vector<std::uint8_t>* readBack = nullptr);
 
     bool isPresent() const { return m_present; }
+    // The device of the port's line ("/dev/ttyUSB0", "sim"); empty while no line is there.
+    QString device() const { return m_line ? m_line->device() : QString(); }
     std::uint32_t transferCount() const { return m_transferCount; }
     std::uint32_t expectedCount() const { return m_expectedCount; }
 
@@ -113,6 +131,7 @@ private:
     void readChipUnguarded(std::uint8_t* target);
     void writeLockBit(std::uint8_t which);
     bool reopenIfLost();
+    void showOpenFailure();
     void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };

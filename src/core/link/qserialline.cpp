@@ -1,5 +1,7 @@
 #include "link/qserialline.h"
 
+#include "ports/serialdevices.h"
+
 #include <QDeadlineTimer>
 
 #ifdef Q_OS_UNIX
@@ -42,12 +44,16 @@ bool QSerialLine::open()
 {
     if (m_device.isEmpty())
         return false;
-    m_port.setPortName(m_device);
+    // The node itself, not a link to it (a by-id name): Qt names its lock file after what it
+    // opens, and other programs look for the node's name (LCK..ttyUSB0).
+    m_port.setPortName(resolveDevicePath(m_device));
     if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openError = m_port.error();
         m_reason = m_port.errorString();
         m_port.clearError();
         return false;
     }
+    m_openError = QSerialPort::NoError;
     const bool applied = m_port.setBaudRate(QSerialPort::Baud9600)
         && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
         && m_port.setStopBits(QSerialPort::TwoStop)

@@ -19,6 +19,7 @@ public:
     int read(std::uint8_t* buffer, int maxBytes) override;
     bool lost() const override { return m_lost; }
     QString failureReason() const override { return m_reason; }
+    QSerialPort::SerialPortError openError() const override { return m_openError; }
     QString device() const override { return m_device; }
 
     static constexpr int kReadLimitMs = 40;
@@ -35,4 +36,5 @@ private:
     QSerialPort m_port;
     bool m_lost = false;
     QString m_reason;
+    QSerialPort::SerialPortError m_openError = QSerialPort::NoError;
 };

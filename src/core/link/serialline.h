@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSerialPort>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     virtual bool lost() const = 0;
     // The system's words for the loss, or for the latest failed open ("Input/output error").
     virtual QString failureReason() const = 0;
+    // Qt's error of the latest failed open, which with failureReason() starts the search for why
+    // the port does not open; NoError when the latest open went through or no open was tried.
+    virtual QSerialPort::SerialPortError openError() const { return QSerialPort::NoError; }
     // The device behind the port name, as the user finds it ("/dev/ttyUSB0", "COM3", "sim").
     virtual QString device() const = 0;
 };

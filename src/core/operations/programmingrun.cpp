@@ -101,22 +101,35 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     if (steps.programming)
         requireChip(chip);
     Programmer& link = m_run.programmer();
-    if (steps.erase)
+    if (steps.erase) {
+        begin(AutoStep::Erase);
         link.eraseChip();
-    if (steps.checkBlank && !link.checkBlankChip())
-        return AutoStart::CheckBlankFailed;
+    }
+    if (steps.checkBlank) {
+        begin(AutoStep::CheckBlank);
+        if (!link.checkBlankChip())
+            return AutoStart::CheckBlankFailed;
+    }
     if (!steps.programming)
         return AutoStart::NoProgramming;
+    begin(AutoStep::Programming);
     return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
-Message AutoSequence::finish(bool verify, bool writeLockBits)
+Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack)
 {
+    if (readBack)
+        readBack->clear();
     Programmer& link = m_run.programmer();
-    if (verify && !link.verifyChip())
-        return Message::VerifyFailed;
-    if (writeLockBits)
+    if (verify) {
+        begin(AutoStep::Verify);
+        if (!link.verifyChip(readBack))
+            return Message::VerifyFailed;
+    }
+    if (writeLockBits) {
+        begin(AutoStep::LockBits);
         link.writeAllLockBits();
+    }
     return Message::AutoProgrammingSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <functional>
+#include <vector>
 
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
@@ -81,19 +82,37 @@ enum class AutoStart {
     Programming, // the run is ticking; finish() follows on its last tick
 };
 
+// The steps of the automatic sequence, as each begins.
+enum class AutoStep { Erase, CheckBlank, Programming, Verify, LockBits };
+
 // Erase, blank check and programming, then on the run's last tick verify and lock bits.
 class AutoSequence {
 public:
     explicit AutoSequence(ProgrammingRun& run);
 
+    // Called as each step begins, before it sends anything: a record of the steps run (a log),
+    // or a place to stop the sequence, by throwing, before the step (an interrupted tool).
+    void setStepObserver(std::function<void(AutoStep)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
     AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
-    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess.
-    Message finish(bool verify, bool writeLockBits);
+    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess. readBack
+    // receives what the verify read back, as Programmer::verifyChip gives it.
+    Message finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
 
 private:
+    void begin(AutoStep step)
+    {
+        if (m_observer)
+            m_observer(step);
+    }
+
     ProgrammingRun& m_run;
+    std::function<void(AutoStep)> m_observer;
 };
 
 // Lock bit 1 and/or 2, each a complete command; the programmer answers nothing.

@@ -1,5 +1,7 @@
 #include "ports/portdiagnosis.h"
 
+#include "i18n/messages.h"
+#include "ports/portmap.h"
 #include "ports/serialdevices.h"
 
 #include <QFile>
@@ -25,13 +27,13 @@
 
 namespace {
 
-// Texts of the diagnosis. They are few and belong together; they join the program's message
-// table when the windows show them.
+// The message table's texts in the language of the diagnosis, not in the language in force: the
+// diagnosis stays a function of its arguments.
 struct Texts {
-    bool chinese = false;
-    QString operator()(const char* english, const char* chineseText) const
+    int language = kLanguageEnglish;
+    QString operator()(Message message) const
     {
-        return QString::fromUtf8(chinese ? chineseText : english);
+        return QString::fromUtf8(messageEntry(message, language));
     }
 };
 
@@ -60,10 +62,7 @@ QString nodeLabel(const PortFacts& facts)
 
 QString usermodFix(const Texts& tr, const QString& group, const QString& node)
 {
-    return tr("add your user to the group %1, which owns %2: sudo usermod -aG %1 $USER, then log "
-              "in again",
-        "請將您的使用者加入擁有 %2 的群組 %1: sudo usermod -aG %1 $USER, 然後重新登入")
-        .arg(group, node);
+    return tr(Message::PortUsermodFix).arg(group, node);
 }
 
 // A rules line that hands the device to the serial group: by vendor:product for a USB adapter
@@ -86,26 +85,18 @@ PortDiagnosis busy(const PortFacts& facts, const Texts& tr)
     PortDiagnosis d { PortProblem::Busy, {}, {} };
     const QString device = deviceLabel(facts);
     if (!facts.lockHolder) {
-        d.reason
-            = tr("Busy: another program holds %1", "忙碌中: 另一個程式正在使用 %1").arg(device);
-        d.fix = tr("close that program, or pick another port", "請關閉該程式, 或選擇其他通訊埠");
+        d.reason = tr(Message::PortBusy).arg(device);
+        d.fix = tr(Message::PortBusyFix);
         return d;
     }
     const LockHolder& holder = *facts.lockHolder;
     const QString pid = QString::number(holder.pid);
     if (holder.program.isEmpty()) {
-        d.reason = tr(
-            "Busy: process %2 holds %1 (lock file %3)", "忙碌中: 行程 %2 正在使用 %1 (鎖定檔 %3)")
-                       .arg(device, pid, holder.lockFile);
-        d.fix = tr("end process %1, or pick another port", "請結束行程 %1, 或選擇其他通訊埠")
-                    .arg(pid);
+        d.reason = tr(Message::PortBusyProcess).arg(device, pid, holder.lockFile);
+        d.fix = tr(Message::PortBusyProcessFix).arg(pid);
     } else {
-        d.reason = tr("Busy: %2 (process %3) holds %1 (lock file %4)",
-            "忙碌中: %2 (行程 %3) 正在使用 %1 (鎖定檔 %4)")
-                       .arg(device, holder.program, pid, holder.lockFile);
-        d.fix = tr(
-            "close %1 (process %2), or pick another port", "請關閉 %1 (行程 %2), 或選擇其他通訊埠")
-                    .arg(holder.program, pid);
+        d.reason = tr(Message::PortBusyProgram).arg(device, holder.program, pid, holder.lockFile);
+        d.fix = tr(Message::PortBusyProgramFix).arg(holder.program, pid);
     }
     return d;
 }
@@ -120,22 +111,15 @@ PortDiagnosis denied(const PortFacts& facts, const Texts& tr)
     if (facts.groupId == 0 || (facts.mode & 060) != 060) {
         PortDiagnosis d { PortProblem::NoGroupAccess, {}, {} };
         d.reason
-            = tr("Permission denied: %1 belongs to %2:%3 with mode %4, so no group of users "
-                 "may open it",
-                "權限不足: %1 屬於 %2:%3, 權限為 %4, 沒有任何使用者群組可以開啟它")
+            = tr(Message::PortNoGroupAccess)
                   .arg(device,
                       facts.ownerName.isEmpty() ? QString::number(facts.ownerId) : facts.ownerName,
                       group, modeText(facts.mode));
-        d.fix = tr("have udev give it to the group %1: put this line in "
-                   "/etc/udev/rules.d/99-serial.rules: %2, then run sudo udevadm control "
-                   "--reload-rules && sudo udevadm trigger",
-            "請讓 udev 把它交給群組 %1: 在 /etc/udev/rules.d/99-serial.rules 中寫入這一行: %2, "
-            "然後執行 sudo udevadm control --reload-rules && sudo udevadm trigger")
-                    .arg(facts.serialGroupName, udevRule(facts));
+        d.fix = tr(Message::PortUdevRuleFix).arg(facts.serialGroupName, udevRule(facts));
         const bool inSerialGroup
             = facts.serialGroupId && facts.processGroups.contains(*facts.serialGroupId);
         if (!inSerialGroup)
-            d.fix += tr("; and ", "; 並且") + usermodFix(tr, facts.serialGroupName, node);
+            d.fix = tr(Message::PortFixAnd).arg(d.fix, usermodFix(tr, facts.serialGroupName, node));
         return d;
     }
     if (facts.processGroups.contains(facts.groupId)) {
@@ -146,20 +130,12 @@ PortDiagnosis denied(const PortFacts& facts, const Texts& tr)
     }
     if (facts.userListedInGroup) {
         PortDiagnosis d { PortProblem::LoginAgain, {}, {} };
-        d.reason = tr("Permission denied: you are in the group %2, which owns %1, but this login "
-                      "started before you were added",
-            "權限不足: 您已在擁有 %1 的群組 %2 中, 但這次登入是在加入之前開始的")
-                       .arg(node, group);
-        d.fix = tr("log out and in again (or restart the computer), so that your login has the "
-                   "group %1",
-            "請登出後再登入 (或重新開機), 讓這次登入取得群組 %1")
-                    .arg(group);
+        d.reason = tr(Message::PortLoginAgain).arg(node, group);
+        d.fix = tr(Message::PortLoginAgainFix).arg(group);
         return d;
     }
     PortDiagnosis d { PortProblem::Permission, {}, {} };
-    d.reason = tr("Permission denied: %1 belongs to the group %2, and you are not in it",
-        "權限不足: %1 屬於群組 %2, 而您不在該群組中")
-                   .arg(device, group);
+    d.reason = tr(Message::PortNotInGroup).arg(device, group);
     d.fix = usermodFix(tr, group, node);
     return d;
 }
@@ -167,19 +143,17 @@ PortDiagnosis denied(const PortFacts& facts, const Texts& tr)
 PortDiagnosis noDevice(const PortFacts& facts, const QString& why, const Texts& tr)
 {
     PortDiagnosis d { PortProblem::NoDevice, {}, {} };
-    d.reason = why.isEmpty()
-        ? tr("No such device: %1", "找不到裝置: %1").arg(deviceLabel(facts))
-        : tr("No such device: %1 (%2)", "找不到裝置: %1 (%2)").arg(deviceLabel(facts), why);
-    d.fix = tr("plug the adapter in, or map the port to a device that is there",
-        "請插上轉接器, 或將通訊埠對應到存在的裝置");
+    d.reason = why.isEmpty() ? tr(Message::PortNoDevice).arg(deviceLabel(facts))
+                             : tr(Message::PortNoDeviceWhy).arg(deviceLabel(facts), why);
+    d.fix = tr(Message::PortNoDeviceFix);
     return d;
 }
 
 PortDiagnosis notSerial(const PortFacts& facts, const Texts& tr)
 {
     PortDiagnosis d { PortProblem::NotSerial, {}, {} };
-    d.reason = tr("Not a serial device: %1", "不是序列埠裝置: %1").arg(deviceLabel(facts));
-    d.fix = tr("map the port to a serial device", "請將通訊埠對應到序列埠裝置");
+    d.reason = tr(Message::PortNotSerial).arg(deviceLabel(facts));
+    d.fix = tr(Message::PortNotSerialFix);
     return d;
 }
 
@@ -187,7 +161,7 @@ PortDiagnosis unknown(const PortFacts& facts, const Texts& tr)
 {
     QString why = facts.openErrno != 0 ? facts.openErrorText : facts.qtErrorText;
     if (why.isEmpty())
-        why = tr("cannot be opened", "無法開啟");
+        why = tr(Message::PortCannotBeOpened);
     return PortDiagnosis { PortProblem::Unknown,
         QStringLiteral("%1: %2").arg(deviceLabel(facts), why), {} };
 }
@@ -356,7 +330,7 @@ std::optional<LockFileContent> parseLockFile(const QByteArray& content)
 
 PortDiagnosis diagnosePort(const PortFacts& facts, int language)
 {
-    const Texts tr { language == 1 };
+    const Texts tr { isValidLanguage(language) ? language : kLanguageEnglish };
     if (!facts.probed)
         return fromQtError(facts, tr);
     switch (facts.openErrno) {
@@ -478,11 +452,22 @@ PortFacts SystemPortFacts::gather(const QString& device) const
     return facts;
 }
 
+PortFacts factsOfOpenFailure(const PortFactsSource& source, const QString& device,
+    QSerialPort::SerialPortError qtError, const QString& qtErrorText)
+{
+    PortFacts facts;
+    if (isSimulatedDevice(device)) {
+        // The simulated programmer has no node to look at: what its line said is all there is.
+        facts.device = facts.node = device;
+    } else
+        facts = source.gather(device);
+    facts.qtError = qtError;
+    facts.qtErrorText = qtErrorText;
+    return facts;
+}
+
 PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
     QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language)
 {
-    PortFacts facts = source.gather(device);
-    facts.qtError = qtError;
-    facts.qtErrorText = qtErrorText;
-    return diagnosePort(facts, language);
+    return diagnosePort(factsOfOpenFailure(source, device, qtError, qtErrorText), language);
 }

@@ -126,6 +126,11 @@ private:
     Places m_places;
 };
 
+// The facts of a device that Qt failed to open, with Qt's error. The simulated programmer ("sim")
+// has nothing to gather: its line's error is all there is.
+PortFacts factsOfOpenFailure(const PortFactsSource& source, const QString& device,
+    QSerialPort::SerialPortError qtError, const QString& qtErrorText);
+
 // Gathers the facts of a device that Qt failed to open and tells why, in the language given.
 PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
     QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language);

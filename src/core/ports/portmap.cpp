@@ -43,6 +43,16 @@ PortMap PortMap::fromSettings(const QSettings& settings)
     return map;
 }
 
+QStringList PortMap::unknownKeys(const QSettings& settings)
+{
+    QStringList unknown;
+    for (const QString& key : settings.allKeys()) {
+        if (key.startsWith(kPortsGroup) && portNumber(key.mid(kPortsGroup.size())) < 0)
+            unknown << key.mid(kPortsGroup.size());
+    }
+    return unknown;
+}
+
 bool PortMap::writeTo(QSettings& settings) const
 {
     for (const QString& key : settings.allKeys()) {
@@ -54,7 +64,9 @@ bool PortMap::writeTo(QSettings& settings) const
             settings.setValue(kPortsGroup + portName(port), entry(port));
     }
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    // A format error only says that the file had lines Qt could not read (a note without '=' of
+    // a hand edit); the file is written whole all the same.
+    return settings.status() != QSettings::AccessError;
 }
 
 QString PortMap::entry(int port) const

@@ -31,6 +31,8 @@ public:
 
     // Reads the [Ports] group (of settings with no group begun).
     static PortMap fromSettings(const QSettings& settings);
+    // The keys of the [Ports] group that name no port of the list, and so map nothing.
+    static QStringList unknownKeys(const QSettings& settings);
 
     // Rewrites the [Ports] group: an upper-case key for each port with an entry, no other
     // spelling of the list's ports (a "com3=" goes, "COM3=" stays or comes); keys that name no

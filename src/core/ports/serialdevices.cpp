@@ -201,6 +201,17 @@ qsizetype findStoredDevice(const QList<SerialDevice>& devices, const QString& st
     return -1;
 }
 
+QString shortDeviceName(const QList<SerialDevice>& devices, const QString& storedName)
+{
+    const QString name = storedName.trimmed();
+    const qsizetype index = findStoredDevice(devices, name);
+    const QString node = index >= 0 ? devices[index].path : canonicalPath(name);
+    if (node.isEmpty() || node == name)
+        return QString();
+    // "COM3" on Windows has no folder to strip.
+    return QFileInfo(node).fileName();
+}
+
 QString resolveDevicePath(const QString& storedName)
 {
     const QString name = storedName.trimmed();

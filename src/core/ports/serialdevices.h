@@ -84,6 +84,11 @@ QString stableDeviceName(const QList<SerialDevice>& devices, qsizetype index);
 // a by-id or by-path name, a device path, or any other link that resolves to the same node.
 qsizetype findStoredDevice(const QList<SerialDevice>& devices, const QString& storedName);
 
+// The name of the node a stored name leads to ("ttyUSB0" for a by-id name), to show beside it:
+// through the devices found first, else through the file system. Empty when the stored name is
+// the node itself, or leads to no node.
+QString shortDeviceName(const QList<SerialDevice>& devices, const QString& storedName);
+
 // The device node a stored name leads to on this system ("/dev/ttyUSB0" for a by-id name);
 // the name itself when it leads nowhere (or is not a path). Opening the node rather than the
 // link keeps the lock file under the name other programs use (LCK..ttyUSB0).

@@ -16,15 +16,16 @@ QString hexAddress(int address)
     return QString::fromLatin1(hexWordDigits(static_cast<std::uint16_t>(address)));
 }
 
-QString VerifyReport::summary() const
+QString VerifyReport::summary(int language) const
 {
+    const auto text = [language](Message message) {
+        return QString::fromUtf8(messageEntry(message, language));
+    };
     if (differing == 0)
-        return QStringLiteral("All %1 bytes match.").arg(compared);
+        return text(Message::VerifyAllMatch).arg(compared);
     if (differing == 1)
-        return QStringLiteral("1 byte differs, at %1.").arg(hexAddress(firstDifference));
-    return QStringLiteral("%1 bytes differ, the first at %2.")
-        .arg(differing)
-        .arg(hexAddress(firstDifference));
+        return text(Message::VerifyOneDiffers).arg(hexAddress(firstDifference));
+    return text(Message::VerifyDiffer).arg(differing).arg(hexAddress(firstDifference));
 }
 
 VerifyReport compareReadBack(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/messages.h"
 #include "image/imagebuffer.h"
 
 #include <QString>
@@ -20,9 +21,10 @@ struct VerifyReport {
     QStringList lines;
 
     bool same() const { return differing == 0; }
-    // "3 bytes differ, the first at 0123." / "1 byte differs, at 0123.": for a line of its
-    // own, or the windows' tooltip once put into their language.
-    QString summary() const;
+    // "3 bytes differ, the first at 0123." / "1 byte differs, at 0123." / "All 2048 bytes
+    // match.", from the message table in the given language: a line of its own in the tool,
+    // the result's tooltip in the windows.
+    QString summary(int language = kLanguageEnglish) const;
 };
 
 // Compares image bytes 0..length-1 with the read-back. received is how many bytes came back

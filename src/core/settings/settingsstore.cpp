@@ -176,6 +176,23 @@ bool storeUnchangedSince(const LastSettingsWrite& last, const SettingsPlace& pla
 
 } // namespace
 
+void SettingsStore::change(const char* what, const std::function<bool(QSettings&)>& apply)
+{
+    const SettingsPlace place = m_places().current;
+    if (isFileStore(place)) {
+        const SettingsFile file = inspectSettingsFile(place.name);
+        if (!file.problem.isEmpty())
+            failedToSet(what, file.problem);
+    }
+    m_lastWrite.reset(); // the next write() saves its values whatever they are
+    QSettings settings(place.name, place.format);
+    const bool applied = apply(settings);
+    // As in write(): only a store that could not be written has failed.
+    settings.sync();
+    if (!applied || settings.status() == QSettings::AccessError)
+        failedToSet(what);
+}
+
 SettingsStore::SettingsStore(Places places)
     : m_places(std::move(places))
 {

@@ -70,6 +70,12 @@ public:
     // same store that nobody changed since, costs a file status check and nothing more.
     void write(std::span<const StoredValue> values);
 
+    // Changes the current store as apply says (it gets the store with no group begun, and
+    // returns false when the store refused the change) and saves it, every other value kept.
+    // Raises AppError "Failed to set data for '<what>'" as write() does, with the same second
+    // line and the file left as it is when the settings file is in the way.
+    void change(const char* what, const std::function<bool(QSettings&)>& apply);
+
 private:
     Places m_places;
     std::unique_ptr<LastSettingsWrite> m_lastWrite;

@@ -1,10 +1,10 @@
 #include "simulator/simline.h"
 
-#include "link/portmap.h"
-
-SimulatedLine::SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
+SimulatedLine::SimulatedLine(
+    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock, QString device)
     : m_box(std::move(box))
     , m_clock(std::move(clock))
+    , m_device(std::move(device))
 {
 }
 
@@ -18,8 +18,10 @@ bool SimulatedLine::open()
     if (!m_box->lineAlive()) {
         // The device node of an unplugged adapter is gone.
         m_reason = QStringLiteral("No such file or directory");
+        m_openError = QSerialPort::DeviceNotFoundError;
         return false;
     }
+    m_openError = QSerialPort::NoError;
     m_open = true;
     m_lost = false;
     m_reason.clear();
@@ -29,7 +31,7 @@ bool SimulatedLine::open()
 
 QString SimulatedLine::device() const
 {
-    return QString::fromLatin1(kSimulatedDevice);
+    return m_device;
 }
 
 bool SimulatedLine::alive()
@@ -94,9 +96,9 @@ int SimulatedLine::read(std::uint8_t* buffer, int maxBytes)
 }
 
 SerialLineFactory simulatedLines(
-    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock)
+    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock, const QString& device)
 {
-    return [box, clock](const QString&) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<SimulatedLine>(box, clock);
+    return [box, clock, device](const QString&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<SimulatedLine>(box, clock, device);
     };
 }

@@ -12,7 +12,9 @@
 // that meets the drop loses the line, and it does not open again until the drop is undone.
 class SimulatedLine : public SerialLine {
 public:
-    SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock);
+    // device is the name the line gives its box ("sim", or "sim:2" for the second of several).
+    SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock,
+        QString device = QStringLiteral("sim"));
     ~SimulatedLine() override;
 
     bool open() override;
@@ -24,6 +26,7 @@ public:
     int read(std::uint8_t* buffer, int maxBytes) override;
     bool lost() const override { return m_lost; }
     QString failureReason() const override { return m_reason; }
+    QSerialPort::SerialPortError openError() const override { return m_openError; }
     QString device() const override;
 
     static constexpr int kReadLimitMs = 40;
@@ -34,11 +37,13 @@ private:
 
     std::shared_ptr<SimulatedProgrammer> m_box;
     std::shared_ptr<Clock> m_clock;
+    QString m_device;
     bool m_open = false;
     bool m_lost = false;
     QString m_reason;
+    QSerialPort::SerialPortError m_openError = QSerialPort::NoError;
 };
 
-// A factory that attaches every port name to the one box.
-SerialLineFactory simulatedLines(
-    std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock);
+// A factory that attaches every port name to the one box, whose lines name it device.
+SerialLineFactory simulatedLines(std::shared_ptr<SimulatedProgrammer> box,
+    std::shared_ptr<Clock> clock, const QString& device = QStringLiteral("sim"));

@@ -1,0 +1,182 @@
+#include "portboard.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// What follows the port's name at most: two blanks, the step, the bar and the percentage.
+constexpr int kRestWidth = 2 + 12 + 2 + PortBoard::kBarWidth + 2 + 4;
+constexpr int kLeastLabelWidth = 8;
+
+// Columns a text takes on a terminal: the wide characters of East Asian scripts take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+// The text cut to at most width columns.
+QString cutToWidth(const QString& text, int width)
+{
+    QString cut;
+    int used = 0;
+    for (const QChar c : text) {
+        used += c.unicode() >= 0x2E80 ? 2 : 1;
+        if (used > width)
+            break;
+        cut += c;
+    }
+    return cut;
+}
+
+} // namespace
+
+PortBoard::PortBoard(const QStringList& ports, bool draw, int columns)
+    : m_ports(ports)
+    , m_draw(draw)
+    , m_columns(columns)
+    , m_lines(std::size_t(ports.size()))
+{
+    for (const QString& port : ports)
+        m_labelWidth = std::max(m_labelWidth, int(port.size()));
+    if (m_columns > 0)
+        m_labelWidth
+            = std::min(m_labelWidth, std::max(kLeastLabelWidth, m_columns - 1 - kRestWidth));
+}
+
+void PortBoard::setStep(int port, const QString& step)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    line.step = step;
+    line.filled = -1;
+    ++m_version;
+}
+
+void PortBoard::setProgress(int port, int filled, int percent)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    if (line.filled == filled && line.percent == percent)
+        return;
+    line.filled = filled;
+    line.percent = percent;
+    ++m_version;
+}
+
+void PortBoard::setDone(int port, const QString& result, qint64 durationMs)
+{
+    QMutexLocker lock(&m_mutex);
+    Line& line = m_lines[std::size_t(port)];
+    line.done = true;
+    line.result = result;
+    line.durationMs = durationMs;
+    ++m_version;
+}
+
+QString PortBoard::text(const Line& line, const QString& port) const
+{
+    // A name too long for the board keeps its end, where names of one kind differ.
+    const QString label = port.size() > m_labelWidth
+        ? QStringLiteral("\u2026") + port.right(m_labelWidth - 1)
+        : port.leftJustified(m_labelWidth);
+    QString text = label + QStringLiteral("  ");
+    if (line.done)
+        text += line.result + QStringLiteral("  ") + durationText(line.durationMs);
+    else {
+        text += line.step.leftJustified(12);
+        if (line.filled >= 0)
+            text += QStringLiteral(" [%1%2] %3%")
+                        .arg(QString(line.filled, QLatin1Char('#')),
+                            QString(kBarWidth - line.filled, QLatin1Char('.')))
+                        .arg(line.percent, 3);
+    }
+    if (m_columns > 0 && displayWidth(text) > m_columns - 1)
+        text = cutToWidth(text, m_columns - 1);
+    return text;
+}
+
+void PortBoard::draw()
+{
+    if (!m_draw)
+        return;
+    QByteArray out;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_version == m_drawnVersion)
+            return;
+        m_drawnVersion = m_version;
+        // Back to the first line, then each line anew, the rest of the old one cleared.
+        if (m_drawnOnce)
+            out += QByteArray("\x1b[") + QByteArray::number(m_ports.size()) + 'A';
+        for (qsizetype i = 0; i < m_ports.size(); ++i)
+            out += '\r' + text(m_lines[std::size_t(i)], m_ports[i]).toUtf8() + "\x1b[K\n";
+    }
+    m_drawnOnce = true;
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString durationText(qint64 ms)
+{
+    return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
+}
+
+void runOnThreads(
+    int count, const std::function<void(int)>& work, const std::function<void()>& whileWaiting)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back(QThread::create(work, i));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads) {
+        while (!thread->wait(QDeadlineTimer(100)))
+            whileWaiting();
+    }
+    whileWaiting();
+}
+
+bool terminalTakesCursorMovements()
+{
+#ifdef Q_OS_WIN
+    const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode))
+        return false;
+    constexpr DWORD kVirtualTerminal = 0x0004; // ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    return (mode & kVirtualTerminal) || SetConsoleMode(console, mode | kVirtualTerminal);
+#else
+    return qgetenv("TERM") != "dumb";
+#endif
+}
+
+int terminalColumns()
+{
+#ifdef Q_OS_WIN
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+#endif
+}

@@ -1,0 +1,837 @@
+#include "common/nativefile.h"
+#include "image/imagebuffer.h"
+#include "image/imagefiles.h"
+#include "processsignal.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+// One line of the production log, by column name.
+using LogLine = QMap<QString, QString>;
+
+constexpr int kLogColumns = 16;
+
+} // namespace
+
+// The command-line tool on several simulated programmers at once, each box with its own chip
+// file; the production log and serial numbers, on one port and on several. Virtual time, but
+// for Ctrl-C, which needs a run that lasts.
+class TestCliPorts : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QMap<QString, QString> m_switches; // test switches of the tool, for the next runs
+
+    QProcessEnvironment environment(bool virtualTime) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("HOME", m_home.path());
+        if (virtualTime)
+            env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    Result run(const QStringList& args)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000))
+            return { -1, {}, QStringLiteral("timed out") };
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    QString path(const QString& name) const { return m_home.filePath(name); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+
+    QByteArray readFile(const QString& name) const
+    {
+        QFile in(path(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    }
+
+    // The simulated chip of box 1 (sim), 2 (sim:2) ...: 4096 bytes of flash, two lock bits.
+    QString chipFile(int box) const
+    {
+        return box == 1 ? QStringLiteral("cache/Zeq/simulated-chip.bin")
+                        : QStringLiteral("cache/Zeq/simulated-chip-%1.bin").arg(box);
+    }
+    QByteArray chip(int box, int size = 1024) const { return readFile(chipFile(box)).left(size); }
+
+    static QByteArray pattern(int size, int seed)
+    {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + seed * 13 + (i >> 8)) & 0xFF);
+        return bytes;
+    }
+
+    // The image with a serial number written in, least significant byte first unless big.
+    static QByteArray withSerial(
+        QByteArray image, int address, quint64 number, int bytes = 2, bool big = false)
+    {
+        for (int i = 0; i < bytes; ++i)
+            image[big ? address + bytes - 1 - i : address + i]
+                = static_cast<char>((number >> (8 * i)) & 0xFF);
+        return image;
+    }
+
+    // The log's lines after the header, by column; the header must be the one a new log has.
+    QList<LogLine> logLines(const QString& name) const
+    {
+        const QList<QByteArray> lines = readFile(name).split('\n');
+        QList<LogLine> result;
+        if (lines.isEmpty())
+            return result;
+        const QStringList header = QString::fromUtf8(lines[0]).trimmed().split(',');
+        if (header.size() != kLogColumns)
+            qFatal("log header: %s", lines[0].constData());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                continue;
+            if (!lines[i].endsWith('\r') || lines[i].contains('"'))
+                qFatal("log line: %s", lines[i].constData());
+            const QStringList fields = QString::fromUtf8(lines[i]).trimmed().split(',');
+            if (fields.size() != kLogColumns)
+                qFatal("log line: %s", lines[i].constData());
+            LogLine line;
+            for (int k = 0; k < kLogColumns; ++k)
+                line.insert(header[k], fields[k]);
+            result << line;
+        }
+        return result;
+    }
+    static LogLine lineOf(const QList<LogLine>& lines, const QString& port)
+    {
+        for (const LogLine& line : lines)
+            if (line.value("port") == port)
+                return line;
+        return {};
+    }
+
+    // Nothing arrived at the far side of a pseudo-terminal.
+    static bool silent(int master)
+    {
+        pollfd fd { master, POLLIN, 0 };
+        return ::poll(&fd, 1, 0) == 0;
+    }
+
+private slots:
+    void init()
+    {
+        QDir(path("cache")).removeRecursively();
+        QDir(path("config")).removeRecursively();
+        for (const QString& name : QDir(m_home.path()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        m_switches.clear();
+    }
+
+    // Three boxes, the second one faulty in its own way: the others program exactly as a chip
+    // alone does (image, serial number, log line, time), and only the faulty one's number goes
+    // back.
+    void oneFaultyPortLeavesTheOthersAlone_data()
+    {
+        QTest::addColumn<QString>("faulty"); // the second port
+        QTest::addColumn<QStringList>("switches"); // name=value of the test switches
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<QString>("error"); // its line on standard error, after the port
+        QTest::addColumn<QString>("details"); // the first of its own lines on standard output
+
+        // Bytes on the line before packet 11 of the programming: the identification, the
+        // erase frame, the blank check and its answer, the run's identification, ten packets.
+        const int inPacket11 = 32 + 17 + 18 + 32 + 10 * 17 + 5;
+        QTest::newRow("line lost in the programming")
+            << "sim"
+            << QStringList { "AT89_SIMULATE_FAULTY_BOX=2",
+                   QStringLiteral("AT89_SIMULATE_DROP_LINE_AFTER=%1").arg(inPacket11) }
+            << QStringList {} << 3 << "COM Port Lost"
+            << "identify erase blank-check program"
+            << ""
+            << "The programmer's port sim:2 (sim:2) stopped working: Input/output error. Check "
+               "the cable; the next command opens the port again."
+            << "";
+        QTest::newRow("not blank")
+            << "sim" << QStringList {} << QStringList { "--no-erase" } << 1 << "Check Blank failed"
+            << "identify blank-check"
+            << ""
+            << ""
+            << "";
+        QTest::newRow("short read-back in the verify")
+            << "sim"
+            << QStringList { "AT89_SIMULATE_FAULTY_BOX=2", "AT89_SIMULATE_READ_BACK_LIMIT=100" }
+            << QStringList {} << 1 << "Verify Failed: 100 of 1024 bytes came back"
+            << "identify erase blank-check program verify"
+            << "100"
+            << ""
+            << "924 bytes differ, the first at 0064.";
+        QTest::newRow("port that does not open")
+            << "/dev/at89-none" << QStringList {} << QStringList {} << 3 << "COM Port Cannot Open"
+            << "identify"
+            << ""
+            << "COM Port Cannot Open: No such device: /dev/at89-none (No such file or directory). "
+               "To fix it: plug the adapter in, or map the port to a device that is there"
+            << "";
+    }
+    void oneFaultyPortLeavesTheOthersAlone()
+    {
+        QFETCH(QString, faulty);
+        QFETCH(QStringList, switches);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        QFETCH(QString, steps);
+        QFETCH(QString, readBack);
+        QFETCH(QString, error);
+        QFETCH(QString, details);
+        const QByteArray image = pattern(1024, 7);
+        const QString file = writeFile("image.bin", image);
+        const QStringList serial { "--serial-address", "3F0" };
+
+        // A chip alone, for its time.
+        writeFile("alone.txt", "100\n");
+        QCOMPARE(run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--log",
+                         path("alone.csv"), "--serial-file", path("alone.txt") }
+                     + serial + options + QStringList { "auto", file })
+                     .code,
+            0);
+        const QString aloneMs = logLines("alone.csv").value(0).value("duration_ms");
+        QVERIFY(aloneMs.toInt() > 10000);
+        QDir(path("cache")).removeRecursively();
+
+        for (const QString& pair : switches)
+            m_switches.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        if (options.contains("--no-erase")) // box 2's chip holds something
+            writeFile(chipFile(2), pattern(4096, 1) + QByteArray(2, '\0'));
+        writeFile("serials.txt", "100\n");
+        const Result r
+            = run(QStringList { "--port", "sim", "--port", faulty, "--port", "sim", "--chip",
+                      "AT89C1051", "--log", path("run.csv"), "--serial-file", path("serials.txt") }
+                + serial + options + QStringList { "auto", file });
+        QCOMPARE(r.code, status);
+
+        // The good ports: boxes 1 and 2, or 1 and 3 when the faulty one is box 2.
+        const bool faultyIsBox2 = faulty == "sim";
+        const QString faultyLabel = faultyIsBox2 ? "sim:2" : faulty;
+        const QString third = faultyIsBox2 ? "sim:3" : "sim:2";
+        const int thirdBox = faultyIsBox2 ? 3 : 2;
+        QCOMPARE(chip(1), withSerial(image, 0x3F0, 100));
+        QCOMPARE(chip(thirdBox), withSerial(image, 0x3F0, 102));
+        QCOMPARE(readFile("serials.txt"), QByteArray("103\n101\n"));
+
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), 3);
+        for (const auto& [port, number] : { std::pair { QString("sim"), 100 }, { third, 102 } }) {
+            const LogLine line = lineOf(log, port);
+            QCOMPARE(line.value("device"), port);
+            QCOMPARE(line.value("result"), QString("Auto Programming Success"));
+            QCOMPARE(line.value("exit_status"), QString("0"));
+            QCOMPARE(line.value("steps"),
+                options.contains("--no-erase")
+                    ? QString("identify blank-check program verify lock")
+                    : QString("identify erase blank-check program verify lock"));
+            QCOMPARE(line.value("serial_number"), QString::number(number));
+            QCOMPARE(line.value("bytes_read_back"), QString("1024"));
+            QCOMPARE(line.value("duration_ms"), aloneMs);
+        }
+        const LogLine bad = lineOf(log, faultyLabel);
+        QCOMPARE(bad.value("result"), result);
+        QCOMPARE(bad.value("exit_status"), QString::number(status));
+        QCOMPARE(bad.value("steps"), steps);
+        QCOMPARE(bad.value("bytes_read_back"), readBack);
+        QCOMPARE(bad.value("serial_number"), QString("101"));
+
+        // The faulty port's own lines (a verify report), marked with it; then one line per port,
+        // in the order given. Its reason on standard error, marked with it.
+        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        if (!details.isEmpty()) {
+            QCOMPARE(lines.value(0), faultyLabel + ": " + details);
+            while (lines.size() > 3 && lines[0].startsWith(faultyLabel + ": "))
+                lines.removeFirst();
+        }
+        QCOMPARE(lines.size(), 3);
+        const QString seconds = QString::number(aloneMs.toDouble() / 1000, 'f', 1) + " s";
+        QVERIFY2(lines[0].startsWith("sim ") && lines[0].contains("Auto Programming Success")
+                && lines[0].endsWith(seconds),
+            qPrintable(r.out));
+        QVERIFY2(lines[1].startsWith(faultyLabel) && lines[1].contains(result), qPrintable(r.out));
+        QVERIFY2(lines[2].startsWith(third) && lines[2].endsWith(seconds), qPrintable(r.out));
+        QCOMPARE(r.err,
+            error.isEmpty() ? QString()
+                            : QStringLiteral("at89c2051-cli: %1: %2\n").arg(faultyLabel, error));
+    }
+
+    // Two names of one device, or one name twice: refused before anything is sent, before the
+    // log or the serial-number file is touched.
+    void sameDeviceTwiceIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("ports"); // "PTY" and "LINK" stand for a pseudo-terminal
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("sim and sim:1") << QStringList { "sim", "sim:1" } << QByteArray();
+        QTest::newRow("sim:2 twice") << QStringList { "sim", "sim:2", "sim:2" } << QByteArray();
+        QTest::newRow("COM3 mapped to sim, and sim")
+            << QStringList { "COM3", "sim" } << QByteArray("[Ports]\nCOM3=sim\n");
+        QTest::newRow("COM3 and com3")
+            << QStringList { "COM3", "com3" } << QByteArray("[Ports]\nCOM3=PTY\n");
+        QTest::newRow("a pseudo-terminal and a link to it")
+            << QStringList { "PTY", "LINK" } << QByteArray();
+        QTest::newRow("a pseudo-terminal and COM3 mapped to its link")
+            << QStringList { "PTY", "COM3" } << QByteArray("[Ports]\nCOM3=LINK\n");
+    }
+    void sameDeviceTwiceIsRefused()
+    {
+        QFETCH(QStringList, ports);
+        QFETCH(QByteArray, settings);
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        const QString link = path("ttyLINK");
+        QVERIFY(QFile::link(QString::fromLatin1(name), link));
+        settings.replace("PTY", name).replace("LINK", link.toUtf8());
+        if (!settings.isEmpty())
+            writeFile("config/Zeq/AT89C2051Programmer.ini", settings);
+        QStringList args;
+        for (QString port : ports)
+            args << "--port" << port.replace("PTY", name).replace("LINK", link);
+        writeFile("serials.txt", "100\n");
+        const Result r = run(args
+            + QStringList { "--log", path("run.csv"), "--serial-file", path("serials.txt"),
+                "--serial-address", "0", "program", writeFile("image.bin", pattern(1024, 1)) });
+        const bool quiet = silent(master);
+        ::close(slave);
+        ::close(master);
+        QFile::remove(link);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("lead to one device") && r.err.count('\n') == 1, qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(quiet);
+        QVERIFY(!QFile::exists(path("cache/Zeq")));
+        QVERIFY(!QFile::exists(path("run.csv")));
+        QCOMPARE(readFile("serials.txt"), QByteArray("100\n"));
+    }
+
+    void tooManyPortsAreRefused()
+    {
+        QStringList args;
+        for (int i = 0; i < 17; ++i)
+            args << "--port"
+                 << "sim";
+        const Result r = run(args + QStringList { "identify" });
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err,
+            QString("at89c2051-cli: At most 16 ports at once: --port was given 17 times.\n"));
+        args.removeLast();
+        args.removeLast();
+        QCOMPARE(run(args + QStringList { "identify" }).code, 0);
+    }
+
+    // Each port reads into its own file, named by {port}; without {port} nothing is read.
+    void readSavesOneFilePerPort()
+    {
+        const QByteArray first = pattern(1024, 2);
+        const QByteArray second = pattern(1024, 3);
+        QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "program",
+                         writeFile("first.bin", first) })
+                     .code,
+            0);
+        QCOMPARE(run({ "--port", "sim:2", "--chip", "AT89C1051", "program",
+                         writeFile("second.bin", second) })
+                     .code,
+            0);
+
+        Result r = run({ "--port", "sim", "--port", "sim", "read", path("back.bin") });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("{port}"), qPrintable(r.err));
+        r = run(
+            { "--port", "/tmp/a/ttyX", "--port", "/tmp/b/ttyX", "read", path("back-{port}.bin") });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(
+            r.err.contains("would both save to \"" + path("back-ttyX.bin")), qPrintable(r.err));
+        QCOMPARE(QDir(m_home.path()).entryList({ "back*" }, QDir::Files), QStringList {});
+
+        r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log",
+            path("read.csv"), "read", path("back-{port}.bin") });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back-sim.bin").left(1024), first);
+        QCOMPARE(readFile("back-sim-2.bin").left(1024), second);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QString("sim: Stop Address : 03FF"));
+        QVERIFY(lines[1].startsWith("sim: Check Sum : "));
+        QCOMPARE(lines[2], QString("sim:2: Stop Address : 03FF"));
+        QVERIFY(lines[4].startsWith("sim    Read Success  3.8 s"));
+        QVERIFY(lines[5].startsWith("sim:2  Read Success  3.8 s"));
+        const LogLine line = lineOf(logLines("read.csv"), "sim:2");
+        QCOMPARE(line.value("image_file"), path("back-sim-2.bin"));
+        QCOMPARE(line.value("file_checksum"), lines[3].section(' ', -1));
+        QCOMPARE(line.value("bytes_read_back"), QString("1024"));
+        QCOMPARE(line.value("programmed_checksum"), QString());
+        QCOMPARE(line.value("serial_number"), QString());
+    }
+
+    // Every field of a two-port run's lines; the results in English whatever the language of
+    // the terminal.
+    void logLinesOfATwoPortRun()
+    {
+        const QByteArray image = pattern(2048, 4);
+        const QString file = writeFile("image.bin", image);
+        writeFile("serials.txt", "41\n");
+        const Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "--lang",
+            "zh", "--log", path("run.csv"), "--serial-file", path("serials.txt"),
+            "--serial-address", "0x7FE", "--serial-order", "big", "program", file });
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("燒錄成功")), qPrintable(r.out));
+        const QByteArray text = readFile("run.csv");
+        QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
+                                "programmed_checksum,programmed_sha256,steps,result,exit_status,"
+                                "duration_ms,bytes_read_back,serial_number\r\n"));
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), 2);
+        int sum = 0;
+        for (char c : image)
+            sum += static_cast<unsigned char>(c);
+        for (const auto& [port, number] : { std::pair { QString("sim"), 41 }, { "sim:2", 42 } }) {
+            const LogLine line = lineOf(log, port);
+            const QByteArray programmed = withSerial(image, 0x7FE, quint64(number), 2, true);
+            int programmedSum = 0;
+            for (char c : programmed)
+                programmedSum += static_cast<unsigned char>(c);
+            const QDateTime time = QDateTime::fromString(line.value("time_utc"), Qt::ISODateWithMs);
+            QVERIFY2(
+                time.isValid() && time.timeSpec() == Qt::UTC, qPrintable(line.value("time_utc")));
+            QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+            QCOMPARE(line.value("host"), QSysInfo::machineHostName());
+            QCOMPARE(line.value("device"), port);
+            QCOMPARE(line.value("chip"), QString("AT89C2051"));
+            QCOMPARE(line.value("command"), QString("program"));
+            QCOMPARE(line.value("image_file"), file);
+            QCOMPARE(line.value("file_checksum"),
+                QString("%1").arg(sum & 0xFFFF, 4, 16, QChar('0')).toUpper());
+            QCOMPARE(line.value("programmed_checksum"),
+                QString("%1").arg(programmedSum & 0xFFFF, 4, 16, QChar('0')).toUpper());
+            QCOMPARE(line.value("programmed_sha256").toLatin1(),
+                QCryptographicHash::hash(programmed, QCryptographicHash::Sha256).toHex());
+            QCOMPARE(line.value("steps"), QString("identify program"));
+            QCOMPARE(line.value("result"), QString("Programming Success"));
+            QCOMPARE(line.value("exit_status"), QString("0"));
+            // The identification before the command, then the run: another identification and
+            // 128 packets and the finishing tick, 120 ms apart.
+            QCOMPARE(line.value("duration_ms"), QString::number(800 + 800 + 129 * 120));
+            QCOMPARE(line.value("bytes_read_back"), QString());
+            QCOMPARE(line.value("serial_number"), QString::number(number));
+            QCOMPARE(chip(port == "sim" ? 1 : 2, 2048), programmed);
+        }
+        QCOMPARE(readFile("serials.txt"), QByteArray("43\n"));
+    }
+
+    // A log that cannot be opened stops the command before any chip is touched; one that takes
+    // no line afterwards is told with the chip's own result, and the status is 2.
+    void logFailures()
+    {
+        const QString file = writeFile("image.bin", pattern(1024, 5));
+        writeFile("serials.txt", "7\n");
+        QDir().mkpath(path("folder.csv"));
+        for (const QString& log : { path("folder.csv"), path("missing/run.csv") }) {
+            const Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log",
+                log, "--serial-file", path("serials.txt"), "--serial-address", "0", "auto", file });
+            QCOMPARE(r.code, 2);
+            QVERIFY2(
+                r.err.contains("cannot be opened") && r.err.count('\n') == 1, qPrintable(r.err));
+            QVERIFY(r.out.isEmpty());
+            QVERIFY(!QFile::exists(path("cache/Zeq")));
+            QCOMPARE(readFile("serials.txt"), QByteArray("7\n"));
+        }
+
+        // The log is as large as the tool may make a file: its line cannot go out.
+        const QByteArray full = QByteArray(20000, 'x') + "\r\n";
+        writeFile("full.csv", full);
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        const rlim_t limit = rlim_t(full.size());
+        process.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the tool
+            const rlimit size { limit, limit };
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        });
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--chip", "AT89C1051", "--log", path("full.csv"), "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "auto", file });
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(out, QString("Auto Programming Success\n"));
+        QCOMPARE(err,
+            "at89c2051-cli: The log \"" + path("full.csv")
+                + "\" did not get its line: File too large.\n");
+        // The chip succeeded: it keeps its number.
+        QCOMPARE(chip(1), withSerial(pattern(1024, 5), 0, 7));
+        QCOMPARE(readFile("serials.txt"), QByteArray("8\n"));
+        QCOMPARE(readFile("full.csv"), full);
+    }
+
+    // Consecutive chips on one port, one of them failing: it gives its number back, and the
+    // next chip gets it, so the tray ends without a gap.
+    void serialNumbersOfConsecutiveChips()
+    {
+        const QByteArray image = pattern(1024, 8);
+        const QString file = writeFile("image.bin", image);
+        writeFile("serials.txt", "100\n");
+        const QStringList args { "--port", "sim", "--chip", "AT89C1051", "--log", path("tray.csv"),
+            "--serial-file", path("serials.txt"), "--serial-address", "3F0", "auto", file };
+        const QList<int> dropAfter { -1, 32 + 17 + 18 + 32 + 20 * 17, -1, -1 };
+        const QList<int> numbers { 100, 101, 101, 102 };
+        for (int k = 0; k < dropAfter.size(); ++k) {
+            m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropAfter[k]));
+            QFile::remove(path(chipFile(1)));
+            const Result r = run(args);
+            QCOMPARE(r.code, dropAfter[k] < 0 ? 0 : 3);
+            if (dropAfter[k] < 0)
+                QCOMPARE(chip(1), withSerial(image, 0x3F0, quint64(numbers[k])));
+            else // the newest number given back: the next new one again
+                QCOMPARE(readFile("serials.txt"), QByteArray("101\n"));
+        }
+        QCOMPARE(readFile("serials.txt"), QByteArray("103\n"));
+        const QList<LogLine> log = logLines("tray.csv");
+        QCOMPARE(log.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(log[k].value("serial_number"), QString::number(numbers[k]));
+            QCOMPARE(log[k].value("exit_status"), QString(dropAfter[k] < 0 ? "0" : "3"));
+        }
+    }
+
+    void serialNumberBytesAndOrder_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("bytes"); // at the address
+        QTest::newRow("2 bytes, little (default)") << QStringList {} << QByteArray("\x56\x34", 2);
+        QTest::newRow("1 byte") << QStringList { "--serial-bytes", "1" } << QByteArray("\x56", 1);
+        QTest::newRow("3 bytes, big") << QStringList { "--serial-bytes", "3", "--serial-order",
+            "big" } << QByteArray("\x00\x34\x56", 3);
+        QTest::newRow("4 bytes, little")
+            << QStringList { "--serial-bytes", "4" } << QByteArray("\x56\x34\x00\x00", 4);
+    }
+    void serialNumberBytesAndOrder()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, bytes);
+        writeFile("serials.txt", bytes.size() == 1 ? "86\n" : "13398\n"); // 0x56, 0x3456
+        const QString file = writeFile("image.bin", QByteArray(1024, '\x11'));
+        const Result r = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                                 path("serials.txt"), "--serial-address", "0100" }
+            + options + QStringList { "program", file });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(chip(1).mid(0x100, bytes.size()), bytes);
+        QCOMPARE(chip(1).mid(0x100 + bytes.size(), 1), QByteArray("\x11"));
+        QCOMPARE(chip(1).mid(0xFF, 1), QByteArray("\x11"));
+    }
+
+    // Whatever stands in the way of a number stops the command before any chip is touched; no
+    // number is used up.
+    void serialNumberRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("serials");
+        QTest::addColumn<QString>("error");
+        const QStringList program { "--chip", "AT89C1051", "program", "IMAGE" };
+        QTest::newRow("number too large for its bytes")
+            << QStringList { "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10",
+                   "--serial-bytes", "1" }
+                + program
+            << QByteArray("256\n")
+            << "The next serial number in \"SERIALS\", 256, is larger than 255";
+        QTest::newRow("second port's number too large") << QStringList {
+            "--port", "sim", "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10"
+        } + program << QByteArray("65535\n") << "65536, is larger than 65535";
+        QTest::newRow("address outside the chip") << QStringList {
+            "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "3FF"
+        } + program << QByteArray("1\n") << "lies outside the AT89C1051";
+        QTest::newRow("address not hex") << QStringList {
+            "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "7G0"
+        } + program << QByteArray("1\n") << "Unknown --serial-address \"7G0\"";
+        QTest::newRow("five bytes") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
+            "--serial-address", "10", "--serial-bytes", "5" }
+                + program << QByteArray("1\n")
+                                    << "Unknown --serial-bytes \"5\"";
+        QTest::newRow("order") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
+            "--serial-address", "10", "--serial-order", "middle" }
+                + program << QByteArray("1\n")
+                               << "Unknown --serial-order \"middle\"";
+        QTest::newRow("no address")
+            << QStringList { "--port", "sim", "--serial-file", "SERIALS" } + program
+            << QByteArray("1\n") << "need both --serial-file FILE and --serial-address ADDR";
+        QTest::newRow("verify") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
+            "--serial-address", "10", "verify", "IMAGE" }
+                                << QByteArray("1\n") << "work with program and auto only";
+        QTest::newRow("unusable file")
+            << QStringList { "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10" }
+                + program
+            << QByteArray("0x10\n") << "SERIALS";
+    }
+    void serialNumberRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, serials);
+        QFETCH(QString, error);
+        const QString serialFile = writeFile("serials.txt", serials);
+        const QString image = writeFile("image.bin", pattern(1024, 3));
+        for (QString& arg : args)
+            arg.replace("SERIALS", serialFile).replace("IMAGE", image);
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(error.replace("SERIALS", serialFile)) && r.err.count('\n') == 1,
+            qPrintable(r.err));
+        QVERIFY(!QFile::exists(path("cache/Zeq")));
+        QCOMPARE(readFile("serials.txt"), serials);
+    }
+
+    // Ctrl-C stops every port's programming run between packets; each gives its number back
+    // and logs its line.
+    void ctrlCStopsEveryPort()
+    {
+        const QString file = writeFile("image.bin", pattern(1024, 9));
+        writeFile("serials.txt", "5\n");
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
+                "--serial-file", path("serials.txt"), "--serial-address", "0", "program", file });
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(2500);
+        const QString notSent = SignalRunningProcess(process, SIGINT);
+        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        for (const char* port : { "sim", "sim:2" })
+            QVERIFY2(err.contains(QString("at89c2051-cli: %1: Interrupted: the programming run "
+                                          "stopped after ")
+                                      .arg(port)),
+                qPrintable(err));
+        QCOMPARE(readFile("serials.txt"), QByteArray("5\n"));
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), 2);
+        for (const LogLine& line : log) {
+            QCOMPARE(line.value("result"), QString("Interrupted"));
+            QCOMPARE(line.value("exit_status"), QString("130"));
+        }
+        // Partly programmed: some packets went out, not all.
+        for (int box : { 1, 2 }) {
+            const QByteArray flash = chip(box);
+            QVERIFY(flash.mid(16, 16) == pattern(1024, 9).mid(16, 16));
+            QVERIFY(flash.right(16) == QByteArray(16, '\xFF'));
+        }
+    }
+
+    // On a terminal: one line per port, drawn again in place (in real time, which gives the
+    // board time to draw more than once).
+    void progressLinesOnATerminal()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.setStandardErrorFile(QString::fromLatin1(name));
+        process.start(QStringLiteral(AT89_CLI_PATH), { "--port", "sim", "--port", "sim", "erase" });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QByteArray drawn;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
+            drawn.append(buffer, got);
+        ::close(slave);
+        ::close(master);
+        QVERIFY2(drawn.contains("\x1b[2A"), drawn.constData());
+        QVERIFY2(drawn.contains("sim:2  Erase") && drawn.contains("100%"), drawn.constData());
+        // At the end each line tells the port's result and time (about 1.1 s in real time).
+        const QRegularExpression end(
+            QStringLiteral("\\x1b\\[2A\\rsim    Erase Success  \\d+\\.\\d s\\x1b\\[K\\r\\n"
+                           "\\rsim:2  Erase Success  \\d+\\.\\d s\\x1b\\[K\\r\\n$"));
+        QVERIFY2(end.match(QString::fromUtf8(drawn)).hasMatch(), drawn.constData());
+        // Standard output has the summary alone.
+        const QRegularExpression summary(QStringLiteral(
+            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n$"));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(summary.match(out).hasMatch(), qPrintable(out));
+    }
+
+    // A terminal narrower than the lines: each is cut to fit, since a wrapped line would put the
+    // board out of step; a long port name keeps its end.
+    void progressLinesFitANarrowTerminal()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        winsize size {};
+        size.ws_col = 50;
+        size.ws_row = 24;
+        QVERIFY(openpty(&master, &slave, name, nullptr, &size) == 0);
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.setStandardErrorFile(QString::fromLatin1(name));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "/dev/at89-none/a-long-name-of-an-adapter-port-7",
+                "erase" });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 3);
+        QByteArray drawn;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
+            drawn.append(buffer, got);
+        ::close(slave);
+        ::close(master);
+        const QString text = QString::fromUtf8(drawn);
+        QVERIFY2(text.contains("[####"), drawn.constData());
+        int lines = 0;
+        for (const QString& part : text.split("\x1b[K")) {
+            const QString line = part.section('\r', -1);
+            if (line.isEmpty())
+                continue;
+            ++lines;
+            QVERIFY2(line.size() <= 49, qPrintable(line));
+        }
+        QVERIFY(lines >= 4);
+        QVERIFY2(text.contains(QStringLiteral("\r\u2026-port-7  COM Port Cannot Open")),
+            drawn.constData());
+    }
+
+    // A number that cannot go back (the file became unusable while the chip ran) is told with
+    // the chip's own result; the status is at least 2.
+    void serialNumberThatCannotGoBack()
+    {
+        writeFile("serials.txt", "7\n");
+        m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", "40"); // in the erase
+        QProcess process;
+        process.setProcessEnvironment(environment(false)); // real time: a moment to spoil the file
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"), "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "auto",
+                writeFile("image.bin", pattern(1024, 2)) });
+        QTRY_COMPARE_WITH_TIMEOUT(readFile("serials.txt"), QByteArray("8\n"), 5000);
+        writeFile("serials.txt", "eight\n");
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 3);
+        const QStringList err
+            = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 2);
+        QVERIFY2(err[0].contains("stopped working"), qPrintable(err[0]));
+        QVERIFY2(err[1].startsWith("at89c2051-cli: ") && err[1].contains(path("serials.txt")),
+            qPrintable(err[1]));
+        const LogLine line = logLines("run.csv").value(0);
+        QCOMPARE(line.value("exit_status"), QString("3"));
+        QCOMPARE(line.value("serial_number"), QString("7"));
+    }
+
+    // Standard output that cannot be written is status 2, after every port's run.
+    void severalPortsWithoutStandardOutput()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        writeFile("serials.txt", "1\n");
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "program",
+                writeFile("image.bin", pattern(1024, 2)) });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+            QString("at89c2051-cli: Cannot write to standard output: No space left on device.\n"));
+        // The chips were programmed: they keep their numbers.
+        QCOMPARE(readFile("serials.txt"), QByteArray("3\n"));
+    }
+    // Each port has its own verify report, and reads back to Intel HEX of its own chip.
+    void everyPortVerifiesAndReadsToHex()
+    {
+        const QByteArray image = pattern(2048, 6);
+        const QString file = writeFile("image.bin", image);
+        QCOMPARE(
+            run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "program", file }).code,
+            0);
+        // Three bytes of the second chip change.
+        QByteArray second = readFile(chipFile(2));
+        for (const int a : { 0x10, 0x3FF, 0x7FF })
+            second[a] = static_cast<char>(second[a] ^ 0x5A);
+        writeFile(chipFile(2), second);
+
+        Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "verify", file });
+        QCOMPARE(r.code, 1);
+        auto hex = [](int value, int digits) {
+            return QStringLiteral("%1").arg(value, digits, 16, QChar('0')).toUpper();
+        };
+        QStringList expected { "sim:2: 3 bytes differ, the first at 0010." };
+        for (const int a : { 0x10, 0x3FF, 0x7FF })
+            expected << QStringLiteral("sim:2: %1: expected %2, read %3")
+                            .arg(hex(a, 4), hex(static_cast<unsigned char>(image[a]), 2),
+                                hex(static_cast<unsigned char>(second[a]), 2));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 4), expected);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[4].startsWith("sim    Verify Success"), qPrintable(r.out));
+        QVERIFY2(lines[5].startsWith("sim:2  Verify Failed"), qPrintable(r.out));
+
+        r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "read",
+            path("back-{port}.hex") });
+        QCOMPARE(r.code, 0);
+        for (const int box : { 1, 2 }) {
+            const QString name = box == 1 ? "back-sim.hex" : "back-sim-2.hex";
+            QVERIFY(readFile(name).startsWith(":10000000"));
+            ImageBuffer loaded {};
+            QVERIFY(
+                loadImageFile(NativePath::fromText(path(name)), ImageKind::IntelHex, loaded).ok());
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char*>(loaded.data()), 2048), chip(box, 2048));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliPorts)
+#include "test_cliports.moc"
