@@ -187,6 +187,18 @@ private slots:
                                .arg(label->objectName())
                                .arg(label->width())));
         }
+        // The contact lines stand near the box's right edge: each fits the part of its field
+        // that lies inside the box.
+        for (QLineEdit* field : { aboutUi.webField, aboutUi.mailField }) {
+            const int shown = std::min(field->width(), about.width() - field->x());
+            const int width = field->fontMetrics().horizontalAdvance(field->text());
+            QVERIFY2(width < shown,
+                qPrintable(QStringLiteral("\"%1\" needs %2 pixels, %3 shows %4")
+                               .arg(field->text())
+                               .arg(width)
+                               .arg(field->objectName())
+                               .arg(shown)));
+        }
     }
 
     void menusAreFixed()

@@ -38,6 +38,40 @@ private slots:
         out += program.readAllStandardOutput();
         QCOMPARE(out, QByteArray("first paint\n"));
     }
+
+    // --help and --version answer on standard output without a display: no window system is
+    // reachable here (the xcb platform and no DISPLAY), which would end any start of the windows.
+    void answersHelpAndVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--version") << "--version"
+                                   << "at89c2051-programmer " AT89_VERSION "\n";
+        QTest::newRow("-v") << "-v"
+                            << "at89c2051-programmer " AT89_VERSION "\n";
+        QTest::newRow("--help") << "--help"
+                                << "Usage: at89c2051-programmer [--simulate]\n";
+        QTest::newRow("-h") << "-h"
+                            << "Usage: at89c2051-programmer [--simulate]\n";
+    }
+    void answersHelpAndVersionWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(AT89_PROGRAM_PATH), { option });
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(out.startsWith(expected), qPrintable(out));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures as PNG files: the icon, the three tool-button glyphs and
-the About picture. Run it from the repository root; it writes into src/gui/pictures/."""
+the About picture. Run it from the repository root; it writes into src/gui/pictures/, and the
+icon at the sizes a desktop launcher looks for into data/icons/."""
 import struct
 import zlib
 from pathlib import Path
@@ -122,15 +123,22 @@ def diskette():
     return c
 
 
-def icon():
-    c = Canvas(32, 32, CYAN)
-    c.rect(0, 0, 31, 0, BLACK)
-    c.rect(0, 31, 31, 31, BLACK)
-    c.rect(0, 0, 0, 31, BLACK)
-    c.rect(31, 0, 31, 31, BLACK)
-    c.text((32 - text_width("AT", FONT, 2)) // 2, 3, "AT", FONT, BLACK, 2)
-    c.text((32 - text_width("89", FONT, 2)) // 2, 17, "89", FONT, BLACK, 2)
+def icon(size=32):
+    """The window's icon at 32 pixels; larger and smaller sizes scale its frame and letters."""
+    c = Canvas(size, size, CYAN)
+    edge = max(1, size // 32)
+    c.rect(0, 0, size - 1, edge - 1, BLACK)
+    c.rect(0, size - edge, size - 1, size - 1, BLACK)
+    c.rect(0, 0, edge - 1, size - 1, BLACK)
+    c.rect(size - edge, 0, size - 1, size - 1, BLACK)
+    scale = max(1, size // 16)
+    c.text((size - text_width("AT", FONT, scale)) // 2, 3 * size // 32, "AT", FONT, BLACK, scale)
+    c.text((size - text_width("89", FONT, scale)) // 2, 17 * size // 32, "89", FONT, BLACK, scale)
     return c
+
+
+APP_ID = "org.example.AT89C2051Programmer"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def about():
@@ -147,3 +155,7 @@ if __name__ == "__main__":
     diskette().png(OUT / "save.png")
     icon().png(OUT / "icon.png")
     about().png(OUT / "about.png")
+    for size in ICON_SIZES:
+        folder_path = Path("data/icons/hicolor") / f"{size}x{size}" / "apps"
+        folder_path.mkdir(parents=True, exist_ok=True)
+        icon(size).png(folder_path / f"{APP_ID}.png")

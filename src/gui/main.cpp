@@ -8,6 +8,7 @@
 #include "settings/settingsstore.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -27,10 +28,41 @@ protected:
     }
 };
 
+constexpr const char* kHelp = "Usage: at89c2051-programmer [--simulate]\n"
+                              "\n"
+                              "Drives the AT89C1051/2051/4051 serial programmer from its window.\n"
+                              "\n"
+                              "Options:\n"
+                              "  --simulate     attach every port to the built-in simulated "
+                              "programmer\n"
+                              "                 for this run; nothing is stored about it\n"
+                              "  -h, --help     show this help and exit\n"
+                              "  -v, --version  show the version and exit\n"
+                              "\n"
+                              "For scripts and production runs see at89c2051-cli(1).\n";
+
+// --help and --version are answered before anything needs a display.
+int answerBeforeTheWindows(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* text = nullptr;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+            text = kHelp;
+        else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0)
+            text = "at89c2051-programmer " AT89_VERSION "\n";
+        if (text)
+            return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int status = answerBeforeTheWindows(argc, argv); status >= 0)
+        return status;
     try {
         // AT89_REPORT_FIRST_PAINT=1 (benchmarks only): report the main window's first paint.
         const bool reportFirstPaint = qEnvironmentVariableIntValue("AT89_REPORT_FIRST_PAINT") == 1;
