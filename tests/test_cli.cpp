@@ -2,6 +2,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
+#include "toolenvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,15 +45,7 @@ class TestCli : public QObject {
     Result run(const QStringList& args, bool virtualTime = true)
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("HOME", m_home.path());
-        if (virtualTime)
-            env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
-        for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it)
-            env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(toolEnvironment(m_home, virtualTime, m_switches));
         process.start(QStringLiteral(AT89_CLI_PATH), args);
         process.closeWriteChannel();
         if (!process.waitForFinished(120000))
@@ -74,12 +67,7 @@ class TestCli : public QObject {
             script += QStringLiteral("')\"");
         }
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("HOME", m_home.path());
-        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(toolEnvironment(m_home, true, {}));
         process.start(QStringLiteral("/bin/sh"), { "-c", script, QStringLiteral(AT89_CLI_PATH) });
         process.closeWriteChannel();
         if (!process.waitForFinished(120000))
@@ -468,11 +456,7 @@ private slots:
         if (!closedPipe && !QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(toolEnvironment(m_home, true, {}));
         int pipeEnds[2] = { -1, -1 };
         if (closedPipe) {
             QVERIFY(::pipe(pipeEnds) == 0);
@@ -622,11 +606,7 @@ private slots:
         char name[256];
         QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(toolEnvironment(m_home, true, {}));
         process.setStandardErrorFile(QString::fromLatin1(name));
         process.start(QStringLiteral(AT89_CLI_PATH), { "--port", "sim", "erase" });
         QVERIFY(process.waitForFinished(30000));
@@ -645,10 +625,7 @@ private slots:
         const QByteArray image = pattern(1024, 11);
         const QString file = writeFile("image.bin", image);
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(toolEnvironment(m_home, false, {}));
         // Real time: the run takes 8.6 s; stop it a second or so into its packets.
         process.start(QStringLiteral(AT89_CLI_PATH),
             { "--port", "sim", "--chip", "AT89C1051", "program", file });

@@ -2,6 +2,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
+#include "toolenvironment.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -46,15 +47,7 @@ class TestCliPorts : public QObject {
 
     QProcessEnvironment environment(bool virtualTime) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("HOME", m_home.path());
-        if (virtualTime)
-            env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
-        for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it)
-            env.insert(it.key(), it.value());
-        return env;
+        return toolEnvironment(m_home, virtualTime, m_switches);
     }
 
     Result run(const QStringList& args)
@@ -151,6 +144,44 @@ class TestCliPorts : public QObject {
     {
         pollfd fd { master, POLLIN, 0 };
         return ::poll(&fd, 1, 0) == 0;
+    }
+
+    // A run in real time with standard error on a pseudo-terminal, `columns` wide (0: the
+    // system's default size): what the terminal received, standard output and the exit status.
+    struct OnTerminal {
+        QString problem; // why the run did not happen, else empty
+        int exitCode = -1;
+        QByteArray drawn;
+        QString out;
+    };
+    OnTerminal runOnTerminal(const QStringList& args, unsigned short columns = 0) const
+    {
+        OnTerminal result;
+        int master = -1;
+        int slave = -1;
+        char name[256];
+        winsize size {};
+        size.ws_col = columns;
+        size.ws_row = 24;
+        if (openpty(&master, &slave, name, nullptr, columns > 0 ? &size : nullptr) != 0) {
+            result.problem = QStringLiteral("no pseudo-terminal: %1").arg(qt_error_string(errno));
+            return result;
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.setStandardErrorFile(QString::fromLatin1(name));
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        if (!process.waitForFinished(30000))
+            result.problem = QStringLiteral("the tool did not finish within 30 s");
+        result.exitCode = process.exitCode();
+        char buffer[4096];
+        ssize_t got = 0;
+        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
+            result.drawn.append(buffer, got);
+        ::close(slave);
+        ::close(master);
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        return result;
     }
 
 private slots:
@@ -669,23 +700,10 @@ private slots:
     // board time to draw more than once).
     void progressLinesOnATerminal()
     {
-        int master = -1;
-        int slave = -1;
-        char name[256];
-        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        QProcess process;
-        process.setProcessEnvironment(environment(false));
-        process.setStandardErrorFile(QString::fromLatin1(name));
-        process.start(QStringLiteral(AT89_CLI_PATH), { "--port", "sim", "--port", "sim", "erase" });
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
-        QByteArray drawn;
-        char buffer[4096];
-        ssize_t got = 0;
-        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
-            drawn.append(buffer, got);
-        ::close(slave);
-        ::close(master);
+        const OnTerminal run = runOnTerminal({ "--port", "sim", "--port", "sim", "erase" });
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray& drawn = run.drawn;
         QVERIFY2(drawn.contains("\x1b[2A"), drawn.constData());
         QVERIFY2(drawn.contains("sim:2  Erase") && drawn.contains("100%"), drawn.constData());
         // At the end each line tells the port's result and time (about 1.1 s in real time).
@@ -696,36 +714,20 @@ private slots:
         // Standard output has the summary alone.
         const QRegularExpression summary(QStringLiteral(
             "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n$"));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY2(summary.match(out).hasMatch(), qPrintable(out));
+        QVERIFY2(summary.match(run.out).hasMatch(), qPrintable(run.out));
     }
 
     // A terminal narrower than the lines: each is cut to fit, since a wrapped line would put the
     // board out of step; a long port name keeps its end.
     void progressLinesFitANarrowTerminal()
     {
-        int master = -1;
-        int slave = -1;
-        char name[256];
-        winsize size {};
-        size.ws_col = 50;
-        size.ws_row = 24;
-        QVERIFY(openpty(&master, &slave, name, nullptr, &size) == 0);
-        QProcess process;
-        process.setProcessEnvironment(environment(false));
-        process.setStandardErrorFile(QString::fromLatin1(name));
-        process.start(QStringLiteral(AT89_CLI_PATH),
+        const OnTerminal run = runOnTerminal(
             { "--port", "sim", "--port", "/dev/at89-none/a-long-name-of-an-adapter-port-7",
-                "erase" });
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 3);
-        QByteArray drawn;
-        char buffer[4096];
-        ssize_t got = 0;
-        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
-            drawn.append(buffer, got);
-        ::close(slave);
-        ::close(master);
+                "erase" },
+            50);
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.exitCode, 3);
+        const QByteArray& drawn = run.drawn;
         const QString text = QString::fromUtf8(drawn);
         QVERIFY2(text.contains("[####"), drawn.constData());
         int lines = 0;
