@@ -2,7 +2,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
-#include "toolenvironment.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,11 +25,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = ToolResult;
 
 } // namespace
 
@@ -44,14 +40,7 @@ class TestCli : public QObject {
 
     Result run(const QStringList& args, bool virtualTime = true)
     {
-        QProcess process;
-        process.setProcessEnvironment(toolEnvironment(m_home, virtualTime, m_switches));
-        process.start(QStringLiteral(AT89_CLI_PATH), args);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return { -1, {}, QStringLiteral("timed out") };
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()) };
+        return runTool(toolEnvironment(m_home, virtualTime, m_switches), args);
     }
 
     // Runs the tool with arguments of any bytes, which QProcess cannot pass: a shell makes each

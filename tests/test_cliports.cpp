@@ -2,7 +2,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
-#include "toolenvironment.h"
+#include "toolrun.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,11 +23,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = ToolResult;
 
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
@@ -50,17 +46,7 @@ class TestCliPorts : public QObject {
         return toolEnvironment(m_home, virtualTime, m_switches);
     }
 
-    Result run(const QStringList& args)
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment(true));
-        process.start(QStringLiteral(AT89_CLI_PATH), args);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return { -1, {}, QStringLiteral("timed out") };
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()) };
-    }
+    Result run(const QStringList& args) { return runTool(environment(true), args); }
 
     QString path(const QString& name) const { return m_home.filePath(name); }
 
@@ -721,10 +707,10 @@ private slots:
     // board out of step; a long port name keeps its end.
     void progressLinesFitANarrowTerminal()
     {
-        const OnTerminal run = runOnTerminal(
-            { "--port", "sim", "--port", "/dev/at89-none/a-long-name-of-an-adapter-port-7",
-                "erase" },
-            50);
+        const OnTerminal run
+            = runOnTerminal({ "--port", "sim", "--port",
+                                "/dev/at89-none/a-long-name-of-an-adapter-port-7", "erase" },
+                50);
         QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
         QCOMPARE(run.exitCode, 3);
         const QByteArray& drawn = run.drawn;

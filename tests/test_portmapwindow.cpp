@@ -2,6 +2,7 @@
 #include "i18n/messages.h"
 #include "link/portmap.h"
 #include "link/virtualclock.h"
+#include "madeupdevices.h"
 #include "mainwindow.h"
 #include "portmapdialog.h"
 #include "settings/settingsstore.h"
@@ -19,48 +20,6 @@
 #endif
 
 namespace {
-
-const QString kFtdiById
-    = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-const QString kFtdiByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0");
-const QString kCh340ById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-const QString kTwinAByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0");
-const QString kTwinBByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0");
-
-SerialDevice usbDevice(const char* path, const char* description, const char* maker,
-    const char* serial, quint16 vendor, quint16 product, QStringList byId, QStringList byPath)
-{
-    SerialDevice d;
-    d.path = QLatin1String(path);
-    d.description = QLatin1String(description);
-    d.manufacturer = QLatin1String(maker);
-    d.serialNumber = QLatin1String(serial);
-    d.vendorId = vendor;
-    d.productId = product;
-    d.byIdNames = std::move(byId);
-    d.byPathNames = std::move(byPath);
-    return d;
-}
-
-// A built-in port without a stable name, an adapter with a by-id name of its own, and two
-// identical adapters without serial numbers that share one by-id link (udev gave it to the
-// first): those are stored by the USB socket they sit in.
-QList<SerialDevice> madeUpDevices()
-{
-    SerialDevice builtIn;
-    builtIn.path = QStringLiteral("/dev/ttyS0");
-    return {
-        builtIn,
-        usbDevice("/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI", 0x0403, 0x6001,
-            { kFtdiById }, { kFtdiByPath }),
-        usbDevice("/dev/ttyUSB1", "USB Serial", "1a86", "", 0x1a86, 0x7523, { kCh340ById },
-            { kTwinAByPath }),
-        usbDevice("/dev/ttyUSB2", "USB Serial", "1a86", "", 0x1a86, 0x7523, {}, { kTwinBByPath }),
-    };
-}
 
 const QByteArray kTwelveValues = "[General]\n"
                                  "ComPortIndex=2\nDevice=2\nForm1Top=0\nForm1Left=0\nblErase=1\n"

@@ -1,3 +1,4 @@
+#include "madeupdevices.h"
 #include "ports/portdiagnosis.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
@@ -32,49 +33,6 @@
 Q_DECLARE_METATYPE(PortProblem)
 
 namespace {
-
-const QString kFtdiById
-    = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-const QString kFtdiByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0");
-const QString kCh340ById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-const QString kTwinAByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0");
-const QString kTwinBByPath
-    = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0");
-
-SerialDevice usbDevice(const QString& path, const QString& description, const QString& maker,
-    const QString& serial, quint16 vendor, quint16 product, QStringList byId, QStringList byPath)
-{
-    SerialDevice d;
-    d.path = path;
-    d.description = description;
-    d.manufacturer = maker;
-    d.serialNumber = serial;
-    d.vendorId = vendor;
-    d.productId = product;
-    d.byIdNames = std::move(byId);
-    d.byPathNames = std::move(byPath);
-    return d;
-}
-
-// A built-in port without any stable name, an adapter with a serial number, and two identical
-// adapters without one: udev gave the single by-id link to the first of the twins.
-QList<SerialDevice> madeUpDevices()
-{
-    SerialDevice builtIn;
-    builtIn.path = QStringLiteral("/dev/ttyS0");
-    return {
-        builtIn,
-        usbDevice(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"),
-            QStringLiteral("FTDI"), QStringLiteral("A50285BI"), 0x0403, 0x6001, { kFtdiById },
-            { kFtdiByPath }),
-        usbDevice(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("USB Serial"),
-            QStringLiteral("1a86"), QString(), 0x1a86, 0x7523, { kCh340ById }, { kTwinAByPath }),
-        usbDevice(QStringLiteral("/dev/ttyUSB2"), QStringLiteral("USB Serial"),
-            QStringLiteral("1a86"), QString(), 0x1a86, 0x7523, {}, { kTwinBByPath }),
-    };
-}
 
 void writeText(const QString& path, const QByteArray& text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,4 +21,25 @@ inline QProcessEnvironment toolEnvironment(
     for (auto it = switches.cbegin(); it != switches.cend(); ++it)
         env.insert(it.key(), it.value());
     return env;
+}
+
+// What a run of the tool came to: its exit status, standard output and standard error.
+struct ToolResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+// Runs the tool with `args` in `env` and waits for it (two minutes at most: a run that hangs
+// comes back with status -1).
+inline ToolResult runTool(const QProcessEnvironment& env, const QStringList& args)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(AT89_CLI_PATH), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return { -1, {}, QStringLiteral("timed out") };
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
 }
