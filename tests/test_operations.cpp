@@ -774,10 +774,12 @@ private slots:
             QString::fromLatin1(hexWordDigits(imageChecksum(image))));
     }
 
-    // Without a programmer Read and Programming warn and stall until the dialog closes.
+    // Without a programmer Erase, Read and Programming warn, send nothing and stall until the
+    // dialog closes; the image stays as it was.
     void noProgrammerStallsTheDialog_data()
     {
         QTest::addColumn<Operation>("operation");
+        QTest::newRow("Erase") << Operation::Erase;
         QTest::newRow("Programming") << Operation::Programming;
         QTest::newRow("Read") << Operation::Read;
     }
@@ -785,6 +787,7 @@ private slots:
     {
         QFETCH(Operation, operation);
         box->faults.silent = true;
+        window->programmer().identify(); // the box is silent since its latest identification
         window->image().fill(0x55);
         window->showHexView();
         const QString hexView = main()->hexView->toPlainText();
@@ -808,9 +811,8 @@ private slots:
         QCOMPARE(main()->portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(main()->hexView->toPlainText(), hexView);
         QCOMPARE(main()->stopAddressLabel->text(), stopAddress);
-        if (operation == Operation::Read)
-            QVERIFY(std::all_of(window->image().begin(), window->image().end(),
-                [](std::uint8_t b) { return b == 0; }));
+        QVERIFY(std::all_of(window->image().begin(), window->image().end(),
+            [](std::uint8_t b) { return b == 0x55; }));
     }
 
     // One packet a tick, P packets of the image's bytes, then the finishing tick.
@@ -971,6 +973,27 @@ private slots:
         QVERIFY2(
             messages->errors[0].contains("No chip is selected"), qPrintable(messages->errors[0]));
         QVERIFY(WritesSince(*box, from).empty());
+    }
+
+    // The lock bits get no answer, so they go out only to a box that answered: a silent box is
+    // asked again, and without an answer nothing is sent and no success shown.
+    void writeLockBitWithoutAProgrammer()
+    {
+        box->faults.silent = true;
+        window->programmer().identify(); // the box is silent since its latest identification
+        messages->noResponse.clear();
+        std::size_t from = 0;
+        WhileOpen(
+            lockDialog(), [&] { main()->lockBitsButton->click(); },
+            [&] {
+                from = mark();
+                lock()->runButton->click();
+                QCOMPARE(messages->noResponse.size(), 1);
+                QVERIFY(!lock()->resultLabel->isVisible());
+            });
+        QVERIFY(WritesSince(*box, from).empty());
+        QVERIFY(!box->lockBit1 && !box->lockBit2);
+        QCOMPARE(main()->portStatusLabel->text(), messageText(Message::DeviceNoResponse));
     }
 
     void writeLockBitWritesTheTickedBits_data()

@@ -306,7 +306,7 @@ private slots:
             << "identify" << 1 << false << Identify(true) + " =present";
         QTest::newRow("warn while present") << "warn" << 1 << true << QStringLiteral("=");
         QTest::newRow("erase")
-            << "erase" << 1 << false
+            << "erase" << 1 << true
             << Frame(Repeat('E', 17), Order::WriteProgressPausePurge).prepend("Q32/16 ")
                 + " +100 X =";
         QTest::newRow("check blank") << "blank" << 1 << false
@@ -331,17 +331,27 @@ private slots:
             << "packet" << 1 << true << Packet(packetData, 128, 3) + " =";
         QTest::newRow("program packet after the last: finish")
             << "finish" << 0 << true << QStringLiteral("PM64 F X =");
-        QTest::newRow("lock bit 1") << "lock1" << 1 << false
+        QTest::newRow("lock bit 1") << "lock1" << 1 << true
                                     << "Q16/16 " + Pulses(false) + " "
                 + Frame(LockFrame('1'), Order::WritePausePurgeProgress) + " +150 =";
-        QTest::newRow("lock bit 2") << "lock2" << 1 << false
+        QTest::newRow("lock bit 2") << "lock2" << 1 << true
                                     << "Q16/16 " + Pulses(false) + " "
                 + Frame(LockFrame('2'), Order::WritePausePurgeProgress) + " +150 =";
-        QTest::newRow("both lock bits") << "lockAll" << 1 << false
+        QTest::newRow("both lock bits") << "lockAll" << 1 << true
                                         << "Q16/16 " + Pulses(false) + " "
                 + Frame(LockFrame('1'), Order::WritePausePurgeProgress) + " +150 Q16/16 "
                 + Pulses(false) + " " + Frame(LockFrame('2'), Order::WritePausePurgeProgress)
                 + " +150 =";
+        // A box that did not answer its latest identification is asked again before the erase
+        // and the lock bits, which get no answer of their own.
+        QTest::newRow("erase, not identified yet") << "erase" << 1 << false
+                                                   << Identify(true) + " "
+                + Frame(Repeat('E', 17), Order::WriteProgressPausePurge).prepend("Q32/16 ")
+                + " +100 X =";
+        QTest::newRow("lock bit 1, not identified yet")
+            << "lock1" << 1 << false
+            << Identify(true) + " Q16/16 " + Pulses(false) + " "
+                + Frame(LockFrame('1'), Order::WritePausePurgeProgress) + " +150 =";
         QTest::newRow("verify AT89C2051 against an erased chip")
             << "verify" << 1 << false
             << Identify(true) + " Q4096/16 " + readFrameB + " " + ReadWait(30) + " R4096 +40 =1";
@@ -393,11 +403,11 @@ private slots:
             QCOMPARE(finished, 1);
             QCOMPARE(link->packetPosition(), 1024);
         } else if (command == "lock1") {
-            link->writeLockBit1();
+            link->writeLockBits(true, false);
         } else if (command == "lock2") {
-            link->writeLockBit2();
+            link->writeLockBits(false, true);
         } else if (command == "lockAll") {
-            link->writeAllLockBits();
+            link->writeLockBits(true, true);
         } else if (command == "verify") {
             result = QString::number(link->verifyChip());
         } else if (command == "verifyReadBack") {
@@ -687,7 +697,7 @@ private slots:
         image.fill(0x00);
         start();
         link->eraseChip();
-        link->writeLockBit1();
+        link->writeLockBits(true, false);
         link->identify();
         link->setPacketCounter(0);
         link->setPacketPosition(0);
@@ -722,7 +732,7 @@ private slots:
         QVERIFY(!noPort.checkBlankChip());
         std::vector<std::uint8_t> target(4096);
         noPort.readChip(target.data());
-        noPort.writeAllLockBits();
+        noPort.writeLockBits(true, true);
         QVERIFY(!noPort.verifyChip());
         noPort.closePort();
         noPort.closePort();
@@ -757,6 +767,7 @@ private slots:
         QFETCH(int, writesBefore);
         chip = 1;
         start();
+        link->identify(); // as the program does when it opens a port
         box->faults.dropLineAfter = box->lineBytes() + dropAfter;
         int pausesAfterDrop = 0;
         clock->duringSleep = [&] { pausesAfterDrop += box->lineAlive() ? 0 : 1; };
@@ -778,11 +789,11 @@ private slots:
                 link->setPacketPosition(0);
                 link->sendPacket();
             } else if (command == "lock1") {
-                link->writeLockBit1();
+                link->writeLockBits(true, false);
             } else if (command == "lock2") {
-                link->writeLockBit2();
+                link->writeLockBits(false, true);
             } else if (command == "lockAll") {
-                link->writeAllLockBits();
+                link->writeLockBits(true, true);
             }
         } catch (const LineLost& lost) {
             raised = true;

@@ -288,14 +288,16 @@ private slots:
             [] { return 1; });
         link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected }));
+        // The blank check sends its frame after its reset pulses (800 ms), whether or not a box
+        // answers (the erase and the lock bits go out only to a box that answered).
         const int far = master;
-        QTimer::singleShot(55, [&] {
+        QTimer::singleShot(800 + 55, [&] {
             ::close(far);
             master = -1;
         });
         try {
-            link.eraseChip();
-            QFAIL("the erase went on");
+            link.checkBlankChip();
+            QFAIL("the blank check went on");
         } catch (const LineLost& lost) {
             QCOMPARE(lost.port(), QStringLiteral("COM3"));
             QCOMPARE(lost.device(), device);
@@ -306,8 +308,8 @@ private slots:
                                          .arg(device, lost.reason())),
                 qPrintable(text));
         }
-        // The erase stopped inside its frame, at the first call after the loss (a frame byte goes
-        // out every 10 ms; the far end left after 55).
+        // The blank check stopped inside its frame, at the first call after the loss (a frame
+        // byte goes out every 10 ms; the far end left 55 ms into it).
         QVERIFY2(ui.lastStep >= 0 && ui.lastStep < 16, qPrintable(QString::number(ui.lastStep)));
         QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected, Message::PortLost }));
         QVERIFY(!link.isBusy());

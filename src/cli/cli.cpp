@@ -606,10 +606,14 @@ public:
     void requirePresent()
     {
         if (!m_link->isPresent())
-            throw Exit { kNoAnswer,
-                QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
-                    .arg(msg(Message::DeviceNoResponse), m_port.device),
-                ResultText::of(Message::DeviceNoResponse) };
+            noProgrammer();
+    }
+    [[noreturn]] void noProgrammer() const
+    {
+        throw Exit { kNoAnswer,
+            QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
+                .arg(msg(Message::DeviceNoResponse), m_port.device),
+            ResultText::of(Message::DeviceNoResponse) };
     }
 
     // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
@@ -776,7 +780,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
         } else if (command == QLatin1String("erase")) {
             begin("erase");
             ui.step(QStringLiteral("Erase"));
-            link.eraseChip();
+            if (!link.eraseChip())
+                session->noProgrammer();
             ui.endBar();
             reportResult(true, Message::EraseSuccess, Message::EraseSuccess);
         } else if (command == QLatin1String("blank-check")) {
@@ -829,7 +834,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
         } else if (command == QLatin1String("lock")) {
             begin("lock");
             ui.step(QStringLiteral("Lock bits"));
-            writeLockBits(link, args[1] != QLatin1String("2"), args[1] != QLatin1String("1"));
+            if (!link.writeLockBits(args[1] != QLatin1String("2"), args[1] != QLatin1String("1")))
+                session->noProgrammer();
             ui.endBar();
             reportResult(true, Message::WriteLockBitSuccess, Message::WriteLockBitSuccess);
         } else { // auto
@@ -871,8 +877,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                 reportResult(false, Message::AutoProgrammingSuccess, Message::CheckBlankFailed);
                 return;
             case AutoStart::NoProgrammer:
-                session->requirePresent();
-                break;
+                session->noProgrammer();
             case AutoStart::NoProgramming:
             case AutoStart::Programming:
                 break;
@@ -889,6 +894,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                 verifyFailed(readBack);
                 return;
             }
+            if (result == Message::DeviceNoResponse)
+                session->noProgrammer();
             reportResult(true, result, result);
         }
     };

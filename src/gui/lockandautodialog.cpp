@@ -99,11 +99,16 @@ void LockAndAutoDialog::onRunClicked()
 
 void LockAndAutoDialog::runWriteLockBits()
 {
+    bool written = false;
     try {
-        writeLockBits(m_host.programmer(), lockBit1Checked(), lockBit2Checked());
+        written = m_host.programmer().writeLockBits(lockBit1Checked(), lockBit2Checked());
     } catch (const LineLost&) {
         m_ui->resultLabel->hide(); // an earlier success of this opening must not stand for this run
         throw;
+    }
+    if (!written) { // no programmer: nothing was sent, and the warning said so
+        m_ui->resultLabel->hide();
+        return;
     }
     setResultText(messageText(Message::WriteLockBitSuccess));
     m_ui->resultLabel->show();

@@ -83,8 +83,9 @@ void OperationDialog::perform(Operation operation)
     switch (operation) {
     case Operation::Erase:
         showBusy();
-        link.eraseChip();
-        showResult();
+        // Without a programmer nothing is sent and the dialog stays as it is until closed.
+        if (link.eraseChip())
+            showResult();
         break;
     case Operation::CheckBlank:
         showBusy();
@@ -100,11 +101,19 @@ void OperationDialog::perform(Operation operation)
         break;
     case Operation::Read: {
         showBusy();
-        ImageBuffer& image = m_host.image();
-        fillImage(image, 0x00);
-        link.readChip(image.data());
+        // The chip's bytes replace the image once the programmer answered; without one the image
+        // stays as it was, as the view shows it.
+        ImageBuffer arrived {};
+        try {
+            link.readChip(arrived.data());
+        } catch (const LineLost&) {
+            m_host.image() = arrived; // what came before the line was lost
+            throw;
+        }
         if (!link.isPresent())
             break;
+        ImageBuffer& image = m_host.image();
+        image = arrived;
         const std::uint32_t received = link.transferCount();
         const std::uint32_t expected = link.expectedCount();
         // With nothing received there is no last address to show.

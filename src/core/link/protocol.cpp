@@ -279,22 +279,33 @@ void Programmer::sendFrame(const std::uint8_t (&frame)[kFrameLength], FrameProgr
     }
 }
 
-void Programmer::eraseChip()
+// A lost port is opened again and a box that did not answer is asked again: true when the
+// programmer answers now, else the no-response warning is shown.
+bool Programmer::answeringProgrammer()
+{
+    if (reopenIfLost() || !m_present)
+        identifyUnguarded();
+    warnUnguarded();
+    return m_present;
+}
+
+bool Programmer::eraseChip()
 {
     Guard guard(*this);
     if (guard.refused())
-        return;
+        return false;
     // A line lost inside a frame leaves the box holding part of it. Every other command resets
     // the box with its DTR pulses first; the erase does not, so after the port came back the box
-    // is reset and identified here, or its next frame would start in the middle of the old one.
-    if (reopenIfLost())
-        identifyUnguarded();
+    // is reset and identified first, or its next frame would start in the middle of the old one.
+    if (!answeringProgrammer())
+        return false;
     std::uint8_t frame[kFrameLength];
     std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
     queue(32, 16);
     sendFrame(frame, FrameProgress::AfterWrite);
     pause(100);
     purge();
+    return true;
 }
 
 bool Programmer::checkBlankChip()
@@ -393,32 +404,16 @@ void Programmer::writeLockBit(std::uint8_t which)
     pause(150);
 }
 
-void Programmer::writeLockBit1()
+bool Programmer::writeLockBits(bool lockBit1, bool lockBit2)
 {
     Guard guard(*this);
-    if (guard.refused())
-        return;
-    reopenIfLost();
-    writeLockBit('1');
-}
-
-void Programmer::writeLockBit2()
-{
-    Guard guard(*this);
-    if (guard.refused())
-        return;
-    reopenIfLost();
-    writeLockBit('2');
-}
-
-void Programmer::writeAllLockBits()
-{
-    Guard guard(*this);
-    if (guard.refused())
-        return;
-    reopenIfLost();
-    writeLockBit('1');
-    writeLockBit('2');
+    if (guard.refused() || !answeringProgrammer())
+        return false;
+    if (lockBit1)
+        writeLockBit('1');
+    if (lockBit2)
+        writeLockBit('2');
+    return true;
 }
 
 // --- Verify. ---

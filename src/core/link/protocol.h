@@ -78,7 +78,10 @@ public:
 
     void identify();
     void warnIfNoResponse();
-    void eraseChip();
+    // The erase and the lock bits get no answer from the box, so they go out only to a box that
+    // answered: one that did not answer its latest identification is identified again first.
+    // False, with the no-response warning shown and nothing sent, when no programmer answers.
+    bool eraseChip();
     bool checkBlankChip();
     // Reads up to 4096 bytes into target (which must hold 4096); the count is transferCount(),
     // the chip's size expectedCount(): anything less is a short read-back.
@@ -86,9 +89,8 @@ public:
     // One programming packet per call; calls the finish handler once the run has sent them all.
     // sendPacket and verifyChip raise AppError, sending nothing, when no chip is selected.
     void sendPacket();
-    void writeLockBit1();
-    void writeLockBit2();
-    void writeAllLockBits();
+    // Lock bit 1 and/or 2, each a complete command of its own.
+    bool writeLockBits(bool lockBit1, bool lockBit2);
     // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
     // readBack, when given, receives what came back (4096 bytes, zero past transferCount()) for
     // a report of the differences; it is left empty when nothing was read (no programmer, no
@@ -128,6 +130,7 @@ private:
     // The commands' bodies; the public names wrap them in a Guard.
     void identifyUnguarded();
     void warnUnguarded();
+    bool answeringProgrammer();
     void readChipUnguarded(std::uint8_t* target);
     void writeLockBit(std::uint8_t which);
     bool reopenIfLost();

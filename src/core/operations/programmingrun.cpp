@@ -103,7 +103,8 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     Programmer& link = m_run.programmer();
     if (steps.erase) {
         begin(AutoStep::Erase);
-        link.eraseChip();
+        if (!link.eraseChip())
+            return AutoStart::NoProgrammer;
     }
     if (steps.checkBlank) {
         begin(AutoStep::CheckBlank);
@@ -128,15 +129,8 @@ Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::u
     }
     if (writeLockBits) {
         begin(AutoStep::LockBits);
-        link.writeAllLockBits();
+        if (!link.writeLockBits(true, true))
+            return Message::DeviceNoResponse;
     }
     return Message::AutoProgrammingSuccess;
-}
-
-void writeLockBits(Programmer& programmer, bool lockBit1, bool lockBit2)
-{
-    if (lockBit1)
-        programmer.writeLockBit1();
-    if (lockBit2)
-        programmer.writeLockBit2();
 }

@@ -100,7 +100,8 @@ public:
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
     AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
-    // as they stand now. Returns the result: VerifyFailed or AutoProgrammingSuccess. readBack
+    // as they stand now. Returns the result: VerifyFailed, DeviceNoResponse (the port came back
+    // without the programmer before the lock bits) or AutoProgrammingSuccess. readBack
     // receives what the verify read back, as Programmer::verifyChip gives it.
     Message finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
 
@@ -114,6 +115,3 @@ private:
     ProgrammingRun& m_run;
     std::function<void(AutoStep)> m_observer;
 };
-
-// Lock bit 1 and/or 2, each a complete command; the programmer answers nothing.
-void writeLockBits(Programmer& programmer, bool lockBit1, bool lockBit2);
