@@ -58,10 +58,19 @@ bool QSerialLine::open()
         && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
         && m_port.setStopBits(QSerialPort::TwoStop)
         && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!applied) {
+        // A port that does not take the line settings is not opened at all: a command would
+        // talk at the wrong speed, and a lost port would look as if it had come back.
+        m_openError = m_port.error();
+        m_reason = m_port.errorString();
+        m_port.clearError();
+        m_port.close();
+        return false;
+    }
     m_port.clearError();
     m_lost = false;
     m_reason.clear();
-    return applied;
+    return true;
 }
 
 void QSerialLine::close()
