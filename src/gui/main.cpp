@@ -82,10 +82,10 @@ int main(int argc, char** argv)
         if (reportFirstPaint)
             window.installEventFilter(&firstPaint);
         window.show();
-        app.exec();
+        return app.exec();
     } catch (const std::exception& error) {
         // The application object is gone by now: the message goes to standard error.
         std::fprintf(stderr, "%s\n", error.what());
+        return 1;
     }
-    return 0;
 }
