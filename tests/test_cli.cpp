@@ -391,6 +391,10 @@ private slots:
         QTest::newRow("bad chip") << QStringList { "--chip", "AT89C9999", "--port", "sim", "erase" }
                                   << 2 << "AT89C9999";
         QTest::newRow("bad lock") << QStringList { "--port", "sim", "lock", "3" } << 2 << "lock";
+        QTest::newRow("port beyond the list")
+            << QStringList { "--port", "COM19", "erase" } << 2 << "Unknown port \"COM19\"";
+        QTest::newRow("port with a leading zero")
+            << QStringList { "--port", "COM03", "erase" } << 2 << "Unknown port \"COM03\"";
         QTest::newRow("unknown format")
             << QStringList { "--port", "sim", "--format", "srec", "read", "x.hex" } << 2 << "srec";
         QTest::newRow("format for another command") << QStringList { "--port", "sim", "--format",

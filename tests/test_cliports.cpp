@@ -427,6 +427,35 @@ private slots:
         QCOMPARE(line.value("serial_number"), QString());
     }
 
+    // bytes_read_back counts what a verify or read brought back, and stays empty without one.
+    void logCountsOnlyWhatCameBack_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("auto") << QStringList {} << "identify erase blank-check program verify lock"
+                              << "1024";
+        QTest::newRow("auto without the verify")
+            << QStringList { "--no-verify" } << "identify erase blank-check program lock"
+            << "";
+    }
+    void logCountsOnlyWhatCameBack()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, steps);
+        QFETCH(QString, readBack);
+        const QString file = writeFile("image.bin", pattern(1024, 6));
+        const Result r = run(QStringList { "--port", "sim", "--port", "sim", "--chip", "AT89C1051",
+                                 "--log", path("auto.csv") }
+            + options + QStringList { "auto", file });
+        QCOMPARE(r.code, 0);
+        for (const QString port : { "sim", "sim:2" }) {
+            const LogLine line = lineOf(logLines("auto.csv"), port);
+            QCOMPARE(line.value("steps"), steps);
+            QCOMPARE(line.value("bytes_read_back"), readBack);
+        }
+    }
+
     // Every field of a two-port run's lines; the results in English whatever the language of
     // the terminal.
     void logLinesOfATwoPortRun()

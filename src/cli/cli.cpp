@@ -411,9 +411,8 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
         target.label = port;
         if (isSimulatedDevice(port))
             target.box = -1; // numbered below
-        else if (portNumber(port.toUpper()) >= 0) {
-            const int number = portNumber(port.toUpper());
-            if (number < 1 || number > 18)
+        else if (portNumber(port) >= 0) { // COM and a number: a port of the list or none
+            if (PortMap::portNumber(port) < 0)
                 throw Exit { kUsage,
                     parser.isSet(QStringLiteral("port"))
                         ? QStringLiteral(
@@ -636,15 +635,22 @@ public:
                 interrupts.emplace();
             ::runTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
         }
-        if (g_interrupted) {
-            m_run->stop();
+        if (!g_interrupted)
+            return;
+        // Ctrl-C in the run's last tick finds the chip programmed all the same.
+        if (!m_run->isRunning())
             throw Exit { kInterrupted,
-                QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
-                               "the chip is only partly programmed.")
-                    .arg(m_link->packetPosition() / 16)
+                QStringLiteral("Interrupted: the programming run had sent all %1 packets; nothing "
+                               "after it was done.")
                     .arg(chip()->packets),
                 ResultText::plain(QStringLiteral("Interrupted")) };
-        }
+        m_run->stop();
+        throw Exit { kInterrupted,
+            QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
+                           "the chip is only partly programmed.")
+                .arg(m_link->packetPosition() / 16)
+                .arg(chip()->packets),
+            ResultText::plain(QStringLiteral("Interrupted")) };
     }
 
     void startTicks() override { m_ticking = true; }
@@ -865,7 +871,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                     ui.autoStep(QStringLiteral("Verify"));
                     break;
                 case AutoStep::LockBits:
-                    outcome.bytesReadBack = link.transferCount(); // of the verify just done
+                    if (outcome.steps.endsWith(QStringLiteral("verify")))
+                        outcome.bytesReadBack = link.transferCount(); // of the verify just done
                     begin("lock");
                     ui.autoStep(QStringLiteral("Lock bits"));
                     break;
@@ -1199,24 +1206,23 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }
+    // From here on Ctrl-C only marks the command as stopped (each port stops before its next
+    // step and still gives its serial number back), so that no number taken is lost with it.
+    job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
+    std::optional<InterruptScope> interrupts;
+    if (job.catchInterrupts)
+        interrupts.emplace();
     std::optional<SerialNumberFile> serialFile;
     if (job.serial) {
         serialFile.emplace(NativePath::fromArgument(parser.value(QStringLiteral("serial-file"))));
         job.serialFile = &*serialFile;
         takeSerialNumbers(*serialFile, *job.serial, ports);
     }
-    job.catchInterrupts = ports.size() > 1 || job.log || job.serialFile;
 
     if (ports.size() == 1) {
         TerminalUi ui(showBar);
-        PortOutcome outcome;
-        {
-            std::optional<InterruptScope> interrupts;
-            if (job.catchInterrupts)
-                interrupts.emplace();
-            outcome = runPort(job, ports[0], ui);
-            finishPort(job, ports[0], outcome);
-        }
+        PortOutcome outcome = runPort(job, ports[0], ui);
+        finishPort(job, ports[0], outcome);
         int status = outcome.status;
         try {
             for (const QString& line : outcome.out)
@@ -1235,22 +1241,19 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         labels << port.label;
     PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
     std::vector<PortOutcome> outcomes(ports.size());
-    {
-        InterruptScope interrupts;
-        runOnThreads(
-            int(ports.size()),
-            [&](int i) {
-                const auto at = std::size_t(i);
-                BoardUi ui(board, i);
-                board.setStep(i, QStringLiteral("Starting"));
-                PortOutcome outcome = runPort(job, ports[at], ui);
-                outcome.warnings = ui.takeWarnings();
-                finishPort(job, ports[at], outcome);
-                board.setDone(i, outcome.result.in(languageIndex()), outcome.durationMs);
-                outcomes[at] = std::move(outcome);
-            },
-            [&] { board.draw(); });
-    }
+    runOnThreads(
+        int(ports.size()),
+        [&](int i) {
+            const auto at = std::size_t(i);
+            BoardUi ui(board, i);
+            board.setStep(i, QStringLiteral("Starting"));
+            PortOutcome outcome = runPort(job, ports[at], ui);
+            outcome.warnings = ui.takeWarnings();
+            finishPort(job, ports[at], outcome);
+            board.setDone(i, outcome.result.in(languageIndex()), outcome.durationMs);
+            outcomes[at] = std::move(outcome);
+        },
+        [&] { board.draw(); });
     return reportPorts(ports, outcomes);
 }
 

@@ -8,7 +8,8 @@ class QSettings;
 // "COM10" and up; no selection (-1) gives "COM0", which opens nothing. Any index gives a name.
 QString portNameAt(int listIndex);
 
-// The number n of a port name "COMn", or -1 when the name has no number.
+// The number n of a port name "COMn" (any number, in any case), or -1 when the name has no
+// number. Whether COMn is a port of the list is PortMap::portNumber's to say.
 int portNumber(const QString& portName);
 
 // What a port name opens on this platform, as the [Ports] group of the settings maps it (see
