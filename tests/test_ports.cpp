@@ -403,6 +403,10 @@ private slots:
         d[17] = QStringLiteral("sim");
         s[17] = PortSource::Simulated;
         QTest::newRow("sim in any case") << QByteArray("COM1=SIM\ncom18=sim\n") << d << s;
+        d[0] = QStringLiteral("sim:2"); // the tool's second simulated box
+        d[17] = QStringLiteral("SIM:1");
+        QTest::newRow("a simulated box by number")
+            << QByteArray("COM1=sim:2\ncom18=SIM:1\n") << d << s;
 
         QTest::newRow("names no port of the list")
             << QByteArray("COM0=/a\nCOM19=/b\nCOM03=/c\nttyUSB0=/d\nCOM=/e\n") << defaults

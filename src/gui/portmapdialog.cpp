@@ -194,7 +194,7 @@ void PortMapDialog::showChoiceOf(int port)
     int choice = kOtherPath;
     if (entry.isEmpty())
         choice = kDefault;
-    else if (isSimulatedDevice(entry))
+    else if (simulatedBoxNumber(entry))
         choice = kSimulated;
     else if (const qsizetype index = findStoredDevice(m_devices, entry); index >= 0)
         choice = int(index);

@@ -16,7 +16,7 @@ SerialLineFactory portLines(
         // A settings file that may not be read maps nothing: the port opens its default device.
         const auto store = settings->open();
         const QString device = portDevice(portName, store.get());
-        if (isSimulatedDevice(device))
+        if (simulatedBoxNumber(device)) // sim, or sim:N of the tool: the one box here
             return std::make_unique<SimulatedLine>(box, clock);
         return std::make_unique<QSerialLine>(device);
     };

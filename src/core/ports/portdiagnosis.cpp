@@ -456,7 +456,7 @@ PortFacts factsOfOpenFailure(const PortFactsSource& source, const QString& devic
     QSerialPort::SerialPortError qtError, const QString& qtErrorText)
 {
     PortFacts facts;
-    if (isSimulatedDevice(device)) {
+    if (simulatedBoxNumber(device)) {
         // The simulated programmer has no node to look at: what its line said is all there is.
         facts.device = facts.node = device;
     } else

@@ -86,12 +86,27 @@ QString PortMap::device(int port) const
     return stored.isEmpty() ? defaultDevice(port) : stored;
 }
 
+std::optional<int> simulatedBoxNumber(const QString& device)
+{
+    if (device.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (!device.startsWith(QLatin1String("sim:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString digits = device.mid(4);
+    if (digits.isEmpty() || digits.size() > 4 || digits.startsWith(QLatin1Char('0')))
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return digits.toInt();
+}
+
 PortSource PortMap::source(int port) const
 {
     const QString stored = entry(port);
     if (stored.isEmpty())
         return PortSource::Default;
-    return isSimulatedDevice(stored) ? PortSource::Simulated : PortSource::Mapped;
+    return simulatedBoxNumber(stored) ? PortSource::Simulated : PortSource::Mapped;
 }
 
 QString PortMap::defaultDevice(int port)

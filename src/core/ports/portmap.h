@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QSettings;
 
@@ -12,6 +13,10 @@ inline constexpr const char* kSimulatedDeviceName = "sim";
 
 // True for "sim" in any case.
 bool isSimulatedDevice(const QString& device);
+// The simulated box a device name attaches: "sim" and "sim:1" box 1, "sim:N" box N (N from 1,
+// decimal, no leading zero), in any case; the tool attaches one box per name. Nothing for any
+// other name.
+std::optional<int> simulatedBoxNumber(const QString& device);
 
 // What a port of the list leads to.
 enum class PortSource {

@@ -40,21 +40,6 @@ QString expandPortTemplate(const QString& fileTemplate, const QString& port)
     return name.replace(QLatin1String(kPortPlaceholder), portFileLabel(port));
 }
 
-std::optional<int> simulatedBoxNumber(const QString& device)
-{
-    if (device.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0)
-        return 1;
-    if (!device.startsWith(QLatin1String("sim:"), Qt::CaseInsensitive))
-        return std::nullopt;
-    const QString digits = device.mid(4);
-    if (digits.isEmpty() || digits.size() > 4 || digits.startsWith(QLatin1Char('0')))
-        return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    return digits.toInt();
-}
-
 DeviceKey deviceKey(const QString& device)
 {
     DeviceKey key;

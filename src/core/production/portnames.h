@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports/portmap.h" // simulatedBoxNumber
+
 #include <QString>
 
 #include <cstdint>
@@ -17,10 +19,6 @@ bool hasPortPlaceholder(const QString& fileTemplate);
 // Every {port} of the template replaced by portFileLabel(port). Two ports may still give one
 // name (sim:2 and sim-2): check that the names of a run differ.
 QString expandPortTemplate(const QString& fileTemplate, const QString& port);
-
-// The simulated box a device name attaches: "sim" and "sim:1" box 1, "sim:N" box N (N from 1,
-// decimal, no leading zero), in any case. Nothing for any other name.
-std::optional<int> simulatedBoxNumber(const QString& device);
 
 // What a device name leads to, to tell two names of one device apart from two devices.
 struct DeviceKey {
