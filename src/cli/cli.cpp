@@ -168,8 +168,8 @@ public:
     {
         if (!m_showBar || maximum <= 0)
             return;
-        const int width = 40;
-        const int filled = std::clamp(position + 1, 0, maximum) * width / maximum;
+        constexpr int width = PortBoard::kBarWidth;
+        const int filled = PortBoard::filledOf(maximum, position);
         if (filled == m_lastFilled && maximum == m_lastMaximum)
             return;
         m_lastFilled = filled;
@@ -219,8 +219,7 @@ public:
     {
         if (maximum <= 0)
             return;
-        const int filled = std::clamp(position + 1, 0, maximum) * PortBoard::kBarWidth / maximum;
-        m_board.setProgress(m_port, filled, filled * 100 / PortBoard::kBarWidth);
+        m_board.setProgress(m_port, PortBoard::filledOf(maximum, position));
     }
     void step(const QString& name) override { m_board.setStep(m_port, name); }
     void autoStep(const QString& name) override { m_board.setStep(m_port, name); }
@@ -573,7 +572,6 @@ public:
     ImageBuffer& image() { return m_image; }
     Programmer& link() { return *m_link; }
     ProgrammingRun& run() { return *m_run; }
-    PortUi& ui() { return m_ui; }
     const ChipInfo* chip() const { return chipAt(m_chip); }
     // The port's time so far, on its own clock (virtual in tests).
     qint64 elapsedMs() const { return (m_clock->nowUs() - m_startUs) / 1000; }
@@ -653,8 +651,8 @@ public:
             ResultText::plain(QStringLiteral("Interrupted")) };
     }
 
-    void startTicks() override { m_ticking = true; }
-    void stopTicks() override { m_ticking = false; }
+    void startTicks() override { }
+    void stopTicks() override { }
     void programmingFinished() override { }
 
 private:
@@ -668,7 +666,6 @@ private:
     std::unique_ptr<Programmer> m_link;
     std::unique_ptr<ProgrammingRun> m_run;
     std::int64_t m_startUs = 0;
-    bool m_ticking = false;
 };
 
 // How many of the chip's bytes a read-back brought, when that is fewer ("Read N of M bytes"), or
@@ -742,10 +739,11 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
         outcome.programmedChecksum = programmedChecksum(session->image(), size);
         outcome.programmedSha256 = programmedSha256(session->image(), size);
     };
-    auto reportResult = [&](bool ok, Message success, Message failure) {
+    // The result line, and whether the operation succeeded (else the status is 1).
+    auto report = [&](Message result, bool ok) {
         outcome.resultLine = int(outcome.out.size());
-        outcome.out << msg(ok ? success : failure);
-        outcome.result = ResultText::of(ok ? success : failure);
+        outcome.out << msg(result);
+        outcome.result = ResultText::of(result);
         outcome.status = ok ? kSuccess : kFailed;
     };
     // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
@@ -789,20 +787,20 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             if (!link.eraseChip())
                 session->noProgrammer();
             ui.endBar();
-            reportResult(true, Message::EraseSuccess, Message::EraseSuccess);
+            report(Message::EraseSuccess, true);
         } else if (command == QLatin1String("blank-check")) {
             begin("blank-check");
             ui.step(QStringLiteral("Check blank"));
             const bool blank = link.checkBlankChip();
             ui.endBar();
-            reportResult(blank, Message::CheckBlankOk, Message::CheckBlankFailed);
+            report(blank ? Message::CheckBlankOk : Message::CheckBlankFailed, blank);
         } else if (command == QLatin1String("program")) {
             requireChip(session->chip());
             begin("program");
             programming();
             session->program();
             ui.endBar();
-            reportResult(true, Message::ProgrammingSuccess, Message::ProgrammingSuccess);
+            report(Message::ProgrammingSuccess, true);
         } else if (command == QLatin1String("read")) {
             begin("read");
             ui.step(QStringLiteral("Read"));
@@ -823,7 +821,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                     + QString::fromLatin1(hexWordDigits(last));
             outcome.out << msg(Message::CheckSum) + QLatin1Char(' ')
                     + QString::fromLatin1(hexWordDigits(imageChecksum(session->image())));
-            reportResult(true, Message::ReadSuccess, Message::ReadSuccess);
+            report(Message::ReadSuccess, true);
         } else if (command == QLatin1String("verify")) {
             requireChip(session->chip());
             begin("verify");
@@ -836,14 +834,14 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             if (!same)
                 verifyFailed(readBack);
             else
-                reportResult(true, Message::VerifySuccess, Message::VerifySuccess);
+                report(Message::VerifySuccess, true);
         } else if (command == QLatin1String("lock")) {
             begin("lock");
             ui.step(QStringLiteral("Lock bits"));
             if (!link.writeLockBits(args[1] != QLatin1String("2"), args[1] != QLatin1String("1")))
                 session->noProgrammer();
             ui.endBar();
-            reportResult(true, Message::WriteLockBitSuccess, Message::WriteLockBitSuccess);
+            report(Message::WriteLockBitSuccess, true);
         } else { // auto
             AutoSteps steps;
             steps.erase = !job.noErase;
@@ -881,7 +879,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             switch (sequence.start(steps, session->chip())) {
             case AutoStart::CheckBlankFailed:
                 ui.endBar();
-                reportResult(false, Message::AutoProgrammingSuccess, Message::CheckBlankFailed);
+                report(Message::CheckBlankFailed, false);
                 return;
             case AutoStart::NoProgrammer:
                 session->noProgrammer();
@@ -903,7 +901,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             }
             if (result == Message::DeviceNoResponse)
                 session->noProgrammer();
-            reportResult(true, result, result);
+            report(result, true);
         }
     };
     try {

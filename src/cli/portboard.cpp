@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -68,14 +69,18 @@ void PortBoard::setStep(int port, const QString& step)
     ++m_version;
 }
 
-void PortBoard::setProgress(int port, int filled, int percent)
+int PortBoard::filledOf(int maximum, int position)
+{
+    return std::clamp(position + 1, 0, maximum) * kBarWidth / maximum;
+}
+
+void PortBoard::setProgress(int port, int filled)
 {
     QMutexLocker lock(&m_mutex);
     Line& line = m_lines[std::size_t(port)];
-    if (line.filled == filled && line.percent == percent)
+    if (line.filled == filled)
         return;
     line.filled = filled;
-    line.percent = percent;
     ++m_version;
 }
 
@@ -104,7 +109,7 @@ QString PortBoard::text(const Line& line, const QString& port) const
             text += QStringLiteral(" [%1%2] %3%")
                         .arg(QString(line.filled, QLatin1Char('#')),
                             QString(kBarWidth - line.filled, QLatin1Char('.')))
-                        .arg(line.percent, 3);
+                        .arg(line.filled * 100 / kBarWidth, 3);
     }
     if (m_columns > 0 && displayWidth(text) > m_columns - 1)
         text = cutToWidth(text, m_columns - 1);
@@ -120,14 +125,14 @@ void PortBoard::draw()
         QMutexLocker lock(&m_mutex);
         if (m_version == m_drawnVersion)
             return;
+        const bool drawnBefore = m_drawnVersion >= 0;
         m_drawnVersion = m_version;
         // Back to the first line, then each line anew, the rest of the old one cleared.
-        if (m_drawnOnce)
+        if (drawnBefore)
             out += QByteArray("\x1b[") + QByteArray::number(m_ports.size()) + 'A';
         for (qsizetype i = 0; i < m_ports.size(); ++i)
             out += '\r' + text(m_lines[std::size_t(i)], m_ports[i]).toUtf8() + "\x1b[K\n";
     }
-    m_drawnOnce = true;
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stderr);
     std::fflush(stderr);
 }

@@ -12,6 +12,8 @@
 class PortBoard {
 public:
     static constexpr int kBarWidth = 40;
+    // The marks of the bar for step position (from 0) of maximum steps, maximum > 0.
+    static int filledOf(int maximum, int position);
 
     // Nothing is drawn unless draw is true (standard error is a terminal that takes cursor
     // movements, and the user did not ask for quiet). Lines are kept narrower than columns (0:
@@ -21,7 +23,7 @@ public:
 
     // Thread-safe, from any port's thread.
     void setStep(int port, const QString& step);
-    void setProgress(int port, int filled, int percent); // filled: 0..kBarWidth
+    void setProgress(int port, int filled); // filled: 0..kBarWidth
     void setDone(int port, const QString& result, qint64 durationMs);
 
     // Draws what changed since the last call: the first time every line, afterwards the lines
@@ -32,7 +34,6 @@ private:
     struct Line {
         QString step;
         int filled = -1; // no bar yet
-        int percent = 0;
         bool done = false;
         QString result;
         qint64 durationMs = 0;
@@ -46,8 +47,7 @@ private:
     QMutex m_mutex;
     std::vector<Line> m_lines;
     int m_version = 0; // bumped by every change
-    int m_drawnVersion = -1;
-    bool m_drawnOnce = false;
+    int m_drawnVersion = -1; // nothing drawn yet
 };
 
 // A port's time as the summary and the board show it: "8.6 s".

@@ -197,15 +197,6 @@ NativePath NativePath::fromArgument(const QString& argument)
     return result;
 }
 
-#ifndef Q_OS_WIN
-NativePath NativePath::fromBytes(const QByteArray& bytes)
-{
-    NativePath result;
-    result.m_bytes = bytes;
-    return result;
-}
-#endif
-
 QString NativePath::shown() const
 {
 #ifndef Q_OS_WIN

@@ -17,7 +17,6 @@ public:
     // A command-line argument as commandLineArguments gives it, every byte kept.
     static NativePath fromArgument(const QString& argument);
 #ifndef Q_OS_WIN
-    static NativePath fromBytes(const QByteArray& bytes);
     const QByteArray& bytes() const
     {
         return m_bytes;

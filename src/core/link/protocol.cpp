@@ -427,14 +427,13 @@ bool Programmer::verifyChip(std::vector<std::uint8_t>* readBack)
         return false;
     const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "verifying");
     reopenIfLost();
-    std::vector<std::uint8_t> bytes(kImageSize, 0);
+    std::vector<std::uint8_t> bytes(kReadBackLength, 0);
     readChipUnguarded(bytes.data());
     if (!m_present)
         return false;
     // Bytes that did not come back never compare equal, whatever the image holds there.
     const bool same = m_transferCount >= static_cast<std::uint32_t>(chip.flashSize)
         && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, m_image.begin());
-    bytes.resize(kReadBackLength);
     if (readBack)
         *readBack = std::move(bytes);
     return same;

@@ -22,7 +22,6 @@ public:
     QSerialPort::SerialPortError openError() const override { return m_openError; }
     QString device() const override { return m_device; }
 
-    static constexpr int kReadLimitMs = 40;
     static constexpr int kWriteLimitMs = 500;
 
     QSerialPort& port() { return m_port; }

@@ -15,9 +15,11 @@
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
+    // How long a read waits in total for what it asked.
+    static constexpr int kReadLimitMs = 40;
     // Opens the device exclusively and applies 9600 baud, 8 data bits, no parity, 2 stop bits,
-    // no flow control, reads limited to 40 ms in total and writes to 500 ms. True when the port
-    // opened and took the line settings. A line that opens is no longer lost.
+    // no flow control, reads limited to kReadLimitMs in total and writes to 500 ms. True when the
+    // port opened and took the line settings. A line that opens is no longer lost.
     virtual bool open() = 0;
     virtual void close() = 0;
     // Input and output queue sizes; may be ignored where the platform sizes its own buffers, but

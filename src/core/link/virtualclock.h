@@ -15,13 +15,6 @@ public:
     }
     std::int64_t nowUs() const override { return m_nowUs; }
 
-    // Moves time forward to us; never backwards.
-    void advanceToUs(std::int64_t us)
-    {
-        if (us > m_nowUs)
-            m_nowUs = us;
-    }
-
 private:
     std::int64_t m_nowUs = 0;
 };

@@ -34,7 +34,6 @@ bool ProgrammingRun::start(const ChipInfo* chip)
     if (!m_programmer.isPresent())
         return false;
     m_programmer.setPacketCounter(0);
-    m_programmer.setPacketPosition(0);
     m_running = true;
     m_host.startTicks();
     return true;
@@ -71,9 +70,7 @@ void ProgrammingRun::stop()
 
 void ProgrammingRun::finish()
 {
-    m_programmer.setPacketCounter(0);
-    m_running = false;
-    m_host.stopTicks();
+    stop();
     m_host.programmingFinished();
 }
 

@@ -29,8 +29,6 @@ public:
     QSerialPort::SerialPortError openError() const override { return m_openError; }
     QString device() const override;
 
-    static constexpr int kReadLimitMs = 40;
-
 private:
     // False, with the line lost, once the box's line has dropped.
     bool alive();

@@ -107,7 +107,6 @@ void SimulatedProgrammer::receive(std::uint8_t byte)
 
 void SimulatedProgrammer::handleFrame()
 {
-    ++m_frames;
     const std::vector<std::uint8_t> frame = std::move(m_frame);
     m_frame.clear();
     const std::int64_t answerAt = m_clock->nowUs() + timing.answerDelayUs;

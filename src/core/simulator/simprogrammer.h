@@ -99,7 +99,6 @@ public:
 
     // What the box made of its input.
     int resets() const { return m_resets; }
-    int framesSeen() const { return m_frames; }
     int programAddress() const { return m_address; }
     // Bytes of a frame begun and not yet complete.
     int pendingFrameBytes() const { return static_cast<int>(m_frame.size()); }
@@ -122,7 +121,6 @@ private:
     std::int64_t m_dtrChangedUs = -1;
     int m_pulses = 0;
     int m_resets = 0;
-    int m_frames = 0;
     int m_address = 0;
     std::uint32_t m_noise = 0x2545F491;
     std::int64_t m_lineBytes = 0;
