@@ -16,16 +16,25 @@ QStringList nameFilters(const QString& filter)
     return result;
 }
 
-QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int& filterIndex)
+namespace {
+// A file dialog with the filter index's pair chosen; the index is left at the pair the user
+// had chosen when the dialog closed.
+QString askForFile(
+    QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter, int& filterIndex)
 {
     const QStringList filters = nameFilters(filter);
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     // An index past the last pair falls back to the first, as the system dialogs do.
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (mode == QFileDialog::AcceptSave) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setDefaultSuffix(QString()); // the name stays as typed
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const int chosen = filters.indexOf(dialog.selectedNameFilter());
@@ -33,22 +42,14 @@ QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int&
         filterIndex = chosen + 1;
     return dialog.selectedFiles().constFirst();
 }
+} // namespace
+
+QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int& filterIndex)
+{
+    return askForFile(parent, QFileDialog::AcceptOpen, filter, filterIndex);
+}
 
 QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter, int& filterIndex)
 {
-    const QStringList filters = nameFilters(filter);
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setDefaultSuffix(QString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0)
-        filterIndex = chosen + 1;
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent, QFileDialog::AcceptSave, filter, filterIndex);
 }

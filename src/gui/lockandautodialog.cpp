@@ -25,13 +25,8 @@ LockAndAutoDialog::~LockAndAutoDialog()
 void LockAndAutoDialog::open(Operation mode, const Options& options)
 {
     const bool autoMode = mode == Operation::Auto;
-    setWindowTitle(
-        autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"));
-    m_ui->runButton->setText(messageText(Message::Run));
-    m_ui->cancelButton->setText(messageText(Message::Cancel));
-    m_ui->descriptionLabel->setText(
-        messageText(autoMode ? Message::AutoProgramming : Message::WriteLockBit));
-    m_ui->resultLabel->hide();
+    showOpening(autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"),
+        autoMode ? Message::AutoProgramming : Message::WriteLockBit);
     for (QCheckBox* box : { m_ui->eraseBox, m_ui->checkBlankBox, m_ui->programBox })
         box->setVisible(autoMode);
     if (autoMode) {
@@ -110,9 +105,7 @@ void LockAndAutoDialog::runWriteLockBits()
         m_ui->resultLabel->hide();
         return;
     }
-    setResultText(messageText(Message::WriteLockBitSuccess));
-    m_ui->resultLabel->show();
-    m_ui->runButton->setEnabled(true);
+    showResult(messageText(Message::WriteLockBitSuccess));
 }
 
 void LockAndAutoDialog::startAutoSequence()
@@ -133,9 +126,7 @@ void LockAndAutoDialog::startAutoSequence()
     }
     switch (started) {
     case AutoStart::CheckBlankFailed:
-        setResultText(messageText(Message::CheckBlankFailed));
-        m_ui->resultLabel->show();
-        m_ui->runButton->setEnabled(true);
+        showResult(messageText(Message::CheckBlankFailed));
         break;
     case AutoStart::NoProgramming:
         m_ui->runButton->setEnabled(true);
@@ -157,14 +148,10 @@ void LockAndAutoDialog::finishAutoSequence()
         autoSequenceStopped();
         throw;
     }
-    if (result == Message::VerifyFailed)
-        setResultText(messageText(result),
-            verifyFailureToolTip(
-                m_host.programmer(), m_host.image(), readBack, m_host.selectedChip()));
-    else
-        setResultText(messageText(result));
-    m_ui->resultLabel->show();
-    m_ui->runButton->setEnabled(true);
+    showResult(messageText(result),
+        result == Message::VerifyFailed ? verifyFailureToolTip(
+            m_host.programmer(), m_host.image(), readBack, m_host.selectedChip())
+                                        : QString());
 }
 
 void LockAndAutoDialog::autoSequenceStopped()

@@ -84,7 +84,6 @@ public:
 
     // The open dialog's filter and filter index as the last load left them.
     QString openDialogFilter() const { return m_openFilter; }
-    int openDialogFilterIndex() const { return m_openFilterIndex; }
     void onFirstActivation();
     void onClose();
 

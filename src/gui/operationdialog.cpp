@@ -38,13 +38,9 @@ void OperationDialog::open(Operation operation)
             return { "Erase", Message::EraseFlashMemory };
         }
     }();
-    setWindowTitle(QString::fromLatin1(caption));
-    m_ui->runButton->setText(messageText(Message::Run));
-    m_ui->cancelButton->setText(messageText(Message::Cancel));
-    m_ui->descriptionLabel->setText(messageText(description));
-    if (operation == Operation::Erase)
-        setResultText(messageText(Message::EraseSuccess)); // the erase returns nothing to judge
-    m_ui->resultLabel->hide();
+    showOpening(QString::fromLatin1(caption), description);
+    if (operation == Operation::Erase) // hidden until an erase went out
+        setResultText(messageText(Message::EraseSuccess));
     m_operation = operation;
     exec();
 }
@@ -53,12 +49,6 @@ void OperationDialog::showBusy()
 {
     m_ui->runButton->setEnabled(false);
     m_ui->resultLabel->hide();
-}
-
-void OperationDialog::showResult()
-{
-    m_ui->resultLabel->show();
-    m_ui->runButton->setEnabled(true);
 }
 
 void OperationDialog::runOperation(Operation operation)
@@ -85,13 +75,12 @@ void OperationDialog::perform(Operation operation)
         showBusy();
         // Without a programmer nothing is sent and the dialog stays as it is until closed.
         if (link.eraseChip())
-            showResult();
+            showResult(messageText(Message::EraseSuccess));
         break;
     case Operation::CheckBlank:
         showBusy();
-        setResultText(
+        showResult(
             messageText(link.checkBlankChip() ? Message::CheckBlankOk : Message::CheckBlankFailed));
-        showResult();
         break;
     case Operation::Programming:
         requireChip(m_host.selectedChip());
@@ -126,8 +115,7 @@ void OperationDialog::perform(Operation operation)
                     : messageText(Message::ReadShort).arg(received).arg(expected));
             break;
         }
-        setResultText(messageText(Message::ReadSuccess));
-        showResult();
+        showResult(messageText(Message::ReadSuccess));
         break;
     }
     case Operation::Verify:
@@ -136,12 +124,11 @@ void OperationDialog::perform(Operation operation)
         {
             std::vector<std::uint8_t> readBack;
             if (link.verifyChip(&readBack))
-                setResultText(messageText(Message::VerifySuccess));
+                showResult(messageText(Message::VerifySuccess));
             else
-                setResultText(messageText(Message::VerifyFailed),
+                showResult(messageText(Message::VerifyFailed),
                     verifyFailureToolTip(link, m_host.image(), readBack, m_host.selectedChip()));
         }
-        showResult();
         break;
     default:
         break;
@@ -150,16 +137,12 @@ void OperationDialog::perform(Operation operation)
 
 void OperationDialog::showProgrammingFinished()
 {
-    setResultText(messageText(Message::ProgrammingSuccess));
-    m_ui->resultLabel->show();
-    m_ui->runButton->setEnabled(true);
+    showResult(messageText(Message::ProgrammingSuccess));
 }
 
 void OperationDialog::showProgrammingFailed()
 {
-    setResultText(messageText(Message::ProgrammingFailed));
-    m_ui->resultLabel->show();
-    m_ui->runButton->setEnabled(true);
+    showResult(messageText(Message::ProgrammingFailed));
 }
 
 void OperationDialog::placeAndEnable()

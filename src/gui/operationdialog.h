@@ -38,7 +38,6 @@ private:
     void perform(Operation operation);
     // RUN disabled and no result while a command runs; the result and RUN again after it.
     void showBusy();
-    void showResult();
 
     Ui::OperationDialog* m_ui;
     Operation m_operation = Operation::Erase;

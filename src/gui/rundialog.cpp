@@ -20,7 +20,10 @@ void RunDialog::setUpControls(
 {
     setFixedSize(size);
     setModal(true);
+    m_descriptionLabel = description;
     m_resultLabel = result;
+    m_runButton = run;
+    m_cancelButton = cancel;
     for (QLabel* label : { description, result }) {
         QFont font = label->font();
         font.setFamily(QStringLiteral("MS Sans Serif"));
@@ -71,10 +74,26 @@ void RunDialog::done(int result)
     QDialog::done(result);
 }
 
+void RunDialog::showOpening(const QString& caption, Message description)
+{
+    setWindowTitle(caption);
+    m_runButton->setText(messageText(Message::Run));
+    m_cancelButton->setText(messageText(Message::Cancel));
+    m_descriptionLabel->setText(messageText(description));
+    m_resultLabel->hide();
+}
+
 void RunDialog::setResultText(const QString& text, const QString& toolTip)
 {
     m_resultLabel->setText(text);
     m_resultLabel->setToolTip(toolTip);
+}
+
+void RunDialog::showResult(const QString& text, const QString& toolTip)
+{
+    setResultText(text, toolTip);
+    m_resultLabel->show();
+    m_runButton->setEnabled(true);
 }
 
 QString RunDialog::verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 
@@ -39,9 +40,14 @@ protected:
     void setUpControls(
         QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
 
+    // At each opening: the caption (fixed and English in both languages), RUN and Cancel, the
+    // description from the message table, and no result.
+    void showOpening(const QString& caption, Message description);
     // The result label's text and its tooltip, which only a failed verify's report fills: no
     // result carries the tooltip of an earlier one.
     void setResultText(const QString& text, const QString& toolTip = QString());
+    // A result shown, and RUN ready for the next run.
+    void showResult(const QString& text, const QString& toolTip = QString());
     // The report of a verify that failed after reading the chip: how few bytes came back when
     // the read-back was short, then how many bytes differ and the first of them. Empty when
     // nothing was read back (no programmer) or no chip is selected.
@@ -51,5 +57,8 @@ protected:
     OperationHost& m_host;
 
 private:
+    QLabel* m_descriptionLabel = nullptr;
     QLabel* m_resultLabel = nullptr;
+    QPushButton* m_runButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
