@@ -48,8 +48,8 @@ QString fileProblemText(const FileProblem& problem)
     case FileProblem::NoTemporaryFile:
         return QString::fromUtf8(
             pick("No temporary file can be made in the folder \"%1\" (%2). A save writes the "
-                 "whole image to a temporary file beside the file before it replaces the file.",
-                "無法在資料夾 \"%1\" 中建立暫存檔 (%2)。儲存時會先將整個映像寫入檔案旁的暫存檔, "
+                 "whole file to a temporary file beside it before it replaces the file.",
+                "無法在資料夾 \"%1\" 中建立暫存檔 (%2)。儲存時會先將整個檔案寫入檔案旁的暫存檔, "
                 "然後才取代該檔案。"))
             .arg(problem.folder, problem.detail);
     case FileProblem::System:

@@ -167,5 +167,10 @@ bool setLanguageIndex(int language)
 
 QString messageText(Message message)
 {
-    return QString::fromUtf8(messageEntry(message, g_language));
+    return messageText(message, g_language);
+}
+
+QString messageText(Message message, int language)
+{
+    return QString::fromUtf8(messageEntry(message, language));
 }

@@ -102,9 +102,10 @@ inline bool isValidLanguage(int language)
     return language == kLanguageEnglish || language == kLanguageChinese;
 }
 
-// The message in the current language, ready for a widget or a terminal; empty for an entry
-// that does not exist.
+// The message in the current language, or in the language given, ready for a widget or a
+// terminal; empty for an entry that does not exist.
 QString messageText(Message message);
+QString messageText(Message message, int language);
 
 // The warning shown when the programmer does not answer; Chinese in both languages.
 // Each carriage return starts a new line.

@@ -1,5 +1,6 @@
 #include "ports/portdiagnosis.h"
 
+#include "common/nativefile.h"
 #include "i18n/messages.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
@@ -31,10 +32,7 @@ namespace {
 // diagnosis stays a function of its arguments.
 struct Texts {
     int language = kLanguageEnglish;
-    QString operator()(Message message) const
-    {
-        return QString::fromUtf8(messageEntry(message, language));
-    }
+    QString operator()(Message message) const { return messageText(message, language); }
 };
 
 QString modeText(uint mode)
@@ -194,18 +192,10 @@ QString systemWords(int error)
 // A small regular file, read without blocking whatever sits at the path.
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileRead read = readRegularFile(NativePath::fromText(path), 4096);
+    if (read.problem)
         return std::nullopt;
-    struct stat status { };
-    std::optional<QByteArray> content;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        QFile file;
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            content = file.read(4096);
-    }
-    ::close(fd);
-    return content;
+    return read.bytes;
 }
 
 bool processAlive(qint64 pid)
@@ -273,10 +263,10 @@ struct GroupLine {
 QList<GroupLine> readGroupFile(const QString& path)
 {
     QList<GroupLine> groups;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = readRegularFile(NativePath::fromText(path), 1024 * 1024);
+    if (read.problem)
         return groups;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = read.bytes.split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.trimmed().split(':');
         if (fields.size() < 4 || line.startsWith('#'))

@@ -18,9 +18,7 @@ QString hexAddress(int address)
 
 QString VerifyReport::summary(int language) const
 {
-    const auto text = [language](Message message) {
-        return QString::fromUtf8(messageEntry(message, language));
-    };
+    const auto text = [language](Message message) { return messageText(message, language); };
     if (differing == 0)
         return text(Message::VerifyAllMatch).arg(compared);
     if (differing == 1)
