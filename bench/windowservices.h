@@ -16,6 +16,12 @@ public:
     void showError(const QString& message) override { print("error", message); }
     void showWarning(const QString& message) override { print("warning", message); }
     void showNoResponse(const QString& caption, const QString&) override { print("box", caption); }
+    // Nobody to answer: the default, No.
+    bool askYesNo(const QString& question) override
+    {
+        print("question", question);
+        return false;
+    }
 
 private:
     static void print(const char* kind, const QString& message)

@@ -24,17 +24,49 @@ public:
             onNoResponse(caption, text);
         noResponse << caption;
     }
+    bool askYesNo(const QString& question) override
+    {
+        questions << question;
+        return answer;
+    }
     void clear()
     {
         errors.clear();
         warnings.clear();
         noResponse.clear();
+        questions.clear();
     }
 
     QStringList errors;
     QStringList warnings;
     QStringList noResponse; // the captions of the no-response boxes
+    QStringList questions;
+    bool answer = false; // what every question is answered
     std::function<void(const QString& caption, const QString& text)> onNoResponse;
+};
+
+// Gives the path a test chose, or cancels; records what the window asked for.
+class FakeDialogs : public FileDialogs {
+public:
+    QString openFile(QWidget*, const QString& filter, int& filterIndex) override
+    {
+        openCalls << qMakePair(filter, filterIndex);
+        if (leaveIndex)
+            filterIndex = leaveIndex;
+        return path;
+    }
+    QString saveFile(QWidget*, const QString& filter, int& filterIndex) override
+    {
+        saveCalls << qMakePair(filter, filterIndex);
+        if (leaveIndex)
+            filterIndex = leaveIndex;
+        return path;
+    }
+
+    QString path;
+    int leaveIndex = 0;
+    QList<QPair<QString, int>> openCalls;
+    QList<QPair<QString, int>> saveCalls;
 };
 
 // Ticks that come only when the test calls tick(), as a timer event would: also after stop(), as

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -193,6 +194,13 @@ private slots:
         QCOMPARE(bytes.left(info.flashSize), image);
         QVERIFY2(r.out.contains(QStringLiteral("Stop Address : %1").arg(info.lastAddress)),
             qPrintable(r.out));
+
+        // The tool's own read holds zeros past the chip: it goes back without a word.
+        for (const char* command : { "verify", "program" }) {
+            r = run({ "--port", "sim", "--chip", chipArg, command, back });
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        }
     }
 
     void verifyFindsOneChangedByte()
@@ -743,6 +751,12 @@ private slots:
                                          << "Verify Failed: 0 of 2048 bytes came back\n"
                                             "2048 bytes differ, the first at 0000."
                 + missing(0) << "";
+        // The byte that did not come back is 00, as the zeros the read-back starts from.
+        QTest::newRow("verify, one byte short") << "verify" << 2047
+                                                << "Verify Failed: 2047 of 2048 bytes came back\n"
+                                                   "1 byte differs, at 07FF.\n"
+                                                   "07FF: expected 00, read --"
+                                                << "";
         QTest::newRow("auto, its verify, 100 bytes")
             << "auto" << 100
             << "Verify Failed: 100 of 2048 bytes came back\n"
@@ -757,8 +771,10 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         // The erased chip reads FF; the file holds just the bytes that come back, so the zeros
-        // the read-back starts from would match the rest.
-        const QString file = writeFile("image.bin", QByteArray(limit, '\xFF'));
+        // the read-back starts from would match the rest. With none, one 00 byte stands for them
+        // (an empty file has nothing for the chip and is refused).
+        const QString file
+            = writeFile("image.bin", limit > 0 ? QByteArray(limit, '\xFF') : QByteArray(1, '\0'));
         const QString back = m_home.filePath("back.bin");
         QFile::remove(back);
         m_switches.insert("AT89_SIMULATE_READ_BACK_LIMIT", QString::number(limit));
@@ -1114,20 +1130,145 @@ private slots:
         QVERIFY2(
             r.err.contains("holds no data records") && r.err.contains(file), qPrintable(r.err));
 
-        for (const char* command : { "program", "auto" }) {
-            r = run({ "--port", "sim", "--chip", "AT89C1051", command, file });
-            QCOMPARE(r.code, 2);
-            QVERIFY2(r.err.contains("holds no data records") && r.err.contains("--accept-damaged"),
-                qPrintable(r.err));
-            QCOMPARE(r.err.count('\n'), 1);
-            QVERIFY(r.out.isEmpty());
-        }
+        // Refused whatever the options: there is nothing to program or to compare.
+        for (const char* command : { "program", "auto", "verify" })
+            for (const char* option : { "--quiet", "--accept-damaged", "--truncate-to-chip" }) {
+                r = run({ "--port", "sim", "--chip", "AT89C1051", option, command, file });
+                QCOMPARE(r.code, 2);
+                QVERIFY2(r.err.contains("holds no data records"), qPrintable(r.err));
+                QCOMPARE(r.err.count('\n'), 1);
+                QVERIFY(r.out.isEmpty());
+            }
         // Nothing was programmed: the chip is still blank.
         QCOMPARE(run({ "--port", "sim", "blank-check" }).code, 0);
+    }
 
-        r = run({ "--port", "sim", "--chip", "AT89C1051", "--accept-damaged", "program", file });
+    // Files against chips. Data past the chip's last address stops the command before anything
+    // is sent, unless --truncate-to-chip asks for the part that fits; padding (00 or FF) past it
+    // is no data; a file without a byte for the chip is refused whatever is asked.
+    void fileMustFitTheChip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("truncate");
+        QTest::addColumn<QString>("refusal"); // {file} for the file; empty: the command succeeds
+
+        // An Intel HEX data record.
+        const auto record = [](int address, const QByteArray& data) {
+            QByteArray bytes;
+            bytes.append(char(data.size()));
+            bytes.append(char(address >> 8));
+            bytes.append(char(address & 0xFF));
+            bytes.append('\0');
+            bytes.append(data);
+            int sum = 0;
+            for (char c : bytes)
+                sum += static_cast<unsigned char>(c);
+            bytes.append(char(-sum & 0xFF));
+            return ':' + bytes.toHex().toUpper() + '\n';
+        };
+        const QByteArray end(":00000001FF\n");
+        QByteArray random(4096, '\0');
+        QRandomGenerator generator(2051);
+        for (char& c : random)
+            c = char(generator.bounded(256));
+        random[4095] = char(0x5A); // data, not padding, at the last byte
+        const QByteArray ownRead = pattern(2048, 3) + QByteArray(2048, '\0');
+        const QByteArray paddedWithFF = pattern(2048, 4) + QByteArray(2048, '\xFF');
+        QByteArray past8192 = pattern(4096, 6) + QByteArray(5000, '\xFF');
+        past8192[9000 - 1] = char(0x01);
+        const QString noData = QStringLiteral("The file \"{file}\" holds no data records: nothing "
+                                              "was loaded from it. Check the file before "
+                                              "programming a chip.");
+        const QString past1051 = "{file} holds data up to 0FFF; the AT89C1051 holds 0000..03FF";
+        const QString past2051 = "{file} holds data up to 0FFF; the AT89C2051 holds 0000..07FF";
+
+        QTest::newRow("4096 random bytes, AT89C1051")
+            << "fw4k.bin" << random << 0 << "program" << false << past1051;
+        QTest::newRow("4096 random bytes, AT89C1051, truncated")
+            << "fw4k.bin" << random << 0 << "program" << true << "";
+        QTest::newRow("4096 random bytes, AT89C2051, auto")
+            << "fw4k.bin" << random << 1 << "auto" << false << past2051;
+        QTest::newRow("4096 random bytes, AT89C2051, auto truncated")
+            << "fw4k.bin" << random << 1 << "auto" << true << "";
+        QTest::newRow("4096 random bytes, AT89C2051, verify")
+            << "fw4k.bin" << random << 1 << "verify" << false << past2051;
+        QTest::newRow("4096 random bytes, AT89C2051, verify truncated")
+            << "fw4k.bin" << random << 1 << "verify" << true << "";
+        QTest::newRow("4096 random bytes, AT89C4051")
+            << "fw4k.bin" << random << 2 << "program" << false << "";
+        QTest::newRow("own read of an AT89C2051")
+            << "read.bin" << ownRead << 1 << "program" << false << "";
+        QTest::newRow("padded with FF, verify")
+            << "padded.bin" << paddedWithFF << 1 << "verify" << false << "";
+        QTest::newRow("raw data past 8192 bytes")
+            << "long.bin" << past8192 << 2 << "program" << false
+            << "{file} holds data up to 2327; the AT89C4051 holds 0000..0FFF";
+        QTest::newRow("HEX ending at the last byte")
+            << "end.hex" << record(0, "\x12\x34") + record(0x7FF, "\x56") + end << 1 << "program"
+            << false << "";
+        QTest::newRow("HEX one byte past the last")
+            << "past.hex" << record(0, "\x12\x34") + record(0x800, "\x56") + end << 1 << "program"
+            << false << "{file} holds data up to 0800; the AT89C2051 holds 0000..07FF";
+        QTest::newRow("HEX with padding past the last")
+            << "padded.hex" << record(0, "\x12\x34") + record(0x800, QByteArray("\0\xFF", 2)) + end
+            << 1 << "program" << false << "";
+        QTest::newRow("HEX record from 2000h")
+            << "high.hex" << record(0, "\x12\x34") + record(0x2000, "\xAA") + end << 2 << "verify"
+            << false << "{file} holds data up to 2000; the AT89C4051 holds 0000..0FFF";
+        QTest::newRow("HEX only past the chip")
+            << "outside.hex" << QByteArray(":01100000AA45\n") + end << 1 << "program" << false
+            << noData;
+        QTest::newRow("HEX only past the chip, truncated")
+            << "outside.hex" << QByteArray(":01100000AA45\n") + end << 1 << "auto" << true
+            << noData;
+        QTest::newRow("HEX of padding only past the chip")
+            << "outside.hex" << record(0x800, "\xFF") + end << 1 << "verify" << true << noData;
+    }
+    void fileMustFitTheChip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, chip);
+        QFETCH(QString, command);
+        QFETCH(bool, truncate);
+        QFETCH(QString, refusal);
+        const ChipInfo& info = kChips[std::size_t(chip)];
+        const QString file = writeFile(name, content);
+        QStringList args { "--port", "sim", "--chip", QString::fromLatin1(info.name) };
+        if (truncate)
+            args << "--truncate-to-chip";
+        const QString chipFile = m_home.filePath("cache/Zeq/simulated-chip.bin");
+        if (!refusal.isEmpty()) {
+            const Result r = run(args << command << file);
+            QCOMPARE(r.code, 2);
+            QCOMPARE(r.err, "at89c2051-cli: " + QString(refusal).replace("{file}", file) + '\n');
+            QVERIFY(r.out.isEmpty());
+            QVERIFY(!QFile::exists(chipFile)); // no programmer was even reset
+            return;
+        }
+        if (command == QLatin1String("verify")) // the chip holds the part that fits
+            QCOMPARE(run(QStringList(args) << "--truncate-to-chip"
+                                           << "program" << file)
+                         .code,
+                0);
+        const Result r = run(args << command << file);
         QCOMPARE(r.code, 0);
-        QVERIFY(r.err.contains("holds no data records"));
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const char* success = command == QLatin1String("program") ? "Programming Success"
+            : command == QLatin1String("verify")                  ? "Verify Success"
+                                                                  : "Auto Programming Success";
+        QVERIFY2(r.out.contains(QLatin1String(success)), qPrintable(r.out));
+        ImageBuffer image {};
+        QVERIFY(
+            loadImageFile(file, name.endsWith(".hex") ? ImageKind::IntelHex : ImageKind::Raw, image)
+                .ok());
+        QFile chipBytes(chipFile);
+        QVERIFY(chipBytes.open(QIODevice::ReadOnly));
+        const QByteArray flash = chipBytes.read(info.flashSize);
+        QCOMPARE(flash, QByteArray(reinterpret_cast<const char*>(image.data()), info.flashSize));
     }
 
     // A name that is not UTF-8 opens and saves by its bytes, as the shell handed them over.

@@ -21,34 +21,6 @@
 #include <sys/stat.h>
 #endif
 
-namespace {
-
-// Gives the path a test chose, or cancels; records what the window asked for.
-class FakeDialogs : public FileDialogs {
-public:
-    QString openFile(QWidget*, const QString& filter, int& filterIndex) override
-    {
-        openCalls << qMakePair(filter, filterIndex);
-        if (leaveIndex)
-            filterIndex = leaveIndex;
-        return path;
-    }
-    QString saveFile(QWidget*, const QString& filter, int& filterIndex) override
-    {
-        saveCalls << qMakePair(filter, filterIndex);
-        if (leaveIndex)
-            filterIndex = leaveIndex;
-        return path;
-    }
-
-    QString path;
-    int leaveIndex = 0;
-    QList<QPair<QString, int>> openCalls;
-    QList<QPair<QString, int>> saveCalls;
-};
-
-} // namespace
-
 class TestFileWindow : public QObject {
     Q_OBJECT
 

@@ -349,15 +349,100 @@ private slots:
         }
     }
 
-    void rawReadStopsAt8192Bytes()
+    // Where the bytes a file supplied lie, past what the image holds too, and how that meets
+    // each chip: padding (00, FF) past the last address is no data; the exact last address
+    // fits and one past it does not.
+    void extentCoversEveryByteSupplied_data()
     {
-        QByteArray bytes = bytesOf(100000, 1);
-        QBuffer device(&bytes);
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("first"); // -1: no byte
+        QTest::addColumn<qint64>("lastData"); // -1: no data
+        QTest::addColumn<QString>("fits"); // on the AT89C1051, AT89C2051, AT89C4051
+        auto withByte = [](QByteArray bytes, int at, char value) {
+            bytes[at] = value;
+            return bytes;
+        };
+        const QByteArray zeros(4096, '\0');
+        QTest::newRow("raw, empty")
+            << false << QByteArray() << -1LL << -1LL << "nothing nothing nothing";
+        QTest::newRow("raw, zeros") << false << zeros << 0LL << -1LL << "fits fits fits";
+        QTest::newRow("raw, data at 03FF")
+            << false << withByte(zeros, 0x3FF, 1) << 0LL << 0x3FFLL << "fits fits fits";
+        QTest::newRow("raw, data at 0400")
+            << false << withByte(zeros, 0x400, 1) << 0LL << 0x400LL << "past fits fits";
+        QTest::newRow("raw, a chip read padded with FF")
+            << false << bytesOf(2048, 1) + QByteArray(2048, '\xFF') << 0LL << 0x7FFLL
+            << "past fits fits";
+        QTest::newRow("raw, data at 0FFF")
+            << false << withByte(zeros, 0xFFF, '\xFE') << 0LL << 0xFFFLL << "past past fits";
+        QTest::newRow("raw, data past 8192 bytes")
+            << false << withByte(QByteArray(100000, '\xFF'), 99999, 7) << 0LL << 99999LL
+            << "past past past";
+        QTest::newRow("hex, data at 0 and padding past")
+            << true << record(0, 0, { 0x12 }) + "\n" + record(0, 0x800, { 0xFF, 0 }) + "\n" + kEof
+            << 0LL << 0LL << "fits fits fits";
+        QTest::newRow("hex, only past the chip")
+            << true << QByteArray(":01100000AA45\n") + kEof << 0x1000LL << 0x1000LL
+            << "nothing nothing nothing";
+        QTest::newRow("hex, from 2000h")
+            << true << record(0, 0x10, { 0x12 }) + "\n" + record(0, 0x2000, { 0xAA }) + "\n" + kEof
+            << 0x10LL << 0x2000LL << "past past past";
+        QTest::newRow("hex, past 64K by an extended address") << true
+                                                              << record(0, 0, { 0x12 }) + "\n"
+                + record(4, 0, { 0, 1 }) + "\n" + record(0, 0x20, { 0x34 }) + "\n"
+                + kEof << 0LL << 0x10020LL << "past past past";
+        QTest::newRow("hex, a damaged record supplies nothing")
+            << true << record(0, 0, { 0x12 }) + "\n:01100000AA46\n" + kEof << 0LL << 0LL
+            << "fits fits fits";
+    }
+    void extentCoversEveryByteSupplied()
+    {
+        QFETCH(bool, hex);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, first);
+        QFETCH(qint64, lastData);
+        QFETCH(QString, fits);
+        QBuffer device(&content);
         QVERIFY(device.open(QIODevice::ReadOnly));
-        ImageBuffer image {};
-        QVERIFY(readImage(device, ImageKind::Raw, image).ok());
-        QCOMPARE(device.pos(), qint64(kImageSize));
-        QCOMPARE(image[8191], std::uint8_t(bytes[8191]));
+        ImageBuffer image;
+        fillImage(image, 0xEE);
+        const LoadResult result
+            = readImage(device, hex ? ImageKind::IntelHex : ImageKind::Raw, image);
+        QVERIFY(result.ok());
+        QCOMPARE(device.pos(), qint64(content.size())); // read to the end
+        const auto value
+            = [](std::optional<std::uint64_t> at) { return at ? qint64(*at) : qint64(-1); };
+        QCOMPARE(value(result.extent.firstAddress), first);
+        QCOMPARE(value(result.extent.lastDataAddress), lastData);
+        QStringList fit;
+        for (const ChipInfo& chip : kChips) {
+            static const char* const names[] = { "fits", "past", "nothing" };
+            fit << QLatin1String(names[int(imageFit(result.extent, chip))]);
+        }
+        QCOMPARE(fit.join(QLatin1Char(' ')), fits);
+        if (!hex) // the image holds the first 8192 bytes only
+            for (std::size_t a = 0; a < kImageSize; ++a)
+                QCOMPARE(image[a], a < std::size_t(content.size()) ? std::uint8_t(content[a]) : 0);
+    }
+
+    void dataPastChipTexts()
+    {
+        ImageExtent extent;
+        extent.supply(0, 0x12);
+        extent.supply(0x1869F, 0x34);
+        const ChipInfo& chip = kChips[1];
+        QCOMPARE(dataPastChipLine(QStringLiteral("fw%1.bin"), extent, chip),
+            QStringLiteral("fw%1.bin holds data up to 1869F; the AT89C2051 holds 0000..07FF"));
+        QCOMPARE(dataPastChipQuestion(extent, chip),
+            QStringLiteral("The image holds data up to 1869F, past the AT89C2051's last address "
+                           "07FF. Go on with 0000..07FF only?"));
+        setLanguageIndex(kLanguageChinese);
+        const QString chinese = dataPastChipQuestion(extent, chip);
+        setLanguageIndex(kLanguageEnglish);
+        QCOMPARE(chinese,
+            QStringLiteral("映像檔的資料直到位址 1869F, 超過 AT89C2051 的最後位址 07FF。"
+                           "是否只以 0000..07FF 繼續?"));
     }
 
     void saveWritesExactly4096Bytes()

@@ -140,6 +140,9 @@ private slots:
             { Message::PortFixLine, { '1' } },
             { Message::PortMapDefault, { '1' } },
             { Message::PortMapDeviceFor, { '1' } },
+            { Message::DataPastChip, { '1', '2', '3', '4' } },
+            // The chip's last address twice: where it ends and where the part that fits ends.
+            { Message::DataPastChipQuestion, { '1', '2', '3', '3' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
@@ -253,6 +256,12 @@ private slots:
             "This run uses the simulated programmer on every port (--simulate). The map is saved "
             "all the same and is used when the program runs without --simulate.");
         row(Message::Ok, "OK");
+        row(Message::DataPastChip, "%1 holds data up to %2; the %3 holds 0000..%4");
+        row(Message::DataPastChipQuestion,
+            "The image holds data up to %1, past the %2's last address %3. Go on with 0000..%3 "
+            "only?");
+        row(Message::Yes, "Yes");
+        row(Message::No, "No");
     }
     void namesStandForTheirTexts()
     {

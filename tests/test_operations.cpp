@@ -1,4 +1,6 @@
 #include "controls.h"
+#include "filehelpers.h"
+#include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
 #include "lockandautodialog.h"
@@ -10,8 +12,10 @@
 #include "windowtest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,6 +72,7 @@ class TestOperations : public QObject {
     // The message boxes shown (and dismissed): errors, warnings and no-response warnings.
     std::shared_ptr<RecordedMessages> messages;
     std::shared_ptr<ManualTicks> ticks;
+    std::shared_ptr<FakeDialogs> dialogs;
     std::unique_ptr<MainWindow> window;
 
     Services services()
@@ -78,6 +83,7 @@ class TestOperations : public QObject {
         });
         result.messages = messages;
         result.ticks = ticks;
+        result.fileDialogs = dialogs;
         return result;
     }
     OperationDialog* operationDialog() { return &window->operationDialog(); }
@@ -154,6 +160,7 @@ private slots:
         box = std::make_shared<SimulatedProgrammer>(clock);
         messages = std::make_shared<RecordedMessages>();
         ticks = std::make_shared<ManualTicks>();
+        dialogs = std::make_shared<FakeDialogs>();
         makeWindow(services());
     }
     void cleanup() { window.reset(); }
@@ -733,6 +740,8 @@ private slots:
                                    << "Read 300 of 2048 bytes";
         QTest::newRow("cut to 100") << 2 << 100 << 100 << "0063"
                                     << "Read 100 of 4096 bytes";
+        QTest::newRow("one byte") << 1 << 1 << 1 << "0000"
+                                  << "Read 1 of 2048 bytes";
         QTest::newRow("nothing") << 0 << 0 << 0 << "0123"
                                  << "No byte of the chip's 1024 bytes arrived";
     }
@@ -772,6 +781,151 @@ private slots:
         QCOMPARE(main()->hexView->toPlainText(), HexView(image));
         QCOMPARE(main()->checksumLabel->text(),
             QString::fromLatin1(hexWordDigits(imageChecksum(image))));
+    }
+
+    // Files against chips at RUN: data past the chip's last address asks first (No: nothing is
+    // sent, no result shows, RUN is ready again; Yes: the part that fits); a file without a byte
+    // for the chip gets the warning of a file without data and sends nothing; padding past the
+    // chip (00, FF) is no data and asks nothing.
+    void fileMustFitTheChip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("question"); // empty: none is asked
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("refused");
+
+        QByteArray random(4096, '\0');
+        QRandomGenerator generator(4051);
+        for (char& c : random)
+            c = char(generator.bounded(256));
+        random[4095] = char(0xA5); // data, not padding, at the last byte
+        QByteArray ownRead(4096, '\0'); // what a read of an AT89C2051 saves
+        for (int a = 0; a < 2048; ++a)
+            ownRead[a] = char((a * 5 + 1) & 0xFF);
+        const QByteArray paddedWithFF = ownRead.left(2048) + QByteArray(2048, '\xFF');
+        const QByteArray end(":00000001FF\n");
+        const QByteArray endsAtLast = ":020000001234B8\n:0107FF0056A3\n" + end;
+        const QByteArray onePast = ":020000001234B8\n:0108000056A1\n" + end;
+        const QByteArray onlyPast = ":01100000AA45\n" + end;
+        const auto ask = [](const char* last, int chip) {
+            return messageText(Message::DataPastChipQuestion)
+                .arg(QLatin1String(last), QLatin1String(kChips[std::size_t(chip)].name),
+                    QLatin1String(kChips[std::size_t(chip)].lastAddress));
+        };
+        const QString past1051 = ask("0FFF", 0);
+        const QString past2051 = ask("0FFF", 1);
+        using enum Operation;
+        auto row = [](const char* name, const char* file, const QByteArray& content, int chip,
+                       Operation operation, const QString& question, bool answer, bool refused) {
+            QTest::newRow(name) << QString::fromLatin1(file) << content << chip << operation
+                                << question << answer << refused;
+        };
+        row("4096 random bytes, AT89C1051, programming, No", "fw4k.bin", random, 0, Programming,
+            past1051, false, false);
+        row("4096 random bytes, AT89C1051, programming, Yes", "fw4k.bin", random, 0, Programming,
+            past1051, true, false);
+        row("4096 random bytes, AT89C2051, verify, No", "fw4k.bin", random, 1, Verify, past2051,
+            false, false);
+        row("4096 random bytes, AT89C2051, verify, Yes", "fw4k.bin", random, 1, Verify, past2051,
+            true, false);
+        row("4096 random bytes, AT89C2051, auto, No", "fw4k.bin", random, 1, Auto, past2051, false,
+            false);
+        row("4096 random bytes, AT89C2051, auto, Yes", "fw4k.bin", random, 1, Auto, past2051, true,
+            false);
+        row("4096 random bytes, AT89C4051", "fw4k.bin", random, 2, Programming, {}, false, false);
+        row("own read of an AT89C2051", "read.bin", ownRead, 1, Auto, {}, false, false);
+        row("padded with FF", "padded.bin", paddedWithFF, 1, Verify, {}, false, false);
+        row("HEX ending at the last byte", "end.hex", endsAtLast, 1, Programming, {}, false, false);
+        row("HEX one byte past the last, No", "past.hex", onePast, 1, Programming, ask("0800", 1),
+            false, false);
+        row("HEX only past the chip, programming", "outside.hex", onlyPast, 1, Programming, {},
+            true, true);
+        row("HEX only past the chip, verify", "outside.hex", onlyPast, 1, Verify, {}, true, true);
+        row("HEX only past the chip, auto", "outside.hex", onlyPast, 1, Auto, {}, true, true);
+    }
+    void fileMustFitTheChip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, chip);
+        QFETCH(Operation, operation);
+        QFETCH(QString, question);
+        QFETCH(bool, answer);
+        QFETCH(bool, refused);
+        const ChipInfo& info = kChips[std::size_t(chip)];
+        selectChip(chip);
+        const QString path = settingsDir->filePath(name);
+        writeFile(path, content);
+        dialogs->path = path;
+        (name.endsWith(QLatin1String(".hex")) ? main()->openHexButton : main()->openBinaryButton)
+            ->click();
+        messages->clear(); // what the load said
+        const ImageBuffer loaded = window->image();
+        box->flash.fill(0xFF);
+        if (operation == Operation::Verify) // the chip holds the part that fits
+            std::copy_n(loaded.begin(), info.flashSize, box->flash.begin());
+        const auto before = box->flash;
+        window->options() = Options {};
+        messages->answer = answer;
+        const bool goes = !refused && (question.isEmpty() || answer);
+        const bool inOperation = inOperationDialog(operation);
+        QPushButton* runButton = inOperation ? op()->runButton : lock()->runButton;
+        QLabel* resultLabel = inOperation ? op()->resultLabel : lock()->resultLabel;
+        const std::size_t from = mark();
+        WhileOpen(
+            dialogOf(operation), [&] { opener(operation)->click(); },
+            [&] {
+                runButton->click();
+                QCOMPARE(messages->questions,
+                    question.isEmpty() ? QStringList {} : QStringList { question });
+                QCOMPARE(messages->warnings,
+                    refused ? QStringList { QString::fromUtf8(noDataRecordsText())
+                                                .arg(QDir::toNativeSeparators(path)) }
+                            : QStringList {});
+                if (!goes) {
+                    QCOMPARE(mark(), from); // not even the reset pulses
+                    QVERIFY(!resultLabel->isVisible());
+                    QVERIFY(runButton->isEnabled());
+                    QVERIFY(!ticks->isTicking());
+                    return;
+                }
+                if (operation != Operation::Verify)
+                    ticks->tick(info.packets + 1);
+                QVERIFY(resultLabel->isVisible());
+                QCOMPARE(resultLabel->text(),
+                    messageText(operation == Operation::Programming ? Message::ProgrammingSuccess
+                            : operation == Operation::Verify        ? Message::VerifySuccess
+                                                             : Message::AutoProgrammingSuccess));
+            });
+        if (goes)
+            QVERIFY(
+                std::equal(loaded.begin(), loaded.begin() + info.flashSize, box->flash.begin()));
+        else
+            QVERIFY(box->flash == before);
+        QVERIFY(messages->errors.isEmpty());
+    }
+
+    // After a read the image holds the chip, not the file: nothing is asked.
+    void readImageIsNoLongerTheFile()
+    {
+        selectChip(1);
+        const QString path = settingsDir->filePath(QStringLiteral("fw4k.bin"));
+        writeFile(path, QByteArray(4096, '\x5A'));
+        dialogs->path = path;
+        main()->openBinaryButton->click();
+        WhileOpen(
+            operationDialog(), [&] { main()->readButton->click(); },
+            [&] { op()->runButton->click(); });
+        WhileOpen(
+            operationDialog(), [&] { main()->programButton->click(); },
+            [&] {
+                op()->runButton->click();
+                QVERIFY(ticks->isTicking());
+            });
+        QVERIFY(messages->questions.isEmpty());
     }
 
     // Without a programmer Erase, Read and Programming warn, send nothing and stall until the

@@ -452,26 +452,62 @@ ImageKind kindOf(const QString& path)
                                                                               : ImageKind::Raw;
 }
 
-// Loads an image as the windows do. A file with damaged records, or a HEX file without data, is
-// loaded with a warning; when it is about to be programmed, the tool stops there unless the user
-// accepts the damage, since a script has nobody to read the warning.
-void loadFile(const QString& argument, ImageBuffer& image, bool refuseDamaged = false)
+// Reads an image as the windows do, into a scratch image; a file that cannot be read stops the
+// command.
+LoadResult readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
 {
-    const NativePath path = NativePath::fromArgument(argument);
-    ImageBuffer scratch {};
-    const LoadResult result = loadImageFile(path, kindOf(argument), scratch);
+    const LoadResult result = loadImageFile(path, kindOf(argument), image);
     if (!result.ok())
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(openFailedText()).arg(path.shown(), result.error)) };
-    if (const QString text = loadWarning(result, path.shown()); !text.isEmpty()) {
-        const QString warning = oneLine(text);
-        if (refuseDamaged)
-            throw Exit { kUsage,
-                warning
-                    + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
-                                     "it all the same.") };
-        std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
+    return result;
+}
+
+// A file with damaged records, or a HEX file without data, is loaded with a warning; when it is
+// about to be programmed, the tool stops there unless the user accepts the damage, since a
+// script has nobody to read the warning.
+void warnAboutDamage(const LoadResult& result, const NativePath& path, bool refuseDamaged)
+{
+    const QString text = loadWarning(result, path.shown());
+    if (text.isEmpty())
+        return;
+    const QString warning = oneLine(text);
+    if (refuseDamaged)
+        throw Exit { kUsage,
+            warning
+                + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
+                                 "it all the same.") };
+    std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
+}
+
+void loadFile(const QString& argument, ImageBuffer& image)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    ImageBuffer scratch {};
+    warnAboutDamage(readImageArgument(path, argument, scratch), path, false);
+    image = scratch;
+}
+
+// The image a chip is programmed with or verified against. Data the chip cannot hold stops the
+// command unless the user asked for the part that fits; a file with no byte for the chip at all
+// stops it whatever was asked.
+void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+    bool truncateToChip, bool refuseDamaged)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    ImageBuffer scratch {};
+    const LoadResult result = readImageArgument(path, argument, scratch);
+    switch (imageFit(result.extent, chip)) {
+    case ImageFit::NothingInChip:
+        throw Exit { kUsage, oneLine(QString::fromUtf8(noDataRecordsText()).arg(path.shown())) };
+    case ImageFit::DataPastChip:
+        if (!truncateToChip)
+            throw Exit { kUsage, dataPastChipLine(path.shown(), result.extent, chip) };
+        break;
+    case ImageFit::Fits:
+        break;
     }
+    warnAboutDamage(result, path, refuseDamaged);
     image = scratch;
 }
 
@@ -1186,7 +1222,8 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command == QLatin1String("program") || command == QLatin1String("verify")
         || command == QLatin1String("auto")) {
-        loadFile(args[1], job.image,
+        loadFileForChip(args[1], job.image, *chipAt(settings.chip),
+            parser.isSet(QStringLiteral("truncate-to-chip")),
             command != QLatin1String("verify") && !parser.isSet(QStringLiteral("accept-damaged")));
         job.imageFile = NativePath::fromArgument(args[1]).shown();
     } else if (command == QLatin1String("read"))
@@ -1309,6 +1346,10 @@ int runCli(
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("truncate-to-chip"),
+        QStringLiteral("program, verify, auto: use the part of FILE that fits the chip, 0000 to "
+                       "its last address, when FILE holds data past it (otherwise the command "
+                       "stops with status 2 before anything is sent).") });
     parser.addOption({ QStringLiteral("format"),
         QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
                        "the file's name."),

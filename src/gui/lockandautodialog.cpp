@@ -115,6 +115,8 @@ void LockAndAutoDialog::startAutoSequence()
     // Refused before anything is sent or changed here.
     if (steps.programming)
         requireChip(m_host.selectedChip());
+    if ((steps.programming || verifyChecked()) && !imageMayGoToChip())
+        return;
     m_ui->runButton->setEnabled(false);
     setResultText(QString());
     AutoStart started = AutoStart::NoProgramming;

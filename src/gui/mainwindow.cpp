@@ -519,6 +519,7 @@ void MainWindow::loadImage(ImageKind kind)
         result = loadImageFile(path, kind, *scratch);
         if (result.ok()) {
             m_image = *scratch;
+            m_imageSource = ImageSource { QDir::toNativeSeparators(path), result.extent };
             setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
             showHexView();
             showChecksum();
@@ -595,6 +596,7 @@ void MainWindow::openOperation(Operation operation)
 
 void MainWindow::showReadImage(int lastAddress)
 {
+    m_imageSource.reset(); // the image holds the chip now, not the file
     showHexView();
     if (lastAddress >= 0)
         m_ui->stopAddressLabel->setText(

@@ -41,6 +41,10 @@ public:
     PortMapDialog& portMapDialog();
 
     ImageBuffer& image() override { return m_image; }
+    const ImageSource* imageSource() const override
+    {
+        return m_imageSource ? &*m_imageSource : nullptr;
+    }
 
     // The options of the lock-bit and automatic dialog; saveSettings stores them.
     Options& options() { return m_options; }
@@ -121,6 +125,7 @@ private:
     QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
     int m_openFilterIndex = 1;
     ImageBuffer m_image {};
+    std::optional<ImageSource> m_imageSource; // the file m_image holds, if it holds one
     Options m_options {};
     std::unique_ptr<Programmer> m_programmer;
     std::unique_ptr<PacedRun> m_pacedRun;

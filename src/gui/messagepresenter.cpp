@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -35,6 +36,20 @@ void MessageBoxes::showWarning(const QString& message)
 void MessageBoxes::showNoResponse(const QString& caption, const QString& text)
 {
     QMessageBox::warning(nullptr, caption, text, QMessageBox::Ok);
+}
+
+bool MessageBoxes::askYesNo(const QString& question)
+{
+    if (!qApp)
+        return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("AT89C2051  Programmer"), question,
+        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    // The buttons follow the language, as the rest of the windows do.
+    box.button(QMessageBox::Yes)->setText(messageText(Message::Yes));
+    box.button(QMessageBox::No)->setText(messageText(Message::No));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString noResponseText()

@@ -15,6 +15,8 @@ public:
     // The box with the programmer's no-response warning, with its own caption and no owner
     // window. Returns when the user has dismissed it.
     virtual void showNoResponse(const QString& caption, const QString& text) = 0;
+    // A question with Yes and No over the active window, No the default; true for Yes.
+    virtual bool askYesNo(const QString& question) = 0;
 };
 
 // The program's own message boxes. Without an application object (an error during start-up) a
@@ -24,6 +26,7 @@ public:
     void showError(const QString& message) override;
     void showWarning(const QString& message) override;
     void showNoResponse(const QString& caption, const QString& text) override;
+    bool askYesNo(const QString& question) override;
 };
 
 // The no-response warning's text with its carriage returns shown as line breaks.

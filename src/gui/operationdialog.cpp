@@ -84,6 +84,8 @@ void OperationDialog::perform(Operation operation)
         break;
     case Operation::Programming:
         requireChip(m_host.selectedChip());
+        if (!imageMayGoToChip())
+            break;
         showBusy();
         // Without a programmer the dialog stays as it is until closed.
         m_host.pacedRun().run().start(m_host.selectedChip());
@@ -121,6 +123,8 @@ void OperationDialog::perform(Operation operation)
     case Operation::Verify:
         // Not busy: RUN stays enabled and the previous result stays visible meanwhile.
         requireChip(m_host.selectedChip());
+        if (!imageMayGoToChip())
+            break;
         {
             std::vector<std::uint8_t> readBack;
             if (link.verifyChip(&readBack))

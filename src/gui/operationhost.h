@@ -2,6 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "image/imagefit.h"
 #include "settings/options.h"
 
 #include <QPoint>
@@ -24,6 +25,8 @@ public:
     virtual Programmer& programmer() = 0;
     virtual PacedRun& pacedRun() = 0;
     virtual ImageBuffer& image() = 0;
+    // The file the image holds, or nullptr when it holds none (at start, after a read).
+    virtual const ImageSource* imageSource() const = 0;
     // The selected chip, or nullptr with no selection.
     virtual const ChipInfo* selectedChip() const = 0;
     virtual MessagePresenter& messages() = 0;

@@ -1,6 +1,8 @@
 #include "rundialog.h"
 
+#include "i18n/filetexts.h"
 #include "i18n/messages.h"
+#include "image/imagefit.h"
 #include "link/protocol.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
@@ -94,6 +96,32 @@ void RunDialog::showResult(const QString& text, const QString& toolTip)
     setResultText(text, toolTip);
     m_resultLabel->show();
     m_runButton->setEnabled(true);
+}
+
+bool RunDialog::imageMayGoToChip()
+{
+    const ImageSource* source = m_host.imageSource();
+    const ChipInfo* chip = m_host.selectedChip();
+    if (!source || !chip)
+        return true;
+    bool go = true;
+    switch (imageFit(source->extent, *chip)) {
+    case ImageFit::Fits:
+        return true;
+    case ImageFit::DataPastChip:
+        go = m_host.messages().askYesNo(dataPastChipQuestion(source->extent, *chip));
+        break;
+    case ImageFit::NothingInChip:
+        m_host.messages().showWarning(
+            QString::fromUtf8(noDataRecordsText()).arg(source->shownFile));
+        go = false;
+        break;
+    }
+    if (!go) {
+        m_resultLabel->hide(); // an earlier result must not stand for this run
+        m_runButton->setEnabled(true);
+    }
+    return go;
 }
 
 QString RunDialog::verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,

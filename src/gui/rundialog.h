@@ -51,6 +51,11 @@ protected:
     // The report of a verify that failed after reading the chip: how few bytes came back when
     // the read-back was short, then how many bytes differ and the first of them. Empty when
     // nothing was read back (no programmer) or no chip is selected.
+    // Before a run that programs or verifies the image: whether it may go to the selected chip.
+    // Data past the chip asks whether to go on with the part that fits; a file with no byte for
+    // the chip gets the warning of a file without data. When not, nothing is sent, no result
+    // shows and RUN stays enabled.
+    bool imageMayGoToChip();
     static QString verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,
         const std::vector<std::uint8_t>& readBack, const ChipInfo* chip);
 

@@ -134,6 +134,16 @@ constexpr Entry kTable[kMessageCount] = {
         "本次執行的每個通訊埠都使用模擬燒錄器 (--simulate)。對應仍會儲存, 在不使用 --simulate "
         "執行程式時生效。" },
     /* 75 */ { "OK", "確定" },
+    // %1 the file, %2 its last data address, %3 the chip, %4 the chip's last address.
+    /* 76 */
+    { "%1 holds data up to %2; the %3 holds 0000..%4",
+        "%1 含有資料直到位址 %2; %3 只能容納 0000..%4" },
+    // %1 the image's last data address, %2 the chip, %3 the chip's last address.
+    /* 77 */
+    { "The image holds data up to %1, past the %2's last address %3. Go on with 0000..%3 only?",
+        "映像檔的資料直到位址 %1, 超過 %2 的最後位址 %3。是否只以 0000..%3 繼續?" },
+    /* 78 */ { "Yes", "是" },
+    /* 79 */ { "No", "否" },
 };
 
 int g_language = kLanguageEnglish;

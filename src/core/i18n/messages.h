@@ -82,10 +82,17 @@ enum class Message {
     PortMapPath = 73,
     PortMapSimulateNotice = 74,
     Ok = 75,
+    // A file with data past the selected chip. %1 the file, %2 its last data address, %3 the
+    // chip, %4 the chip's last address.
+    DataPastChip = 76,
+    // %1 the image's last data address, %2 the chip, %3 the chip's last address.
+    DataPastChipQuestion = 77,
+    Yes = 78,
+    No = 79,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 76;
+inline constexpr int kMessageCount = 80;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -163,9 +163,9 @@ void IntelHexReader::endRecord()
         ++m_report.dataRecords;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint64_t at = std::uint64_t(m_base) + address + k;
-        if (at >= kImageSize)
-            break;
-        m_image[at] = bytes[k];
+        m_extent.supply(at, bytes[k]);
+        if (at < kImageSize)
+            m_image[at] = bytes[k];
     }
 }
 
@@ -180,23 +180,9 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
 {
     LoadResult result;
     fillImage(image, 0x00);
-    if (kind == ImageKind::Raw) {
-        qint64 have = 0;
-        while (have < qint64(kImageSize)) {
-            const qint64 got = device.read(
-                reinterpret_cast<char*>(image.data()) + have, qint64(kImageSize) - have);
-            if (got < 0) {
-                result.error = device.errorString();
-                return result;
-            }
-            if (got == 0)
-                break;
-            have += got;
-        }
-        return result;
-    }
     IntelHexReader reader(image);
     std::vector<char> block(kHexBlock);
+    std::uint64_t offset = 0;
     for (;;) {
         const qint64 got = device.read(block.data(), qint64(block.size()));
         if (got < 0) {
@@ -205,17 +191,30 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         }
         if (got == 0)
             break;
-        reader.feed(block.data(), std::size_t(got));
+        if (kind == ImageKind::IntelHex) {
+            reader.feed(block.data(), std::size_t(got));
+            continue;
+        }
+        // A raw image: its byte at offset a is the chip's byte at address a.
+        for (qint64 i = 0; i < got; ++i, ++offset) {
+            const auto byte = static_cast<std::uint8_t>(block[std::size_t(i)]);
+            result.extent.supply(offset, byte);
+            if (offset < kImageSize)
+                image[offset] = byte;
+        }
     }
-    result.hex = reader.finish();
-    result.noDataRecords = result.hex.dataRecords == 0;
+    if (kind == ImageKind::IntelHex) {
+        result.hex = reader.finish();
+        result.noDataRecords = result.hex.dataRecords == 0;
+        result.extent = reader.extent();
+    }
     return result;
 }
 
 LoadResult loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
 {
     QFile file;
-    // Unbuffered, so that a raw image is read no further than its first 8192 bytes.
+    // Unbuffered: the reader reads in blocks of its own.
     if (const FileProblem problem = openRegularFile(path, file, true)) {
         LoadResult result;
         result.error = fileProblemText(problem);

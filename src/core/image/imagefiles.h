@@ -2,6 +2,7 @@
 
 #include "common/nativefile.h"
 #include "imagebuffer.h"
+#include "imagefit.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ struct HexReport {
 };
 
 // Scans Intel HEX text handed over in pieces of any size, storing data records in the image
-// as they complete. Data addressed at 8192 or above is dropped.
+// as they complete. Data addressed at 8192 or above is not stored, but counts in the extent.
 class IntelHexReader {
 public:
     explicit IntelHexReader(ImageBuffer& image);
@@ -37,6 +38,8 @@ public:
     void feed(const char* data, std::size_t size);
     // Ends the scan; a record still open is cut short and counts as bad.
     HexReport finish();
+    // Where the bytes of the whole records so far lie.
+    const ImageExtent& extent() const { return m_extent; }
 
 private:
     void endRecord();
@@ -54,6 +57,7 @@ private:
     qint64 m_recordLine = 0;
     std::uint32_t m_base = 0; // set by extended address records
     HexReport m_report;
+    ImageExtent m_extent;
 };
 
 // Stores the records of the text in the image (which it does not clear first).
@@ -63,11 +67,12 @@ struct LoadResult {
     QString error; // why the file could not be read; empty when it was
     HexReport hex;
     bool noDataRecords = false; // an Intel HEX text without a single data record
+    ImageExtent extent; // every byte the file supplied, also those the image cannot hold
     bool ok() const { return error.isEmpty(); }
 };
 
-// Clears the image and fills it from the device: at most the first 8192 bytes of a raw image
-// (never reading further), or the whole Intel HEX text read in blocks.
+// Clears the image and fills it from the device: the first 8192 bytes of a raw image, or the
+// Intel HEX records. Either is read to its end in blocks, so that the extent covers every byte.
 LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
 // The same from a regular file. On failure the image is left partly filled: load into a scratch
 // image.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "chips.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Where the bytes a file supplied lie, whether or not the image buffer could hold them: a raw
+// file's bytes by their offset, a HEX file's where its records put them.
+struct ImageExtent {
+    std::optional<std::uint64_t> firstAddress; // the lowest address the file gave a byte for
+    // The highest address of a byte that is not padding (0x00 or 0xFF).
+    std::optional<std::uint64_t> lastDataAddress;
+
+    void supply(std::uint64_t address, std::uint8_t byte)
+    {
+        if (!firstAddress || address < *firstAddress)
+            firstAddress = address;
+        if (byte != 0x00 && byte != 0xFF && (!lastDataAddress || address > *lastDataAddress))
+            lastDataAddress = address;
+    }
+};
+
+// The file an image was loaded from, as far as the chip check needs it.
+struct ImageSource {
+    QString shownFile;
+    ImageExtent extent;
+};
+
+// How a file meets a chip. Padding past the chip's last address is fine (a read saves 4096
+// bytes whatever the chip, and files are often filled with 0xFF); anything else there is data
+// the chip cannot hold. A file that gives no byte inside the chip has nothing to program.
+enum class ImageFit { Fits, DataPastChip, NothingInChip };
+
+ImageFit imageFit(const ImageExtent& extent, const ChipInfo& chip);
+
+// An address as the hex view shows it: four upper-case hex digits, more when it needs them.
+QString addressText(std::uint64_t address);
+
+// For data past the chip, in the current language: one line for the command-line tool naming
+// the file, and the windows' question whether to go on with the part that fits.
+QString dataPastChipLine(const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip);
+QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip);
