@@ -48,6 +48,27 @@ class TestCliPorts : public QObject {
 
     Result run(const QStringList& args) { return runTool(environment(true), args); }
 
+    // Runs the tool in real time and sends it Ctrl-C after the given time, as a user would. A
+    // tool that the signal ended, or a signal that could not be sent, comes back with status -1
+    // and the reason in err.
+    Result interruptedRun(const QStringList& args, int afterMs)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        if (!process.waitForStarted())
+            return { -1, {}, QStringLiteral("the tool did not start") };
+        QTest::qWait(afterMs);
+        if (const QString notSent = SignalRunningProcess(process, SIGINT); !notSent.isEmpty())
+            return { -1, {}, notSent };
+        if (!process.waitForFinished(10000))
+            return { -1, {}, QStringLiteral("the tool did not end") };
+        if (process.exitStatus() != QProcess::NormalExit)
+            return { -1, {}, QStringLiteral("the tool was ended by the signal") };
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
     QString path(const QString& name) const { return m_home.filePath(name); }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -678,24 +699,16 @@ private slots:
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
         writeFile("serials.txt", "5\n");
-        QProcess process;
-        process.setProcessEnvironment(environment(false));
-        process.start(QStringLiteral(AT89_CLI_PATH),
+        const Result r = interruptedRun(
             { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
-                "--serial-file", path("serials.txt"), "--serial-address", "0", "program", file });
-        QVERIFY(process.waitForStarted());
-        QTest::qWait(2500);
-        const QString notSent = SignalRunningProcess(process, SIGINT);
-        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 130);
-        const QString err = QString::fromUtf8(process.readAllStandardError());
+                "--serial-file", path("serials.txt"), "--serial-address", "0", "program", file },
+            2500);
+        QVERIFY2(r.code == 130, qPrintable(r.err));
         for (const char* port : { "sim", "sim:2" })
-            QVERIFY2(err.contains(QString("at89c2051-cli: %1: Interrupted: the programming run "
-                                          "stopped after ")
-                                      .arg(port)),
-                qPrintable(err));
+            QVERIFY2(r.err.contains(QString("at89c2051-cli: %1: Interrupted: the programming run "
+                                            "stopped after ")
+                                        .arg(port)),
+                qPrintable(r.err));
         QCOMPARE(readFile("serials.txt"), QByteArray("5\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
@@ -709,6 +722,19 @@ private slots:
             QVERIFY(flash.mid(16, 16) == pattern(1024, 9).mid(16, 16));
             QVERIFY(flash.right(16) == QByteArray(16, '\xFF'));
         }
+    }
+
+    // Several ports catch Ctrl-C without a log or serial numbers too: during the identification
+    // (800 ms of reset pulses) it stops each port before its next step.
+    void ctrlCDuringIdentificationOnTwoPorts()
+    {
+        const Result r = interruptedRun({ "--port", "sim", "--port", "sim", "erase" }, 400);
+        QVERIFY2(r.code == 130, qPrintable(r.err));
+        for (const char* port : { "sim", "sim:2" })
+            QVERIFY2(r.err.contains(QString("at89c2051-cli: %1: Interrupted: the command stopped "
+                                            "before its erase step.")
+                                        .arg(port)),
+                qPrintable(r.err));
     }
 
     // On a terminal: one line per port, drawn again in place (in real time, which gives the

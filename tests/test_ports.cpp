@@ -697,6 +697,8 @@ private slots:
 
         QTest::newRow("not in the group") << with(EACCES) << PortProblem::Permission
                                           << "/dev/ttyUSB0 belongs to the group dialout" << usermod;
+        QTest::newRow("not permitted") << with(EPERM) << PortProblem::Permission
+                                       << "/dev/ttyUSB0 belongs to the group dialout" << usermod;
         PortFacts f = with(EACCES);
         f.groupId = 10;
         f.groupName = QStringLiteral("uucp");
@@ -730,6 +732,15 @@ private slots:
         f.processGroups = { 1000, 20 };
         QTest::newRow("no read and write for the group")
             << f << PortProblem::NoGroupAccess << "with mode 0600"
+            << "have udev give it to the group dialout: put this line in "
+               "/etc/udev/rules.d/99-serial.rules: SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
+               "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\", then run sudo "
+               "udevadm control --reload-rules && sudo udevadm trigger";
+        f = with(EACCES);
+        f.mode = 0640;
+        f.processGroups = { 1000, 20 };
+        QTest::newRow("read but no write for the group")
+            << f << PortProblem::NoGroupAccess << "with mode 0640"
             << "have udev give it to the group dialout: put this line in "
                "/etc/udev/rules.d/99-serial.rules: SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
                "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\", then run sudo "

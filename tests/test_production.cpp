@@ -1049,6 +1049,8 @@ private slots:
         QTest::newRow("sim:1") << QStringLiteral("sim:1") << 1;
         QTest::newRow("sim:2") << QStringLiteral("sim:2") << 2;
         QTest::newRow("Sim:16") << QStringLiteral("Sim:16") << 16;
+        QTest::newRow("sim:9999") << QStringLiteral("sim:9999") << 9999;
+        QTest::newRow("sim:10000") << QStringLiteral("sim:10000") << 0;
         QTest::newRow("sim:0") << QStringLiteral("sim:0") << 0;
         QTest::newRow("sim:02") << QStringLiteral("sim:02") << 0;
         QTest::newRow("sim:") << QStringLiteral("sim:") << 0;

@@ -429,6 +429,7 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    // What is in the way is neither read nor replaced; the size limit is the exact one.
     void settingsPathThatIsNoRegularFile_data()
     {
         QTest::addColumn<QString>("kind");
@@ -441,8 +442,10 @@ private slots:
                                           << "is not a regular file";
         QTest::newRow("device node") << "device"
                                      << "is not a regular file";
-        QTest::newRow("larger than 1 MB") << "large"
-                                          << "is larger than 1048576 bytes";
+        QTest::newRow("one byte over 1 MB") << "large"
+                                            << "is larger than 1048576 bytes";
+        QTest::newRow("exactly 1 MB") << "limit"
+                                      << ""; // read as any other file
     }
     void settingsPathThatIsNoRegularFile()
     {
@@ -460,10 +463,20 @@ private slots:
             if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("making a device node needs root; the link to /dev/null covers devices");
         } else {
-            large = "[General]\nComPortIndex=4\n" + QByteArray(1024 * 1024, '\n');
+            writeStore(kStored);
+            large = storeBytes();
+            const qint64 size = kMaxSettingsFileSize + (kind == "large" ? 1 : 0);
+            large += QByteArray(size - large.size(), '\n');
             QFile file(storePath);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(large), large.size());
+            QCOMPARE(file.write(large), size);
+        }
+        if (reason.isEmpty()) {
+            start();
+            QVERIFY2(shown().isEmpty(), qPrintable(shown().join('\n')));
+            QCOMPARE(ui->portList->currentIndex(), 4); // as stored
+            QCOMPARE(ui->chipList->currentIndex(), 2);
+            return;
         }
         struct stat before { };
         QCOMPARE(::lstat(path.constData(), &before), 0);
