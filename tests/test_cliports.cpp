@@ -34,7 +34,7 @@ constexpr int kLogColumns = 16;
 
 // The command-line tool on several simulated programmers at once, each box with its own chip
 // file; the production log and serial numbers, on one port and on several. Virtual time, but
-// for Ctrl-C, which needs a run that lasts.
+// for the stop signals (Ctrl-C, SIGTERM, SIGHUP), which need a run that lasts.
 class TestCliPorts : public QObject {
     Q_OBJECT
 
@@ -708,6 +708,83 @@ private slots:
             const QByteArray flash = chip(box);
             QVERIFY(flash.mid(16, 16) == pattern(1024, 9).mid(16, 16));
             QVERIFY(flash.right(16) == QByteArray(16, '\xFF'));
+        }
+    }
+
+    // SIGTERM (systemctl stop, kill) and SIGHUP (a closed terminal) stop a run as Ctrl-C does,
+    // on one port and on several, whether or not there is anything to tidy up: each port stops
+    // between packets, gives its number back and logs its line, and the status is 128 + the
+    // signal, also over a standard output that cannot be written.
+    void stopSignalsEndARunAsCtrlCDoes_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("ports");
+        QTest::addColumn<bool>("files"); // --log and --serial-file
+        QTest::addColumn<bool>("fullOutput"); // standard output on /dev/full
+        QTest::newRow("SIGTERM, one port, log and numbers") << int(SIGTERM) << 1 << true << false;
+        QTest::newRow("SIGHUP, one port, log and numbers") << int(SIGHUP) << 1 << true << false;
+        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false;
+        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false;
+        QTest::newRow("SIGTERM, three ports, log and numbers")
+            << int(SIGTERM) << 3 << true << false;
+        QTest::newRow("SIGHUP, three ports, log and numbers, output full")
+            << int(SIGHUP) << 3 << true << true;
+        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false;
+    }
+    void stopSignalsEndARunAsCtrlCDoes()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, ports);
+        QFETCH(bool, files);
+        QFETCH(bool, fullOutput);
+        const QString by = signal == SIGTERM ? "Interrupted by SIGTERM" : "Interrupted by SIGHUP";
+        if (fullOutput && !QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        const QString file = writeFile("image.bin", pattern(1024, 4));
+        writeFile("serials.txt", "900\n");
+        QStringList args { "--chip", "AT89C1051" };
+        for (int i = 0; i < ports; ++i)
+            args << "--port"
+                 << "sim";
+        if (files)
+            args << "--log" << path("run.csv") << "--serial-file" << path("serials.txt")
+                 << "--serial-address"
+                 << "0";
+        QProcess process;
+        process.setProcessEnvironment(environment(false)); // real time: a run that lasts
+        if (fullOutput)
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH), args << "program" << file);
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(2500); // into the packets
+        const QString notSent = SignalRunningProcess(process, signal);
+        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QStringList names { "sim", "sim:2", "sim:3" };
+        for (int i = 0; i < ports; ++i) {
+            const QString port = ports == 1 ? QString() : names[i] + ": ";
+            QVERIFY2(err.contains(
+                         "at89c2051-cli: " + port + by + ": the programming run stopped after "),
+                qPrintable(err));
+            // Partly programmed: some packets went out, not all.
+            const QByteArray flash = chip(i + 1);
+            QVERIFY(flash.mid(16, 16) == pattern(1024, 4).mid(16, 16));
+            QVERIFY(flash.right(16) == QByteArray(16, '\xFF'));
+        }
+        QCOMPARE(err.contains("Cannot write to standard output"), fullOutput);
+        QCOMPARE(readFile("serials.txt"), QByteArray("900\n"));
+        if (!files)
+            return;
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), ports);
+        for (int i = 0; i < ports; ++i) {
+            const LogLine line = lineOf(log, names[i]);
+            QCOMPARE(line.value("result"), QString("Interrupted"));
+            QCOMPARE(line.value("exit_status"), QString::number(128 + signal));
+            QCOMPARE(line.value("serial_number"), QString::number(900 + i));
         }
     }
 
