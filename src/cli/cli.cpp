@@ -1054,19 +1054,27 @@ void setReadTargets(const QString& file, std::vector<PortTarget>& ports)
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
 // taken go back (the newest first, so the next new number goes back down) and the command
-// stops.
+// stops; a stop signal while it waits for the file's lock stops it at once.
 void takeSerialNumbers(
     SerialNumberFile& file, const SerialPlacement& placement, std::vector<PortTarget>& ports)
 {
     std::vector<SerialNumber> taken;
     for (PortTarget& port : ports) {
-        const SerialNumberFile::Taken number = file.take(placement.largest());
+        const SerialNumberFile::Taken number
+            = file.take(placement.largest(), [] { return g_interrupted != 0; });
         if (!number.ok()) {
-            QString message = number.error;
+            const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
+            QString message = interrupted
+                ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
+                                 "serial-number file \"%2\" (lock file \"%3\"); no chip was "
+                                 "touched.")
+                      .arg(interruptedBy(), file.path().shown(), file.lockPath())
+                : number.error;
+            // Each number that stays out on a line of its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
                 if (const QString why = file.giveBack(*it); !why.isEmpty())
-                    message += QLatin1Char(' ') + why;
-            throw Exit { kUsage, message };
+                    message += QStringLiteral("\nat89c2051-cli: ") + why;
+            throw Exit { interrupted ? interruptedStatus() : int(kUsage), message };
         }
         taken.push_back(number.number);
         port.serialNumber = number.number;
@@ -1075,7 +1083,7 @@ void takeSerialNumbers(
 
 // After the chip: its number goes back unless the command succeeded, and the log gets the
 // port's line. Either failing is told with the chip's own result and makes the status at
-// least 2.
+// least 2; a number that stays out is named in the log line too.
 void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
 {
     const int chipStatus = outcome.status;
@@ -1083,9 +1091,12 @@ void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
         outcome.errors << why;
         outcome.status = std::max(outcome.status, int(kUsage));
     };
-    if (port.serialNumber && chipStatus != kSuccess)
-        if (const QString why = job.serialFile->giveBack(*port.serialNumber); !why.isEmpty())
-            failed(why);
+    QString notGivenBack;
+    if (port.serialNumber && chipStatus != kSuccess) {
+        notGivenBack = job.serialFile->giveBack(*port.serialNumber);
+        if (!notGivenBack.isEmpty())
+            failed(notGivenBack);
+    }
     if (!job.log)
         return;
     LogRecord record;
@@ -1103,6 +1114,8 @@ void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
     record.programmedSha256 = outcome.programmedSha256;
     record.steps = outcome.steps;
     record.result = outcome.result.in(kLanguageEnglish);
+    if (!notGivenBack.isEmpty())
+        record.result += QStringLiteral("; ") + notGivenBack;
     record.exitStatus = chipStatus;
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
