@@ -1,4 +1,5 @@
 #include "common/nativefile.h"
+#include "filehelpers.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -19,6 +21,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +37,7 @@ constexpr int kLogColumns = 16;
 
 // The command-line tool on several simulated programmers at once, each box with its own chip
 // file; the production log and serial numbers, on one port and on several. Virtual time, but
-// for Ctrl-C, which needs a run that lasts.
+// for the stop signals (Ctrl-C, SIGTERM, SIGHUP), which need a run that lasts.
 class TestCliPorts : public QObject {
     Q_OBJECT
 
@@ -196,7 +199,9 @@ private slots:
     {
         QDir(path("cache")).removeRecursively();
         QDir(path("config")).removeRecursively();
-        for (const QString& name : QDir(m_home.path()).entryList(QDir::Files))
+        QDir(path("serials.txt.lock")).removeRecursively();
+        // FIFOs, sockets and links to nothing are System entries.
+        for (const QString& name : QDir(m_home.path()).entryList(QDir::Files | QDir::System))
             QFile::remove(path(name));
         m_switches.clear();
     }
@@ -737,6 +742,209 @@ private slots:
                 qPrintable(r.err));
     }
 
+    // SIGTERM (systemctl stop, kill) and SIGHUP (a closed terminal) stop a run as Ctrl-C does,
+    // on one port and on several, whether or not there is anything to tidy up: each port stops
+    // between packets, gives its number back and logs its line, and the status is 128 + the
+    // signal, also over a standard output that cannot be written.
+    void stopSignalsEndARunAsCtrlCDoes_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("ports");
+        QTest::addColumn<bool>("files"); // --log and --serial-file
+        QTest::addColumn<bool>("fullOutput"); // standard output on /dev/full
+        QTest::newRow("SIGTERM, one port, log and numbers") << int(SIGTERM) << 1 << true << false;
+        QTest::newRow("SIGHUP, one port, log and numbers") << int(SIGHUP) << 1 << true << false;
+        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false;
+        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false;
+        QTest::newRow("SIGTERM, three ports, log and numbers")
+            << int(SIGTERM) << 3 << true << false;
+        QTest::newRow("SIGHUP, three ports, log and numbers, output full")
+            << int(SIGHUP) << 3 << true << true;
+        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false;
+    }
+    void stopSignalsEndARunAsCtrlCDoes()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, ports);
+        QFETCH(bool, files);
+        QFETCH(bool, fullOutput);
+        const QString by = signal == SIGTERM ? "Interrupted by SIGTERM" : "Interrupted by SIGHUP";
+        if (fullOutput && !QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        const QString file = writeFile("image.bin", pattern(1024, 4));
+        writeFile("serials.txt", "900\n");
+        QStringList args { "--chip", "AT89C1051" };
+        for (int i = 0; i < ports; ++i)
+            args << "--port"
+                 << "sim";
+        if (files)
+            args << "--log" << path("run.csv") << "--serial-file" << path("serials.txt")
+                 << "--serial-address"
+                 << "0";
+        QProcess process;
+        process.setProcessEnvironment(environment(false)); // real time: a run that lasts
+        if (fullOutput)
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(AT89_CLI_PATH), args << "program" << file);
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(2500); // into the packets
+        const QString notSent = SignalRunningProcess(process, signal);
+        QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QStringList names { "sim", "sim:2", "sim:3" };
+        for (int i = 0; i < ports; ++i) {
+            const QString port = ports == 1 ? QString() : names[i] + ": ";
+            QVERIFY2(err.contains(
+                         "at89c2051-cli: " + port + by + ": the programming run stopped after "),
+                qPrintable(err));
+            // Partly programmed: some packets went out, not all.
+            const QByteArray flash = chip(i + 1);
+            QVERIFY(flash.mid(16, 16) == pattern(1024, 4).mid(16, 16));
+            QVERIFY(flash.right(16) == QByteArray(16, '\xFF'));
+        }
+        QCOMPARE(err.contains("Cannot write to standard output"), fullOutput);
+        QCOMPARE(readFile("serials.txt"), QByteArray("900\n"));
+        if (!files)
+            return;
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), ports);
+        for (int i = 0; i < ports; ++i) {
+            const LogLine line = lineOf(log, names[i]);
+            QCOMPARE(line.value("result"), QString("Interrupted"));
+            QCOMPARE(line.value("exit_status"), QString::number(128 + signal));
+            QCOMPARE(line.value("serial_number"), QString::number(900 + i));
+        }
+    }
+
+    // What stands at the serial-number file's lock path: anything but a lock file is refused at
+    // once and left as it is; a lock held by a live run is waited for, until a stop signal ends
+    // the wait. Either way no number is taken and no chip touched.
+    void serialNumberLockPaths_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("signal"); // sent while the tool waits; 0 for none
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QString notRegular = "is not a regular file but a device, a pipe, a socket or a "
+                                   "folder. Nothing was taken";
+        const QString damaged = "is damaged (it does not read as a lock). Nothing was taken";
+        QTest::newRow("FIFO") << "fifo" << 0 << 2 << notRegular;
+        QTest::newRow("folder") << "folder" << 0 << 2 << notRegular;
+        QTest::newRow("socket") << "socket" << 0 << 2 << notRegular;
+        QTest::newRow("device") << "device" << 0 << 2 << notRegular;
+        QTest::newRow("garbage") << "garbage" << 0 << 2 << damaged;
+        QTest::newRow("garbage an hour old") << "old garbage" << 0 << 2 << damaged;
+        QTest::newRow("empty an hour old") << "old empty" << 0 << 2 << damaged;
+        QTest::newRow("link to nothing") << "dangling" << 0 << 2 << damaged;
+        const QString waiting = ": the command stopped while waiting for the lock on the "
+                                "serial-number file";
+        QTest::newRow("live holder, Ctrl-C")
+            << "held" << int(SIGINT) << 130 << "at89c2051-cli: Interrupted" + waiting;
+        QTest::newRow("live holder, SIGTERM")
+            << "held" << int(SIGTERM) << 143 << "at89c2051-cli: Interrupted by SIGTERM" + waiting;
+        QTest::newRow("live holder, SIGHUP")
+            << "held" << int(SIGHUP) << 129 << "at89c2051-cli: Interrupted by SIGHUP" + waiting;
+    }
+    void serialNumberLockPaths()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        const QString serials = writeFile("serials.txt", "12\n");
+        const QString lock = serials + ".lock";
+        const QByteArray lockName = QFile::encodeName(lock);
+        QLockFile holder(lock);
+        if (what == "fifo")
+            QVERIFY(::mkfifo(lockName.constData(), 0600) == 0);
+        else if (what == "folder")
+            QVERIFY(QDir().mkdir(lock));
+        else if (what == "socket")
+            QVERIFY(makeSocket(lock));
+        else if (what == "device")
+            QVERIFY(QFile::link("/dev/null", lock));
+        else if (what == "dangling")
+            QVERIFY(QFile::link(path("nothing-here"), lock));
+        else if (what == "held")
+            QVERIFY(holder.tryLock(0));
+        else {
+            writeFile("serials.txt.lock", what.endsWith("garbage") ? "locked!\n" : "");
+            // Old enough for QLockFile to take it for stale and delete it.
+            QFile old(lock);
+            if (what.startsWith("old"))
+                QVERIFY(old.open(QIODevice::ReadWrite)
+                    && old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                        QFileDevice::FileModificationTime));
+        }
+        const QFileInfo before(lock);
+        const QByteArray lockBytes = what.contains("garbage") || what.contains("empty")
+            ? readFile("serials.txt.lock")
+            : QByteArray();
+
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
+                "--serial-file", serials, "--serial-address", "0", "program",
+                writeFile("image.bin", pattern(1024, 1)) });
+        QVERIFY(process.waitForStarted());
+        if (signal) {
+            QVERIFY(!process.waitForFinished(1000)); // waiting for the lock
+            const QString notSent = SignalRunningProcess(process, signal);
+            QVERIFY2(notSent.isEmpty(), qPrintable(notSent));
+        }
+        // Well within the 10 s the tool waits for a lock held by another run.
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(
+            err.contains(error) && err.contains(lock) && err.count('\n') == 1, qPrintable(err));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        // Nothing changed: no number taken, no chip touched, the lock path as it was.
+        QCOMPARE(readFile("serials.txt"), QByteArray("12\n"));
+        QVERIFY(!QFile::exists(path("cache/Zeq")));
+        QCOMPARE(readFile("run.csv").count('\n'), 0);
+        const QFileInfo after(lock);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.isDir(), before.isDir());
+        if (!lockBytes.isNull())
+            QCOMPARE(readFile("serials.txt.lock"), lockBytes);
+        holder.unlock();
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+    }
+
+    // A serial-number file with a second name (a hard link) is refused through either name:
+    // each name would have its own lock, and two runs would hand out one number twice.
+    void serialNumberFileWithTwoNames()
+    {
+        const QString serials = writeFile("serials.txt", "40\n");
+        QVERIFY(::link(QFile::encodeName(serials).constData(),
+                    QFile::encodeName(path("other.txt")).constData())
+            == 0);
+        const QString image = writeFile("image.bin", pattern(1024, 2));
+        for (const QString& name : { serials, path("other.txt") }) {
+            const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "--serial-file", name,
+                "--serial-address", "0", "program", image });
+            QCOMPARE(r.code, 2);
+            QCOMPARE(r.err,
+                "at89c2051-cli: The serial-number file \"" + name
+                    + "\" cannot be used: it has 2 names (hard links), and runs through two names "
+                      "would hand out one number twice. Keep one name; a symbolic link may give it "
+                      "another.\n");
+            QVERIFY(r.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(path("cache/Zeq")));
+        QCOMPARE(readFile("serials.txt"), QByteArray("40\n"));
+        QCOMPARE(QFileInfo(path("other.txt")).size(), 3);
+        QVERIFY(!QFile::exists(serials + ".lock"));
+    }
+
     // On a terminal: one line per port, drawn again in place (in real time, which gives the
     // board time to draw more than once).
     void progressLinesOnATerminal()
@@ -784,31 +992,74 @@ private slots:
             drawn.constData());
     }
 
-    // A number that cannot go back (the file became unusable while the chip ran) is told with
-    // the chip's own result; the status is at least 2.
+    // A number that cannot go back (the file became unusable or went away while the chip ran,
+    // or its new contents find no room) is named with the reason, after the chip's own result,
+    // on standard error and in the log line; the status is at least 2.
+    void serialNumberThatCannotGoBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file spoiled")
+            << "spoil"
+            << "it cannot be used: line 1 is not a decimal number (digits 0-9 only)";
+        QTest::newRow("file gone") << "remove"
+                                   << "No such file or directory";
+        // The number going back makes the file longer than the tool may make a file.
+        QTest::newRow("no room") << "limit"
+                                 << "File too large";
+    }
     void serialNumberThatCannotGoBack()
     {
-        writeFile("serials.txt", "7\n");
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        // 7 is handed out first; the file is 4 bytes shorter until it comes back.
+        QByteArray serials = "5000\n7\n";
+        if (how == "limit")
+            for (int n = 1000; n < 1100; ++n)
+                serials += QByteArray::number(n) + '\n';
+        writeFile("serials.txt", serials);
         m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", "40"); // in the erase
         QProcess process;
         process.setProcessEnvironment(environment(false)); // real time: a moment to spoil the file
-        process.start(QStringLiteral(AT89_CLI_PATH),
-            { "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"), "--serial-file",
-                path("serials.txt"), "--serial-address", "0", "auto",
-                writeFile("image.bin", pattern(1024, 2)) });
-        QTRY_COMPARE_WITH_TIMEOUT(readFile("serials.txt"), QByteArray("8\n"), 5000);
-        writeFile("serials.txt", "eight\n");
+        const bool withLog = how != "limit"; // the limit leaves no room for a log either
+        if (how == "limit") {
+            const rlim_t limit = rlim_t(serials.size() - 1);
+            process.setChildProcessModifier([limit] {
+                std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the tool
+                const rlimit size { limit, limit };
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            });
+        }
+        QStringList args { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+            path("serials.txt"), "--serial-address", "0", "auto",
+            writeFile("image.bin", pattern(1024, 2)) };
+        if (withLog)
+            args << "--log" << path("run.csv");
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        const QByteArray taken = serials.mid(0, 5) + serials.mid(7);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile("serials.txt"), taken, 5000);
+        if (how == "spoil")
+            writeFile("serials.txt", "eight\n");
+        else if (how == "remove")
+            QVERIFY(QFile::remove(path("serials.txt")));
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 3);
         const QStringList err
             = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(err.size(), 2);
-        QVERIFY2(err[0].contains("stopped working"), qPrintable(err[0]));
-        QVERIFY2(err[1].startsWith("at89c2051-cli: ") && err[1].contains(path("serials.txt")),
-            qPrintable(err[1]));
+        // The chip's own result first (under the limit its simulated chip is not kept either).
+        QVERIFY2(err.value(how == "limit" ? 1 : 0).contains("stopped working"),
+            qPrintable(err.join('\n')));
+        const QString notBack
+            = "number 7 was not given back to " + path("serials.txt") + ": " + reason;
+        QVERIFY2(err.contains("at89c2051-cli: " + notBack), qPrintable(err.join('\n')));
+        if (how == "limit")
+            QCOMPARE(readFile("serials.txt"), taken);
+        if (!withLog)
+            return;
         const LogLine line = logLines("run.csv").value(0);
         QCOMPARE(line.value("exit_status"), QString("3"));
         QCOMPARE(line.value("serial_number"), QString("7"));
+        QCOMPARE(line.value("result"), "COM Port Lost; " + notBack);
     }
 
     // Standard output that cannot be written is status 2, after every port's run.

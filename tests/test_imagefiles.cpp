@@ -1,6 +1,9 @@
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "image/imagefiles.h"
+#include "production/intelhexwriter.h"
+#include "production/serialnumbers.h"
+#include "settings/settingsstore.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -20,6 +23,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -117,22 +122,6 @@ QMap<QString, QString> snapshot(const QString& folder)
         entries.insert(QDir(folder).relativeFilePath(path), what);
     }
     return entries;
-}
-
-bool makeSocket(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address {};
-    if (name.size() >= qsizetype(sizeof(address.sun_path)))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound
-        = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
 }
 
 // A file that may not be written, or a folder in which no file can be made while its files stay
@@ -782,6 +771,74 @@ private slots:
         QVERIFY2(why.contains(QStringLiteral("不是一般檔案")), qPrintable(why));
         QCOMPARE(loadWhy, why);
         QVERIFY2(warning.contains(QStringLiteral("沒有任何資料記錄")), qPrintable(warning));
+    }
+
+    // Every file the program rewrites through a temporary copy keeps its owner, group and mode:
+    // a production user's nobody:nogroup 0660 file stays so after a run as root. As another
+    // user, the mode alone can be shown.
+    void rewritesKeepOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("image") << "image" << false << QByteArray(16, 'x');
+        QTest::newRow("image through a link") << "image" << true << QByteArray(16, 'x');
+        QTest::newRow("Intel HEX") << "hex" << false << QByteArray(":00000001FF\n");
+        QTest::newRow("serial numbers") << "serials" << false << QByteArray("7\n");
+        QTest::newRow("settings") << "settings" << false << QByteArray("[General]\nDevice=1\n");
+        QTest::newRow("settings through a link")
+            << "settings" << true << QByteArray("[General]\nDevice=1\n");
+    }
+    void rewritesKeepOwnerGroupAndMode()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, throughLink);
+        QFETCH(QByteArray, before);
+        QTemporaryDir here;
+        const QString file = here.filePath(QStringLiteral("file"));
+        writeFile(file, before);
+        const QByteArray name = QFile::encodeName(file);
+        const bool root = ::geteuid() == 0;
+        const passwd* nobody = ::getpwnam("nobody");
+        const group* nogroup = ::getgrnam("nogroup");
+        const uid_t owner = root ? (nobody ? nobody->pw_uid : 65534) : ::geteuid();
+        const gid_t group = root ? (nogroup ? nogroup->gr_gid : 65534) : ::getegid();
+        const mode_t mode = root ? 0660 : 0640;
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), mode), 0);
+        struct stat was { };
+        QCOMPARE(::stat(name.constData(), &was), 0);
+
+        QString target = file;
+        if (throughLink) {
+            target = here.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(file, target));
+        }
+        ImageBuffer image {};
+        image[0] = 0x42;
+        if (what == "image")
+            QCOMPARE(saveImageFile(NativePath::fromText(target), image), QString());
+        else if (what == "hex")
+            QCOMPARE(saveIntelHexFile(NativePath::fromText(target), image, 2048), QString());
+        else if (what == "serials") {
+            const SerialNumberFile::Taken taken
+                = SerialNumberFile(NativePath::fromText(target)).take();
+            QVERIFY2(taken.ok(), qPrintable(taken.error));
+        } else {
+            SettingsStore store([target] { return iniSettingsFile(target); });
+            const StoredValue values[] { { "Device", 2 } };
+            store.write(values);
+        }
+
+        struct stat now { };
+        QCOMPARE(::stat(name.constData(), &now), 0);
+        QVERIFY(now.st_ino != was.st_ino); // a new file in the old one's place
+        QVERIFY(readFile(file) != before);
+        QCOMPARE(now.st_uid, owner);
+        QCOMPARE(now.st_gid, group);
+        QCOMPARE(now.st_mode & 07777, mode);
+        if (throughLink)
+            QVERIFY(QFileInfo(target).isSymLink());
     }
 #endif
 };

@@ -8,6 +8,7 @@
 #include "production/verifyreport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -520,6 +521,52 @@ private slots:
         QCOMPARE(serials.take().number, SerialNumber(7));
     }
 
+    // A lock file is empty for a moment while its holder writes it: one that is gone or whole
+    // again shortly is waited for, one still empty 100 ms later is damaged and stays. A lock
+    // held by a live run is waited for until the caller asks to stop.
+    void serialLockFileStates_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty, gone after 30 ms")
+            << "brief" << int(SerialNumberFile::Taken::Ok) << "";
+        QTest::newRow("empty for good")
+            << "empty" << int(SerialNumberFile::Taken::Failed) << "is damaged";
+        QTest::newRow("held, stop asked")
+            << "held" << int(SerialNumberFile::Taken::Interrupted) << "Stopped while waiting";
+    }
+    void serialLockFileStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, outcome);
+        QFETCH(QString, error);
+        const QString path = m_dir->filePath(QStringLiteral("serial.txt"));
+        writeFile(path, "7\n");
+        SerialNumberFile serials(NativePath::fromText(path));
+        QLockFile holder(serials.lockPath());
+        if (state == "held")
+            QVERIFY(holder.tryLock(0));
+        else
+            writeFile(serials.lockPath(), "");
+        std::thread remover;
+        if (state == "brief")
+            remover = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                QFile::remove(serials.lockPath());
+            });
+        // Asked to stop well after the 100 ms a lock file is given to become one.
+        const QDeadlineTimer stopAt(400);
+        const SerialNumberFile::Taken taken
+            = serials.take(kLargestSerialNumber, [&stopAt] { return stopAt.hasExpired(); });
+        if (remover.joinable())
+            remover.join();
+        QCOMPARE(int(taken.outcome), outcome);
+        QVERIFY2(taken.error.contains(error), qPrintable(taken.error));
+        QCOMPARE(readFile(path), QByteArray(taken.ok() ? "8\n" : "7\n"));
+        QCOMPARE(QFile::exists(serials.lockPath()), state != "brief");
+    }
+
 #ifdef Q_OS_UNIX
     // A link to the file shares its lock; the file behind the link gets the numbers.
     void serialFileThroughLink()
@@ -556,7 +603,8 @@ private slots:
         QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
         QVERIFY2(
             taken.error.contains(QStringLiteral("cannot be written")), qPrintable(taken.error));
-        QVERIFY2(givenBack.contains(QStringLiteral("cannot be written")), qPrintable(givenBack));
+        QCOMPARE(givenBack,
+            QStringLiteral("number 1 was not given back to %1: File too large").arg(path));
         QCOMPARE(readFile(path), contents);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { "serial.txt" });
         QCOMPARE(serials.take().number, SerialNumber(0));

@@ -35,6 +35,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -51,7 +52,7 @@
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3, kInterrupted = 130 };
+enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3 };
 
 // Ports one run may use at once.
 constexpr int kMaxPorts = 16;
@@ -88,12 +89,35 @@ struct Exit {
     ResultText result = {};
 };
 
-// Set by Ctrl-C, read by every port's thread.
+// The signal that stops the command (Ctrl-C's SIGINT, SIGTERM, SIGHUP), 0 while none came: set
+// by the handler, read by every port's thread. The first one counts.
 std::atomic<int> g_interrupted = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-extern "C" void onInterrupt(int)
+extern "C" void onInterrupt(int signal)
 {
-    g_interrupted = 1;
+    int none = 0;
+    g_interrupted.compare_exchange_strong(none, signal);
+}
+
+// A stopped command's status, as a shell shows a process that a signal ended: 128 + its number.
+int interruptedStatus()
+{
+    return 128 + g_interrupted;
+}
+
+// The start of a stopped command's message: which signal stopped it, when it was not Ctrl-C.
+QString interruptedBy()
+{
+    switch (g_interrupted) {
+    case SIGTERM:
+        return QStringLiteral("Interrupted by SIGTERM");
+#ifdef SIGHUP
+    case SIGHUP:
+        return QStringLiteral("Interrupted by SIGHUP");
+#endif
+    default:
+        return QStringLiteral("Interrupted");
+    }
 }
 
 // A message of several lines as one line: each line break becomes a sentence break.
@@ -546,26 +570,45 @@ void checkSaveTarget(const QString& argument)
                 QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(problem))) };
 }
 
-// Ctrl-C sets the flag while it lives; the previous handler comes back however it ends.
+// The signals that stop a command as Ctrl-C does: a closed terminal (SIGHUP), systemctl stop or
+// kill (SIGTERM).
+constexpr int kStopSignals[] = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+
+// Each stop signal sets the flag while it lives; the previous handlers come back however it
+// ends. A signal the tool was started to ignore (nohup, a background job) stays ignored.
 class InterruptScope {
 public:
     InterruptScope()
-        : m_previous(std::signal(SIGINT, onInterrupt))
     {
         g_interrupted = 0;
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+            m_previous[i] = std::signal(kStopSignals[i], onInterrupt);
+            if (m_previous[i] == SIG_IGN)
+                std::signal(kStopSignals[i], SIG_IGN);
+        }
     }
-    ~InterruptScope() { std::signal(SIGINT, m_previous); }
+    ~InterruptScope()
+    {
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            std::signal(kStopSignals[i], m_previous[i]);
+    }
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
 
 private:
-    void (*m_previous)(int);
+    std::array<void (*)(int), std::size(kStopSignals)> m_previous {};
 };
 
 class Session : public ProgrammingRun::Host {
 public:
-    // ownInterrupts: Ctrl-C is caught only while the programming run ticks (one port, nothing
-    // to tidy up); otherwise the caller catches it for the whole command.
+    // ownInterrupts: the stop signals are caught only while the programming run ticks (one
+    // port, nothing to tidy up); otherwise the caller catches them for the whole command.
     Session(const PortTarget& port, int chip, PortUi& ui, const CliTestSwitches& switches,
         bool ownInterrupts)
         : m_port(port)
@@ -671,17 +714,19 @@ public:
         }
         if (!g_interrupted)
             return;
-        // Ctrl-C in the run's last tick finds the chip programmed all the same.
+        // A stop in the run's last tick finds the chip programmed all the same.
         if (!m_run->isRunning())
-            throw Exit { kInterrupted,
-                QStringLiteral("Interrupted: the programming run had sent all %1 packets; nothing "
-                               "after it was done.")
+            throw Exit { interruptedStatus(),
+                QStringLiteral("%1: the programming run had sent all %2 packets; nothing after it "
+                               "was done.")
+                    .arg(interruptedBy())
                     .arg(chip()->packets),
                 ResultText::plain(QStringLiteral("Interrupted")) };
         m_run->stop();
-        throw Exit { kInterrupted,
-            QStringLiteral("Interrupted: the programming run stopped after %1 of %2 packets; "
-                           "the chip is only partly programmed.")
+        throw Exit { interruptedStatus(),
+            QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
+                           "only partly programmed.")
+                .arg(interruptedBy())
                 .arg(m_link->packetPosition() / 16)
                 .arg(chip()->packets),
             ResultText::plain(QStringLiteral("Interrupted")) };
@@ -728,8 +773,8 @@ struct Job {
     bool noVerify = false;
     bool noLock = false;
     CliTestSwitches switches;
-    // Ctrl-C is caught for the whole command, and a port also stops before its next step:
-    // with several ports, a log or serial numbers, where a stop must still be tidied up.
+    // The stop signals are caught for the whole command, and a port also stops before its next
+    // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
     bool catchInterrupts = false;
     std::optional<SerialPlacement> serial;
     SerialNumberFile* serialFile = nullptr;
@@ -764,9 +809,9 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
     std::unique_ptr<Session> session;
     auto begin = [&](const char* step) {
         if (job.catchInterrupts && g_interrupted)
-            throw Exit { kInterrupted,
-                QStringLiteral("Interrupted: the command stopped before its %1 step.")
-                    .arg(QLatin1String(step)),
+            throw Exit { interruptedStatus(),
+                QStringLiteral("%1: the command stopped before its %2 step.")
+                    .arg(interruptedBy(), QLatin1String(step)),
                 ResultText::plain(QStringLiteral("Interrupted")) };
         outcome.steps << QLatin1String(step);
     };
@@ -1045,19 +1090,27 @@ void setReadTargets(const QString& file, std::vector<PortTarget>& ports)
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
 // taken go back (the newest first, so the next new number goes back down) and the command
-// stops.
+// stops; a stop signal while it waits for the file's lock stops it at once.
 void takeSerialNumbers(
     SerialNumberFile& file, const SerialPlacement& placement, std::vector<PortTarget>& ports)
 {
     std::vector<SerialNumber> taken;
     for (PortTarget& port : ports) {
-        const SerialNumberFile::Taken number = file.take(placement.largest());
+        const SerialNumberFile::Taken number
+            = file.take(placement.largest(), [] { return g_interrupted != 0; });
         if (!number.ok()) {
-            QString message = number.error;
+            const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
+            QString message = interrupted
+                ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
+                                 "serial-number file \"%2\" (lock file \"%3\"); no chip was "
+                                 "touched.")
+                      .arg(interruptedBy(), file.path().shown(), file.lockPath())
+                : number.error;
+            // Each number that stays out on a line of its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
                 if (const QString why = file.giveBack(*it); !why.isEmpty())
-                    message += QLatin1Char(' ') + why;
-            throw Exit { kUsage, message };
+                    message += QStringLiteral("\nat89c2051-cli: ") + why;
+            throw Exit { interrupted ? interruptedStatus() : int(kUsage), message };
         }
         taken.push_back(number.number);
         port.serialNumber = number.number;
@@ -1066,7 +1119,7 @@ void takeSerialNumbers(
 
 // After the chip: its number goes back unless the command succeeded, and the log gets the
 // port's line. Either failing is told with the chip's own result and makes the status at
-// least 2.
+// least 2; a number that stays out is named in the log line too.
 void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
 {
     const int chipStatus = outcome.status;
@@ -1074,9 +1127,12 @@ void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
         outcome.errors << why;
         outcome.status = std::max(outcome.status, int(kUsage));
     };
-    if (port.serialNumber && chipStatus != kSuccess)
-        if (const QString why = job.serialFile->giveBack(*port.serialNumber); !why.isEmpty())
-            failed(why);
+    QString notGivenBack;
+    if (port.serialNumber && chipStatus != kSuccess) {
+        notGivenBack = job.serialFile->giveBack(*port.serialNumber);
+        if (!notGivenBack.isEmpty())
+            failed(notGivenBack);
+    }
     if (!job.log)
         return;
     LogRecord record;
@@ -1094,6 +1150,8 @@ void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
     record.programmedSha256 = outcome.programmedSha256;
     record.steps = outcome.steps;
     record.result = outcome.result.in(kLanguageEnglish);
+    if (!notGivenBack.isEmpty())
+        record.result += QStringLiteral("; ") + notGivenBack;
     record.exitStatus = chipStatus;
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
@@ -1241,8 +1299,9 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }
-    // From here on Ctrl-C only marks the command as stopped (each port stops before its next
-    // step and still gives its serial number back), so that no number taken is lost with it.
+    // From here on a stop signal (Ctrl-C, SIGTERM, SIGHUP) only marks the command as stopped
+    // (each port stops before its next step and still gives its serial number back), so that
+    // no number taken is lost with it.
     job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
     std::optional<InterruptScope> interrupts;
     if (job.catchInterrupts)
@@ -1323,7 +1382,8 @@ int runCli(
         "{port} in FILE); at the end one line per port says its result and time.\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
         "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
-        "not answer or its line stopped working, 130 a programming run stopped by Ctrl-C.\n"
+        "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
+        "by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n"
         "With several ports: 0 when every port succeeded, else the highest status of any port."));
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
         QStringLiteral("COMMAND [ARGS]"));

@@ -147,6 +147,21 @@ bool resolveLinks(const QByteArray& path, QByteArray& resolved, FileProblem& pro
     }
 }
 
+// Gives the open file that owner, group and mode, as far as the process may. The mode
+// comes last: a change of owner clears the set-user-ID and set-group-ID bits.
+void keepOwnership(int fd, uid_t owner, gid_t group, mode_t mode)
+{
+    struct stat now { };
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (now.st_uid != owner || now.st_gid != group) {
+        // Not root: the group alone, when it is one of ours; else the file stays ours.
+        const bool given = ::fchown(fd, owner, group) == 0 || ::fchown(fd, uid_t(-1), group) == 0;
+        Q_UNUSED(given);
+    }
+    ::fchmod(fd, mode & 07777); // as far as we may; the content matters more
+}
+
 bool writeAll(int fd, const QByteArray& bytes, FileProblem& problem)
 {
     QFile file;
@@ -312,7 +327,7 @@ FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
         return why;
     };
     if (exists)
-        ::fchmod(fd, info.st_mode & 07777); // as far as we may; the content matters more
+        keepOwnership(fd, info.st_uid, info.st_gid, info.st_mode);
     if (!writeAll(fd, bytes, problem))
         return fail(problem);
     if (::fsync(fd) != 0)
@@ -332,7 +347,34 @@ FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
     return {};
 }
 
+std::optional<FileOwnership> fileOwnership(const QString& path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileOwnership { unsigned(info.st_uid), unsigned(info.st_gid), unsigned(info.st_mode) };
+}
+
+void restoreFileOwnership(const QString& path, const FileOwnership& ownership)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info { };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        keepOwnership(fd, uid_t(ownership.owner), gid_t(ownership.group), mode_t(ownership.mode));
+    ::close(fd);
+}
+
 #else
+
+std::optional<FileOwnership> fileOwnership(const QString&)
+{
+    return std::nullopt;
+}
+
+void restoreFileOwnership(const QString&, const FileOwnership&) { }
 
 FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QFile;
 
 // A file name as the system takes it. On Unix that is bytes, which need not be UTF-8 (a name
@@ -79,5 +81,20 @@ FileProblem checkSaveTarget(const NativePath& path);
 // Puts the bytes in the file's place at once: they are written to a temporary file in the
 // file's folder, flushed to the disk and renamed over the file, so that a failed save leaves an
 // existing file as it was. A symbolic link stays a link and its target gets the bytes. There is
-// no direct write into the file when no temporary file can be made: the save fails then.
+// no direct write into the file when no temporary file can be made: the save fails then. A
+// replaced file's owner, group and mode stay, as far as the process may set them.
 FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes);
+
+// The owner, group and mode of a file, to give back to a file that someone else's save put in
+// its place (QSettings writes a new file, owned by whoever runs the program).
+struct FileOwnership {
+    unsigned owner = 0;
+    unsigned group = 0;
+    unsigned mode = 0;
+};
+// Of the regular file behind the path (after its links); nothing when there is none, and on
+// Windows.
+std::optional<FileOwnership> fileOwnership(const QString& path);
+// Gives the regular file behind the path that owner, group and mode, as far as the process may:
+// root any of them, another user a group of its own and the mode of its own files.
+void restoreFileOwnership(const QString& path, const FileOwnership& ownership);

@@ -2,6 +2,7 @@
 
 #include "i18n/filetexts.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,10 @@
 #include <QThread>
 
 #include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -28,18 +33,142 @@ QString hexDigits(int value)
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// QLockFile's own wait doubles its pause up to 5 s; runs that each hold the lock for a few
-// milliseconds are better served by looking again every few milliseconds.
-bool acquire(QLockFile& lock, int timeoutMs)
+// Waits ms milliseconds, asking stopped every few of them; false when it said stop.
+bool pause(qint64 ms, const std::function<bool()>& stopped)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer until(ms);
     for (;;) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (stopped && stopped())
             return false;
-        QThread::msleep(5);
+        const qint64 left = until.remainingTime();
+        if (left <= 0)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 5)));
     }
+}
+
+// A lock file is a few short lines; anything larger is not one.
+constexpr qint64 kMaxLockFileSize = 4096;
+// How long a lock file that does not read as one is given to become one: its holder makes it
+// empty and writes it a moment later.
+constexpr qint64 kLockRecheckMs = 100;
+
+// As QLockFile writes it: the holder's process number alone on the first line, then its name
+// and host.
+bool readsAsLock(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    if (end <= 0 || end > 18)
+        return false;
+    const QByteArray number = bytes.left(end);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return number.toLongLong() > 0;
+}
+
+enum class AtLockPath { Nothing, Lock, NotRegular, NotALock };
+
+// Tells one state of a file from another: a new file in its place, or the file written since,
+// stamps differently (within a millisecond). Empty when nothing is there.
+QByteArray stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return (info.birthTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+        + info.metadataChangeTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+        + QString::number(info.size()))
+        .toUtf8();
+}
+
+struct LockLook {
+    AtLockPath what = AtLockPath::Nothing;
+    QByteArray stamp;
+};
+
+// What stands at the lock path, looked at without blocking: a FIFO is never opened.
+LockLook lookAtLockPath(const QString& lockPath)
+{
+    LockLook look { AtLockPath::Lock, stampOf(lockPath) };
+    const FileRead read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
+    if (read.problem.missing) // a link to nothing: QLockFile could neither make nor read it
+        look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
+    else if (read.problem.kind == FileProblem::NotRegular)
+        look.what = AtLockPath::NotRegular;
+    else if (read.problem)
+        look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
+    else if (read.bytes.size() > kMaxLockFileSize || !readsAsLock(read.bytes))
+        look.what = AtLockPath::NotALock;
+    // A lock file that changed while it was read is one being written.
+    if (look.what == AtLockPath::NotALock && stampOf(lockPath) != look.stamp)
+        look.what = AtLockPath::Lock;
+    return look;
+}
+
+enum class Locking { Locked, Busy, NotRegular, Damaged, Stopped, Failed };
+
+// QLockFile's own wait doubles its pause up to 5 s; runs that each hold the lock for a few
+// milliseconds are better served by looking again every few milliseconds. What stands at the
+// lock path is looked at first: QLockFile would block for ever on a FIFO, and would delete a
+// damaged lock file once it is old enough, where the user should see it.
+Locking acquire(
+    QLockFile& lock, const QString& lockPath, int timeoutMs, const std::function<bool()>& stopped)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (stopped && stopped())
+            return Locking::Stopped;
+        LockLook look = lookAtLockPath(lockPath);
+        if (look.what == AtLockPath::NotALock) {
+            if (!pause(kLockRecheckMs, stopped))
+                return Locking::Stopped;
+            const LockLook again = lookAtLockPath(lockPath);
+            // Damaged only when it is the same file as before, unchanged: runs that lock often
+            // can show two new lock files, each empty for the moment, 100 ms apart.
+            if (again.what == AtLockPath::NotALock && again.stamp == look.stamp)
+                return Locking::Damaged;
+            look = again;
+        }
+        if (look.what == AtLockPath::NotRegular)
+            return Locking::NotRegular;
+        if (lock.tryLock(0))
+            return Locking::Locked;
+        if (lock.error() != QLockFile::LockFailedError)
+            return Locking::Failed;
+        if (deadline.hasExpired())
+            return Locking::Busy;
+        if (!pause(5, stopped))
+            return Locking::Stopped;
+    }
+}
+
+// The number of names (hard links) of the file behind the path; 1 where that cannot be told.
+qulonglong namesOf(const NativePath& path)
+{
+#ifndef Q_OS_WIN
+    struct stat info { };
+    if (::stat(path.bytes().constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return qulonglong(info.st_nlink);
+#else
+    Q_UNUSED(path);
+#endif
+    return 1;
+}
+
+// What went wrong with a file, short, for the end of a sentence of ours.
+QString reasonOf(const FileProblem& problem)
+{
+    switch (problem.kind) {
+    case FileProblem::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case FileProblem::NoTemporaryFile:
+        return QStringLiteral("no temporary file can be made in \"%1\" (%2)")
+            .arg(problem.folder, problem.detail);
+    case FileProblem::None:
+    case FileProblem::System:
+        break;
+    }
+    return problem.detail;
 }
 
 // A reason from the system, to go before a full stop of our own.
@@ -146,112 +275,154 @@ QString SerialNumberFile::lockPath() const
 }
 
 // Runs change(numbers) on the file's numbers under the lock and writes them back when it
-// returns true. Returns why that could not be done, or an empty text.
-template <typename Change> QString SerialNumberFile::update(Change change) const
+// returns true. Returns why that could not be done, or nothing.
+template <typename Change>
+SerialNumberFile::Refusal SerialNumberFile::update(
+    Change change, const std::function<bool()>& stopped) const
 {
     const QString shown = m_path.shown();
+    // Each message is made in one pass of arg(), so that a name holding "%1" stays as it is.
+    auto refused = [&](const QString& message, const QString& reason) {
+        return Refusal { message, withoutStop(reason), false };
+    };
+    auto cannotBeLocked = [&](const QString& reason, const QString& advice) {
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be locked: %2.%3")
+                           .arg(shown, reason, advice),
+            reason);
+    };
     QMutexLocker threads(&m_mutex);
-    QLockFile lock(lockPath());
-    if (!acquire(lock, m_lockTimeoutMs)) {
-        switch (lock.error()) {
-        case QLockFile::LockFailedError:
-            return QStringLiteral("The serial-number file \"%1\" stayed locked by another run for "
-                                  "%2 s (lock file \"%3\").")
-                .arg(shown)
-                .arg(m_lockTimeoutMs / 1000.0)
-                .arg(lockPath());
-        case QLockFile::PermissionError:
-            return QStringLiteral("The serial-number file \"%1\" cannot be locked: no lock file "
-                                  "\"%2\" may be made beside it.")
-                .arg(shown, lockPath());
-        default:
-            return QStringLiteral("The serial-number file \"%1\" cannot be locked (lock file "
-                                  "\"%2\").")
-                .arg(shown, lockPath());
-        }
+    const QString lockName = lockPath();
+    QLockFile lock(lockName);
+    switch (acquire(lock, lockName, m_lockTimeoutMs, stopped)) {
+    case Locking::Locked:
+        break;
+    case Locking::Stopped:
+        return Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
+                                        "file \"%1\" (lock file \"%2\"); no number was taken.")
+                             .arg(shown, lockName),
+            QStringLiteral("stopped while waiting for its lock"), true };
+    case Locking::Busy: {
+        const QString reason
+            = QStringLiteral("it stayed locked by another run for %1 s (lock file \"%2\")")
+                  .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
+        return refused(
+            QStringLiteral("The serial-number file \"%1\" %2.").arg(shown, reason), reason);
+    }
+    case Locking::NotRegular:
+        return cannotBeLocked(QStringLiteral("its lock file \"%1\" is not a regular file but a "
+                                             "device, a pipe, a socket or a folder")
+                                  .arg(lockName),
+            QStringLiteral(" Nothing was taken; remove it, or give another --serial-file."));
+    case Locking::Damaged:
+        return cannotBeLocked(
+            QStringLiteral("its lock file \"%1\" is damaged (it does not read as a lock)")
+                .arg(lockName),
+            QStringLiteral(" Nothing was taken; once no other run uses the serial-number file, "
+                           "remove the lock file."));
+    case Locking::Failed:
+        if (lock.error() == QLockFile::PermissionError)
+            return cannotBeLocked(
+                QStringLiteral("no lock file \"%1\" may be made beside it").arg(lockName), {});
+        return cannotBeLocked(
+            QStringLiteral("the lock file \"%1\" cannot be made").arg(lockName), {});
+    }
+    if (const qulonglong names = namesOf(m_path); names > 1) {
+        const QString reason = QStringLiteral("it has %1 names (hard links)").arg(names);
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2, and runs "
+                                      "through two names would hand out one number twice. Keep "
+                                      "one name; a symbolic link may give it another.")
+                           .arg(shown, reason),
+            reason);
     }
     const FileRead read = readRegularFile(m_path, kMaxFileSize);
     if (read.problem && read.problem.missing)
-        return QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it with the "
-                              "first serial number on its first line.")
-            .arg(shown, withoutStop(fileProblemText(read.problem)));
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it "
+                                      "with the first serial number on its first line.")
+                           .arg(shown, withoutStop(fileProblemText(read.problem))),
+            reasonOf(read.problem));
     if (read.problem)
-        return QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
-            .arg(shown, withoutStop(fileProblemText(read.problem)));
-    if (read.bytes.size() > kMaxFileSize)
-        return QStringLiteral("The serial-number file \"%1\" cannot be used: it is larger than "
-                              "%2 bytes.")
-            .arg(shown)
-            .arg(kMaxFileSize);
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
+                           .arg(shown, withoutStop(fileProblemText(read.problem))),
+            reasonOf(read.problem));
+    if (read.bytes.size() > kMaxFileSize) {
+        const QString reason = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
+        return refused(
+            QStringLiteral("The serial-number file \"%1\" cannot be used: %2.").arg(shown, reason),
+            reason);
+    }
     QString why;
     std::optional<SerialNumbers> numbers = parseSerialNumbers(read.bytes, &why);
     if (!numbers)
-        return QStringLiteral("The serial-number file \"%1\" cannot be used: %2").arg(shown, why);
+        return refused(
+            QStringLiteral("The serial-number file \"%1\" cannot be used: %2").arg(shown, why),
+            QStringLiteral("it cannot be used: ") + why);
     why.clear();
-    if (!change(*numbers, why))
-        return why;
+    QString reason;
+    if (!change(*numbers, why, reason))
+        return Refusal { why, withoutStop(reason), false };
     if (const FileProblem problem = saveFileAtomically(m_path, serialNumbersText(*numbers)))
-        return QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
-            .arg(shown, withoutStop(fileProblemText(problem)));
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
+                           .arg(shown, withoutStop(fileProblemText(problem))),
+            reasonOf(problem));
     return {};
 }
 
-SerialNumberFile::Taken SerialNumberFile::take(SerialNumber largest)
+SerialNumberFile::Taken SerialNumberFile::take(
+    SerialNumber largest, const std::function<bool()>& stopped)
 {
     Taken taken;
-    const QString error = update([&](SerialNumbers& numbers, QString& why) {
-        const bool fromGivenBack = !numbers.givenBack.empty();
-        const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
-        if (number > largest) {
-            taken.outcome = Taken::TooLarge;
+    const Refusal refusal = update(
+        [&](SerialNumbers& numbers, QString& why, QString&) {
+            const bool fromGivenBack = !numbers.givenBack.empty();
+            const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
+            if (number > largest) {
+                taken.outcome = Taken::TooLarge;
+                taken.number = number;
+                why = QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
+                                     "the largest the serial number's bytes hold.")
+                          .arg(m_path.shown())
+                          .arg(number)
+                          .arg(largest);
+                return false;
+            }
+            if (!fromGivenBack && number >= kLargestSerialNumber) {
+                why = QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
+                          .arg(m_path.shown())
+                          .arg(number);
+                return false;
+            }
+            if (fromGivenBack)
+                numbers.givenBack.erase(numbers.givenBack.begin());
+            else
+                ++numbers.next;
             taken.number = number;
-            why = QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, the "
-                                 "largest the serial number's bytes hold.")
-                      .arg(m_path.shown())
-                      .arg(number)
-                      .arg(largest);
-            return false;
-        }
-        if (!fromGivenBack && number >= kLargestSerialNumber) {
-            why = QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
-                      .arg(m_path.shown())
-                      .arg(number);
-            return false;
-        }
-        if (fromGivenBack)
-            numbers.givenBack.erase(numbers.givenBack.begin());
-        else
-            ++numbers.next;
-        taken.number = number;
-        return true;
-    });
-    if (error.isEmpty()) {
+            return true;
+        },
+        stopped);
+    if (!refusal) {
         taken.outcome = Taken::Ok;
         return taken;
     }
-    if (taken.outcome != Taken::TooLarge)
+    if (refusal.interrupted)
+        taken.outcome = Taken::Interrupted;
+    else if (taken.outcome != Taken::TooLarge)
         taken.outcome = Taken::Failed;
-    taken.error = error;
+    taken.error = refusal.message;
     return taken;
 }
 
 QString SerialNumberFile::giveBack(SerialNumber number)
 {
-    return update([&](SerialNumbers& numbers, QString& why) {
-        if (number >= numbers.next) {
-            why = QStringLiteral("The serial number %1 cannot be given back to \"%2\": it was "
-                                 "never handed out (the next number there is %3).")
-                      .arg(number)
-                      .arg(m_path.shown())
-                      .arg(numbers.next);
-            return false;
-        }
+    const Refusal refusal = update([&](SerialNumbers& numbers, QString& why, QString& reason) {
+        if (number >= numbers.next)
+            reason = QStringLiteral("it was never handed out (the next number there is %1)")
+                         .arg(numbers.next);
         auto& back = numbers.givenBack;
         const auto at = std::lower_bound(back.begin(), back.end(), number);
-        if (at != back.end() && *at == number) {
-            why = QStringLiteral("The serial number %1 is given back to \"%2\" already.")
-                      .arg(number)
-                      .arg(m_path.shown());
+        if (reason.isEmpty() && at != back.end() && *at == number)
+            reason = QStringLiteral("it is given back already");
+        if (!reason.isEmpty()) {
+            why = reason; // replaced below, with the number and the file
             return false;
         }
         back.insert(at, number);
@@ -261,19 +432,24 @@ QString SerialNumberFile::giveBack(SerialNumber number)
         }
         return true;
     });
+    if (!refusal)
+        return {};
+    return QStringLiteral("number %1 was not given back to %2: %3")
+        .arg(number)
+        .arg(m_path.shown(), refusal.reason);
 }
 
 std::optional<SerialNumbers> SerialNumberFile::read(QString* error) const
 {
     std::optional<SerialNumbers> result;
-    const QString why = update([&](SerialNumbers& numbers, QString&) {
+    const Refusal refusal = update([&](SerialNumbers& numbers, QString&, QString&) {
         result = numbers;
         return false; // nothing to write
     });
     if (result)
         return result;
     if (error)
-        *error = why;
+        *error = refusal.message;
     return std::nullopt;
 }
 

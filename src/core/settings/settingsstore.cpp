@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "common/apperror.h"
+#include "common/nativefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,18 @@ bool storeUnchangedSince(const LastSettingsWrite& last, const SettingsPlace& pla
     return !now.missing && now.problem.isEmpty() && now.content == last.content;
 }
 
+// Writes the store. QSettings puts a new file in the old one's place, owned by whoever runs
+// the program: the file gets its owner, group and mode back, so that a run as root does not
+// lock its user out.
+void sync(QSettings& settings, const SettingsPlace& place)
+{
+    const std::optional<FileOwnership> owner
+        = isFileStore(place) ? fileOwnership(place.name) : std::nullopt;
+    settings.sync();
+    if (owner)
+        restoreFileOwnership(place.name, *owner);
+}
+
 [[noreturn]] void failedToSet(const char* name, const QString& why = {})
 {
     QString text = QStringLiteral("Failed to set data for '%1'").arg(QLatin1String(name));
@@ -188,7 +201,7 @@ void SettingsStore::change(const char* what, const std::function<bool(QSettings&
     QSettings settings(place.name, place.format);
     const bool applied = apply(settings);
     // As in write(): only a store that could not be written has failed.
-    settings.sync();
+    sync(settings, place);
     if (!applied || settings.status() == QSettings::AccessError)
         failedToSet(what);
 }
@@ -266,7 +279,7 @@ void SettingsStore::write(std::span<const StoredValue> values)
     // The INI file is written as a whole here; when that fails none of the values reached it.
     // A format error only says the old file had lines Qt skipped; the new file is written whole.
     // A link is written through: its target receives the new file.
-    settings->sync();
+    sync(*settings, place);
     if (settings->status() == QSettings::AccessError)
         failedToSet(values.front().name);
 
