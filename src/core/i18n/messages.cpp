@@ -134,6 +134,7 @@ constexpr Entry kTable[kMessageCount] = {
         "本次執行的每個通訊埠都使用模擬燒錄器 (--simulate)。對應仍會儲存, 在不使用 --simulate "
         "執行程式時生效。" },
     /* 75 */ { "OK", "確定" },
+    /* 76 */ { "Unreadable entry, not one device name", "無法讀取的項目, 不是單一裝置名稱" },
 };
 
 int g_language = kLanguageEnglish;

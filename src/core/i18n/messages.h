@@ -82,10 +82,11 @@ enum class Message {
     PortMapPath = 73,
     PortMapSimulateNotice = 74,
     Ok = 75,
+    PortMapUnreadable = 76,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 76;
+inline constexpr int kMessageCount = 77;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 
