@@ -1420,7 +1420,9 @@ int runCli(
         { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
     parser.addOption({ QStringLiteral("log"),
         QStringLiteral("Append one CSV line per port and chip command to FILE (made, with a "
-                       "header line, when it is new)."),
+                       "header line, when it is new). A file that is not such a log, or that is "
+                       "also the image, the serial-number file or a file read saves, is "
+                       "refused."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("serial-file"),
         QStringLiteral("program, auto: take each chip's serial number from FILE (one number a "
