@@ -493,6 +493,22 @@ private slots:
         }
     }
 
+    // The selected port's unreadable entry given the default: its entry stays empty, but it
+    // now leads to a device, and it opens at once.
+    void unreadableEntryGivenTheDefaultOpensThePort()
+    {
+        writeStore(kTwelveValues + "\n[Ports]\nCOM3=@Invalid()\n"); // COM3 selected
+        start();
+        opened.clear();
+        whileMapOpen([](PortMapDialogControls& map) {
+            QCOMPARE(map.portTable->currentRow(), 2);
+            choose(map.deviceChoice, QStringLiteral("Default (/dev/ttyS2)"));
+            QTest::mouseClick(map.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(portsGroup(), QStringList {});
+        QVERIFY(opened.contains(Opened { QStringLiteral("COM3"), QStringLiteral("/dev/ttyS2") }));
+    }
+
     // With --simulate the window shows the stored map, says that this run uses the simulated
     // programmer on every port, and saves the map, which this run does not use.
     void simulateShowsAndSavesTheStoredMap()
