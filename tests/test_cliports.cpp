@@ -620,6 +620,11 @@ private slots:
             << QStringList { "--log", "@serials-link" } + serials
                 + QStringList { "program", "@image.bin" }
             << "--log \"@serials-link\" and --serial-file \"@serials.txt\" " + one;
+        QTest::newRow("--log the serial-number file's lock")
+            << QStringList { "--log", "@serials.txt.lock" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials.txt.lock\" and the lock of --serial-file \"@serials.txt.lock\" "
+                + one;
         QTest::newRow("--serial-file the image") << QStringList {
             "--serial-file", "@image.bin", "--serial-address", "0", "auto", "@image.bin"
         } << "--serial-file \"@image.bin\" and the image file \"@image.bin\" " + one;

@@ -1086,9 +1086,11 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, const QString& co
                 port.readTarget });
     std::vector<Role> checked;
     if (parser.isSet(QStringLiteral("serial-file"))) {
-        checked.push_back(
-            { QStringLiteral("--serial-file"), parser.value(QStringLiteral("serial-file")) });
+        const QString serials = parser.value(QStringLiteral("serial-file"));
+        checked.push_back({ QStringLiteral("--serial-file"), serials });
         written.push_back(checked.back());
+        written.push_back({ QStringLiteral("the lock of --serial-file"),
+            SerialNumberFile(NativePath::fromArgument(serials)).lockPath() });
     }
     if (parser.isSet(QStringLiteral("log")))
         checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
