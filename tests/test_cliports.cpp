@@ -583,8 +583,8 @@ private slots:
     // one file, however the names reach it; and a log is only a new file or a log this tool
     // began. Refused before anything is sent, and no file changes. @name is a file in the
     // scratch folder: "image.bin", "serials.txt", "log.csv" (a log) and "notes.txt" are files,
-    // "image-link" and "serials-link" symbolic links, "image-hard" a second hard link of the
-    // image, "here" a link to the folder itself.
+    // "image-link", "serials-link" and "chip-sim.bin" (to the log) symbolic links, "image-hard"
+    // and "log-hard" second hard links, "here" a link to the folder itself.
     void fileInTwoRolesIsRefused_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -612,6 +612,12 @@ private slots:
             << "--log \"@chip-sim-2.bin\" and the file read saves for --port sim:2 "
                "\"@chip-sim-2.bin\" "
                 + one;
+        QTest::newRow("--log a hard link of the file read saves")
+            << QStringList { "--log", "@log-hard", "read", "@log.csv" }
+            << "--log \"@log-hard\" and the file read saves \"@log.csv\" " + one;
+        QTest::newRow("--log the file read saves, after {port} and a link")
+            << QStringList { "--log", "@log.csv", "read", "@chip-{port}.bin" }
+            << "--log \"@log.csv\" and the file read saves \"@chip-sim.bin\" " + one;
         QTest::newRow("--log the serial-number file")
             << QStringList { "--log", "@serials.txt" } + serials
                 + QStringList { "program", "@image.bin" }
@@ -652,6 +658,10 @@ private slots:
         QVERIFY(QFile::link("image.bin", path("image-link")));
         QVERIFY(QFile::link("serials.txt", path("serials-link")));
         QVERIFY(QFile::link(m_home.path(), path("here")));
+        QVERIFY(QFile::link("log.csv", path("chip-sim.bin")));
+        QVERIFY(::link(QFile::encodeName(path("log.csv")).constData(),
+                    QFile::encodeName(path("log-hard")).constData())
+            == 0);
         QVERIFY(::link(QFile::encodeName(path("image.bin")).constData(),
                     QFile::encodeName(path("image-hard")).constData())
             == 0);
