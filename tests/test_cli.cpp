@@ -1,3 +1,4 @@
+#include "csvreader.h"
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
@@ -862,6 +863,127 @@ private slots:
             QCOMPARE(run({ "--port", port, "identify" }).code, 0);
 
         QCOMPARE(run({ "ports", "COM3" }).code, 2);
+    }
+
+    // A [Ports] value that is not one device name: ports shows it as unreadable, and a run on
+    // the port stops with status 3 and says why, rather than opening the default device. The
+    // other ports of the run go on.
+    void unreadablePortEntries_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a list") << QByteArray("sim, sim:2") << "a list of values";
+        QTest::newRow("@Invalid()") << QByteArray("@Invalid()") << "@Invalid()";
+        QTest::newRow("@ByteArray") << QByteArray("@ByteArray(sim)") << "bytes, @ByteArray(...)";
+        QTest::newRow("4097 bytes") << "sim:" + QByteArray(4093, '2') << "longer than 4096 bytes";
+    }
+    void unreadablePortEntries()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, problem);
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        writeFile("config/Zeq/AT89C2051Programmer.ini",
+            "[General]\nComPortIndex=2\n[Ports]\nCOM3=" + value + "\nCOM4=sim:2\n");
+        const QString cannotOpen = "COM Port Cannot Open: the [Ports] entry COM3 in \""
+            + settingsPath() + "\" does not read as one device name (" + problem
+            + "); nothing was opened. Give it one device path, or pick one in the port map window.";
+
+        const Result listing = run({ "ports" });
+        QCOMPARE(listing.code, 0);
+        QCOMPARE(listing.out.split('\n').value(2),
+            "COM3   - (unreadable: " + problem + ", not one device name)");
+        QCOMPARE(listing.out.split('\n').value(3), QString("COM4   sim:2 (simulated programmer)"));
+
+        // The port of the settings, COM3, and COM3 named.
+        for (const QStringList& ports : { QStringList {}, QStringList { "--port", "COM3" } }) {
+            const Result r = run(ports + QStringList { "--chip", "AT89C2051", "erase" });
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err, "at89c2051-cli: " + cannotOpen + '\n');
+            QCOMPARE(r.out, QString());
+        }
+        QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq/simulated-chip.bin")));
+
+        QFile::remove(m_home.filePath("run.csv"));
+        const Result both = run({ "--port", "COM3", "--port", "COM4", "--chip", "AT89C2051",
+            "--log", m_home.filePath("run.csv"), "erase" });
+        QCOMPARE(both.code, 3);
+        QCOMPARE(both.err, "at89c2051-cli: COM3: " + cannotOpen + '\n');
+        const QStringList out = both.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), 2);
+        QVERIFY2(out[0].startsWith("COM3  COM Port Cannot Open  "), qPrintable(both.out));
+        QVERIFY2(out[1].startsWith("COM4  Erase Success         "), qPrintable(both.out));
+        QVERIFY(QFile::exists(m_home.filePath("cache/Zeq/simulated-chip-2.bin")));
+        QFile logFile(m_home.filePath("run.csv"));
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QString why;
+        const QList<QStringList> log = readCsv(logFile.readAll(), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(log.size(), 3);
+        for (const QStringList& line : log.mid(1)) {
+            const bool com3 = line.value(2) == QLatin1String("COM3");
+            QCOMPARE(line.value(3), com3 ? QString() : QString("sim:2")); // device
+            QCOMPARE(
+                line.value(11), com3 ? QString("COM Port Cannot Open") : QString("Erase Success"));
+            QCOMPARE(line.value(12), com3 ? QString("3") : QString("0"));
+        }
+    }
+
+    // An option that takes one value, given twice, is refused before anything is done: which
+    // of the two was meant is not for the tool to guess.
+    void repeatedOptionIsRefused_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("--log") << "--log"
+                               << "a.csv"
+                               << "b.csv";
+        QTest::newRow("--log, one file twice") << "--log"
+                                               << "a.csv"
+                                               << "a.csv";
+        QTest::newRow("--chip") << "--chip"
+                                << "AT89C1051"
+                                << "AT89C2051";
+        QTest::newRow("--lang") << "--lang"
+                                << "en"
+                                << "zh";
+        QTest::newRow("--format") << "--format"
+                                  << "bin"
+                                  << "hex";
+        QTest::newRow("--serial-file") << "--serial-file"
+                                       << "a.txt"
+                                       << "b.txt";
+        QTest::newRow("--serial-address") << "--serial-address"
+                                          << "0"
+                                          << "10";
+        QTest::newRow("--serial-bytes") << "--serial-bytes"
+                                        << "2"
+                                        << "2";
+        QTest::newRow("--serial-order") << "--serial-order"
+                                        << "little"
+                                        << "big";
+    }
+    void repeatedOptionIsRefused()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString image = writeFile("image.bin", QByteArray(1024, '\x5A'));
+        QFile::remove(m_home.filePath("a.csv"));
+        if (option == QLatin1String("--log") || option == QLatin1String("--serial-file")) {
+            first = m_home.filePath(first);
+            second = m_home.filePath(second);
+        }
+        const QStringList args { "--port", "sim", option, first, option, second, "program", image };
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "at89c2051-cli: " + option + " was given 2 times; give it once.\n");
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq")));
+        QVERIFY(!QFile::exists(m_home.filePath("a.csv")));
+        // Once is fine as far as this check goes.
+        const Result once = run({ "--port", "sim", option, first, "program", image });
+        QVERIFY2(!once.err.contains("given"), qPrintable(once.err));
     }
 
     // A port that does not open: the one line of status 3 says why and what fixes it.

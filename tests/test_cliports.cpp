@@ -1,13 +1,16 @@
 #include "common/nativefile.h"
+#include "csvreader.h"
 #include "filehelpers.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "processsignal.h"
+#include "production/productionlog.h"
 #include "toolrun.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -147,6 +150,25 @@ class TestCliPorts : public QObject {
             if (line.value("port") == port)
                 return line;
         return {};
+    }
+
+    // Every name in the scratch folder (the tool's cache and settings aside) with what it is: a
+    // link's target, a file's bytes.
+    QMap<QString, QByteArray> filesOnDisk() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(
+            m_home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QFileInfo info = it.nextFileInfo();
+            if (info.fileName() == QLatin1String("cache")
+                || info.fileName() == QLatin1String("config"))
+                continue;
+            files.insert(info.fileName(),
+                info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                                 : readFile(info.fileName()));
+        }
+        return files;
     }
 
     // Nothing arrived at the far side of a pseudo-terminal.
@@ -556,7 +578,7 @@ private slots:
         }
 
         // The log is as large as the tool may make a file: its line cannot go out.
-        const QByteArray full = QByteArray(20000, 'x') + "\r\n";
+        const QByteArray full = logHeader() + QByteArray(20000, 'x') + "\r\n";
         writeFile("full.csv", full);
         QProcess process;
         process.setProcessEnvironment(environment(true));
@@ -581,6 +603,175 @@ private slots:
         QCOMPARE(chip(1), withSerial(pattern(1024, 5), 0, 7));
         QCOMPARE(readFile("serials.txt"), QByteArray("8\n"));
         QCOMPARE(readFile("full.csv"), full);
+    }
+
+    // One file, one role: a log, a serial-number file, an image and a file read saves are never
+    // one file, however the names reach it; and a log is only a new file or a log this tool
+    // began. Refused before anything is sent, and no file changes. @name is a file in the
+    // scratch folder: "image.bin", "serials.txt", "log.csv" (a log) and "notes.txt" are files,
+    // "image-link", "serials-link" and "chip-sim.bin" (to the log) symbolic links, "image-hard"
+    // and "log-hard" second hard links, "here" a link to the folder itself.
+    void fileInTwoRolesIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        const QString one
+            = QStringLiteral("are one file: give each its own file. Nothing was done.");
+        const QStringList serials { "--serial-file", "@serials.txt", "--serial-address", "0" };
+        QTest::newRow("--log the image") << QStringList { "--log", "@image.bin", "program",
+            "@image.bin" } << "--log \"@image.bin\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log a link to the image") << QStringList { "--log", "@image-link", "auto",
+            "@image.bin" } << "--log \"@image-link\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log a hard link of the image")
+            << QStringList { "--log", "@image-hard", "verify", "@image.bin" }
+            << "--log \"@image-hard\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log the image through a folder link")
+            << QStringList { "--log", "@here/image.bin", "program", "@image.bin" }
+            << "--log \"@here/image.bin\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log the file read saves") << QStringList { "--log", "@log.csv", "read",
+            "@log.csv" } << "--log \"@log.csv\" and the file read saves \"@log.csv\" " + one;
+        QTest::newRow("--log a new file read saves") << QStringList { "--log", "@new.bin", "read",
+            "@new.bin" } << "--log \"@new.bin\" and the file read saves \"@new.bin\" " + one;
+        QTest::newRow("--log the file read saves, after {port}")
+            << QStringList { "--port", "sim", "--port", "sim", "--log", "@chip-sim-2.bin", "read",
+                   "@chip-{port}.bin" }
+            << "--log \"@chip-sim-2.bin\" and the file read saves for --port sim:2 "
+               "\"@chip-sim-2.bin\" "
+                + one;
+        QTest::newRow("--log a hard link of the file read saves")
+            << QStringList { "--log", "@log-hard", "read", "@log.csv" }
+            << "--log \"@log-hard\" and the file read saves \"@log.csv\" " + one;
+        QTest::newRow("--log the file read saves, after {port} and a link")
+            << QStringList { "--log", "@log.csv", "read", "@chip-{port}.bin" }
+            << "--log \"@log.csv\" and the file read saves \"@chip-sim.bin\" " + one;
+        QTest::newRow("--log the serial-number file")
+            << QStringList { "--log", "@serials.txt" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials.txt\" and --serial-file \"@serials.txt\" " + one;
+        QTest::newRow("--log a link to the serial-number file")
+            << QStringList { "--log", "@serials-link" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials-link\" and --serial-file \"@serials.txt\" " + one;
+        QTest::newRow("--log the serial-number file's lock")
+            << QStringList { "--log", "@serials.txt.lock" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials.txt.lock\" and the lock of --serial-file \"@serials.txt.lock\" "
+                + one;
+        QTest::newRow("--serial-file the image") << QStringList {
+            "--serial-file", "@image.bin", "--serial-address", "0", "auto", "@image.bin"
+        } << "--serial-file \"@image.bin\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--serial-file a hard link of the image") << QStringList {
+            "--serial-file", "@image-hard", "--serial-address", "0", "program", "@image.bin"
+        } << "--serial-file \"@image-hard\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log a text of the user's")
+            << QStringList { "--log", "@notes.txt", "program", "@image.bin" }
+            << "The log \"@notes.txt\" cannot be opened: it is not empty and its first line is "
+               "not the log's header, so it is no log of this tool; give a new file or a log this "
+               "tool began.";
+    }
+    void fileInTwoRolesIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        QVERIFY(run({ "--port", "sim", "--chip", "AT89C1051", "program",
+                        writeFile("image.bin", pattern(1024, 4)) })
+                    .code
+            == 0);
+        writeFile("serials.txt", "7\n");
+        writeFile("log.csv", logHeader() + "x\r\n");
+        writeFile("notes.txt", "notes\n");
+        QFile::remove(path("here")); // a link to a folder, which init leaves
+        QVERIFY(QFile::link("image.bin", path("image-link")));
+        QVERIFY(QFile::link("serials.txt", path("serials-link")));
+        QVERIFY(QFile::link(m_home.path(), path("here")));
+        QVERIFY(QFile::link("log.csv", path("chip-sim.bin")));
+        QVERIFY(::link(QFile::encodeName(path("log.csv")).constData(),
+                    QFile::encodeName(path("log-hard")).constData())
+            == 0);
+        QVERIFY(::link(QFile::encodeName(path("image.bin")).constData(),
+                    QFile::encodeName(path("image-hard")).constData())
+            == 0);
+        const QMap<QString, QByteArray> before = filesOnDisk();
+        const QByteArray chipBefore = readFile(chipFile(1));
+        for (QString& arg : args)
+            if (arg.startsWith('@'))
+                arg = path(arg.mid(1));
+        const Result r = run(QStringList { "--port", "sim", "--chip", "AT89C1051" } + args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "at89c2051-cli: " + error.replace('@', m_home.path() + '/') + '\n');
+        QCOMPARE(r.out, QString());
+        QCOMPARE(filesOnDisk(), before);
+        QCOMPARE(readFile(chipFile(1)), chipBefore);
+        QVERIFY(!QFile::exists(chipFile(2)));
+    }
+
+    // A log deleted while the ports run is made again, with its header, for their lines.
+    void logDeletedDuringARunIsMadeAgain()
+    {
+        const QString file = writeFile("image.bin", pattern(1024, 6));
+        QProcess process;
+        process.setProcessEnvironment(environment(false));
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
+                "program", file });
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("run.csv")), 5000);
+        QTest::qWait(500);
+        QVERIFY(QFile::remove(path("run.csv")));
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QList<LogLine> log = logLines("run.csv");
+        QCOMPARE(log.size(), 2);
+        for (const char* port : { "sim", "sim:2" })
+            QCOMPARE(lineOf(log, port).value("result"), QString("Programming Success"));
+    }
+
+    // A port's or a file's name cannot forge a line on the terminal: its control characters
+    // show escaped there, while the log keeps the name as it is.
+    void namesWithControlCharacters()
+    {
+        const QString image = writeFile("image.bin", pattern(1024, 7));
+        const QString forged = QStringLiteral("/nowhere/x\nsim    Programming Success  1.0 s");
+        const QString steering = QStringLiteral("/nowhere/\x1B[2J\x1B]0;t\x07\u202Ey");
+        const Result r = run({ "--port", "sim", "--port", forged, "--port", steering, "--chip",
+            "AT89C1051", "--log", path("run.csv"), "program", image });
+        QCOMPARE(r.code, 3);
+        for (const QString& text : { r.out, r.err }) {
+            QVERIFY2(!text.contains('\x1B') && !text.contains('\x07') && !text.contains(u'\u202E'),
+                qPrintable(text));
+        }
+        const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), 3);
+        QVERIFY2(out[0].startsWith("sim  "), qPrintable(r.out));
+        QVERIFY2(out[1].startsWith("/nowhere/x\\nsim    Programming Success  1.0 s  COM Port "
+                                   "Cannot Open"),
+            qPrintable(r.out));
+        QVERIFY2(out[2].startsWith("/nowhere/\\x1B[2J\\x1B]0;t\\x07\\u202Ey"), qPrintable(r.out));
+        const QStringList err = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 2);
+        QVERIFY2(err[0].startsWith("at89c2051-cli: /nowhere/x\\nsim    Programming Success  1.0 "
+                                   "s: COM Port Cannot Open"),
+            qPrintable(r.err));
+        QVERIFY2(err[1].contains("\\x1B[2J\\x1B]0;t\\x07\\u202Ey"), qPrintable(r.err));
+
+        QString why;
+        const QList<QStringList> log = readCsv(readFile("run.csv"), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(log.size(), 4);
+        QStringList ports;
+        for (const QStringList& line : log.mid(1))
+            ports << line.value(2);
+        ports.sort();
+        QStringList given { "sim", forged, steering };
+        given.sort();
+        QCOMPARE(ports, given);
+
+        // A file name, on a command of one port.
+        const Result missing
+            = run({ "--port", "sim", "--chip", "AT89C1051", "verify", path("a\nb\x1B.bin") });
+        QCOMPARE(missing.code, 2);
+        QCOMPARE(missing.err.count('\n'), 1);
+        QVERIFY2(missing.err.contains(path("a\\nb\\x1B.bin")), qPrintable(missing.err));
     }
 
     // Consecutive chips on one port, one of them failing: it gives its number back, and the

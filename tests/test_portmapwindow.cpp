@@ -454,6 +454,61 @@ private slots:
             QCOMPARE(storeBytes(), stored);
     }
 
+    // Values that are no device name show as unreadable; OK writes back every value the user
+    // did not change, as it was, and only the changed port anew.
+    void unreadableEntriesShownAndKept()
+    {
+        writeStore(kTwelveValues
+            + "\n[Ports]\nCOM2=sim, sim:2\nCOM4=@Invalid()\n"
+              "COM5=@ByteArray(/dev/ttyUSB0)\nCOM6=/dev/"
+            + QByteArray(4092, 'x') + "\nCOM7=\" /dev/ttyUSB9 \"\nCOM8=sim\n");
+        QMap<QString, QVariant> before;
+        {
+            QSettings store(storePath, QSettings::IniFormat);
+            for (const QString& key : store.allKeys())
+                before.insert(key, store.value(key));
+        }
+        start();
+        whileMapOpen([](PortMapDialogControls& map) {
+            for (int port : { 2, 4, 5, 6 }) {
+                QCOMPARE(
+                    cell(map, port, 1), QStringLiteral("Unreadable entry, not one device name"));
+                QCOMPARE(cell(map, port, 2), QString());
+            }
+            QCOMPARE(cell(map, 7, 1), QStringLiteral("/dev/ttyUSB9"));
+            clickRow(map, 4);
+            QCOMPARE(map.deviceChoice->currentText(), QStringLiteral("Other device path"));
+            QCOMPARE(map.pathField->text(), QString());
+            clickRow(map, 8);
+            choose(map.deviceChoice, QStringLiteral("Default (/dev/ttyS7)"));
+            QTest::mouseClick(map.okButton, Qt::LeftButton);
+        });
+        QSettings store(storePath, QSettings::IniFormat);
+        QStringList keys = store.allKeys();
+        before.remove(QStringLiteral("Ports/COM8"));
+        QCOMPARE(keys.size(), before.size());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QCOMPARE(store.value(it.key()), it.value());
+            QCOMPARE(store.value(it.key()).typeId(), it.value().typeId());
+        }
+    }
+
+    // The selected port's unreadable entry given the default: its entry stays empty, but it
+    // now leads to a device, and it opens at once.
+    void unreadableEntryGivenTheDefaultOpensThePort()
+    {
+        writeStore(kTwelveValues + "\n[Ports]\nCOM3=@Invalid()\n"); // COM3 selected
+        start();
+        opened.clear();
+        whileMapOpen([](PortMapDialogControls& map) {
+            QCOMPARE(map.portTable->currentRow(), 2);
+            choose(map.deviceChoice, QStringLiteral("Default (/dev/ttyS2)"));
+            QTest::mouseClick(map.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(portsGroup(), QStringList {});
+        QVERIFY(opened.contains(Opened { QStringLiteral("COM3"), QStringLiteral("/dev/ttyS2") }));
+    }
+
     // With --simulate the window shows the stored map, says that this run uses the simulated
     // programmer on every port, and saves the map, which this run does not use.
     void simulateShowsAndSavesTheStoredMap()

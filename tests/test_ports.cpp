@@ -31,6 +31,7 @@
 #endif
 
 Q_DECLARE_METATYPE(PortProblem)
+Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
@@ -511,6 +512,81 @@ private slots:
         }
         QCOMPARE(portsKeys(path), (QStringList { "COM19", "ttyUSB0" }));
         QCOMPARE(valuesOutsidePorts(path), before);
+    }
+
+    // A value that is not one device name is unreadable: its port opens nothing rather than
+    // the default device, the listing says why, and a save writes it back as it was, as it does
+    // every entry nobody changed.
+    void unreadableEntries_data()
+    {
+        QTest::addColumn<QByteArray>("value"); // as the file has it
+        QTest::addColumn<EntryProblem>("problem");
+        QTest::addColumn<QString>("entry");
+        const QByteArray two = QStringLiteral("é").toUtf8();
+        QTest::newRow("a list") << QByteArray("sim, sim:2") << EntryProblem::List << QString();
+        QTest::newRow("@Invalid()")
+            << QByteArray("@Invalid()") << EntryProblem::Invalid << QString();
+        QTest::newRow("@ByteArray")
+            << QByteArray("@ByteArray(/dev/ttyUSB0)") << EntryProblem::Bytes << QString();
+        QTest::newRow("@Size") << QByteArray("@Size(1 2)") << EntryProblem::OtherType << QString();
+        QTest::newRow("4097 bytes")
+            << "/dev/" + QByteArray(4092, 'x') << EntryProblem::TooLong << QString();
+        QTest::newRow("4096 bytes") << "/dev/" + QByteArray(4091, 'x') << EntryProblem::None
+                                    << "/dev/" + QString(4091, QLatin1Char('x'));
+        QTest::newRow("4097 bytes, 2051 characters")
+            << "/dev/" + two.repeated(2046) << EntryProblem::TooLong << QString();
+        QTest::newRow("4096 bytes, 2051 characters") << "/dev/" + two.repeated(2045)
+                + "x" << EntryProblem::None << "/dev/" + QStringLiteral("é").repeated(2045) + "x";
+        QTest::newRow("quoted, a comma in it")
+            << QByteArray("\"/dev/a, b\"") << EntryProblem::None << QStringLiteral("/dev/a, b");
+        QTest::newRow("blanks around") << QByteArray("\" /dev/ttyUSB0 \"") << EntryProblem::None
+                                       << QStringLiteral("/dev/ttyUSB0");
+    }
+    void unreadableEntries()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(EntryProblem, problem);
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeText(path,
+            "[General]\nLanguage=1\n\n[Ports]\nCOM3=" + value + "\nCOM4=/dev/ttyUSB1\nCOM6=x\n");
+        const QVariant stored = QSettings(path, QSettings::IniFormat).value("Ports/COM3");
+        PortMap map = PortMap::fromSettings(QSettings(path, QSettings::IniFormat));
+        QCOMPARE(map.problem(3), problem);
+        QCOMPARE(map.entry(3), entry);
+        QCOMPARE(map.device(3), entry);
+        QCOMPARE(map.source(3) == PortSource::Unreadable, problem != EntryProblem::None);
+        QCOMPARE(map.device(4), QStringLiteral("/dev/ttyUSB1"));
+        const QString listing = formatPortListing(makePortListing(map, {}));
+        QCOMPARE(listing.contains(QStringLiteral("COM3   - (unreadable: %1, not one device name)\n")
+                                      .arg(entryProblemText(problem))),
+            problem != EntryProblem::None);
+
+        // Saved with a change of another port: every other value as it was.
+        map.setEntry(5, QStringLiteral("sim"));
+        map.setEntry(6, QString());
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            QVERIFY(map.writeTo(settings));
+        }
+        QSettings saved(path, QSettings::IniFormat);
+        QCOMPARE(saved.value("Ports/COM3"), stored);
+        QCOMPARE(saved.value("Ports/COM3").typeId(), stored.typeId());
+        QCOMPARE(saved.value("Ports/COM4").toString(), QStringLiteral("/dev/ttyUSB1"));
+        QCOMPARE(saved.value("Ports/COM5").toString(), QStringLiteral("sim"));
+        QVERIFY(!saved.contains("Ports/COM6"));
+        QCOMPARE(PortMap::fromSettings(saved), map);
+
+        // A device given for the port replaces the value.
+        map.setEntry(3, QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(map.source(3), PortSource::Mapped);
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            QVERIFY(map.writeTo(settings));
+        }
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Ports/COM3"),
+            QVariant(QStringLiteral("/dev/ttyACM0")));
     }
 
     // A hand-edited group may hold a line Qt cannot read: Qt then reports a format error even

@@ -1,3 +1,4 @@
+#include "csvreader.h"
 #include "filehelpers.h"
 #include "image/chips.h"
 #include "image/imagefiles.h"
@@ -805,6 +806,18 @@ private slots:
         QTest::newRow("CR") << QStringLiteral("a\rb") << QByteArray("\"a\rb\"");
         QTest::newRow("LF") << QStringLiteral("a\nb") << QByteArray("\"a\nb\"");
         QTest::newRow("UTF-8") << QStringLiteral("晶片.hex") << QByteArray("晶片.hex");
+        // What a spreadsheet would run as a formula: a ' in front, and quotes.
+        QTest::newRow("=") << QStringLiteral("=1+2") << QByteArray("\"'=1+2\"");
+        QTest::newRow("+") << QStringLiteral("+49 30") << QByteArray("\"'+49 30\"");
+        QTest::newRow("-") << QStringLiteral("-x.bin") << QByteArray("\"'-x.bin\"");
+        QTest::newRow("@") << QStringLiteral("@SUM(A1)") << QByteArray("\"'@SUM(A1)\"");
+        QTest::newRow("tab first") << QStringLiteral("\t=1") << QByteArray("\"'\t=1\"");
+        QTest::newRow("CR first") << QStringLiteral("\r=1") << QByteArray("\"'\r=1\"");
+        QTest::newRow("= and quotes")
+            << QStringLiteral("=\"a\",b") << QByteArray("\"'=\"\"a\"\",b\"");
+        QTest::newRow("= later") << QStringLiteral("a=b-c") << QByteArray("a=b-c");
+        QTest::newRow("LF first") << QStringLiteral("\nx") << QByteArray("\"\nx\"");
+        QTest::newRow("' first") << QStringLiteral("'x") << QByteArray("'x");
     }
     void csvField()
     {
@@ -857,6 +870,47 @@ private slots:
                        "Programmer No Response,3,0,,\r\n"));
     }
 
+    // Every field of a log line, whatever it holds, reads back with an RFC 4180 reader as it
+    // was, with a ' in front where a spreadsheet would have run it.
+    void logFieldsReadBack_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("=") << QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")
+                           << QStringLiteral("'=HYPERLINK(\"http://x\",\"y\")");
+        QTest::newRow("+") << QStringLiteral("+1+1") << QStringLiteral("'+1+1");
+        QTest::newRow("-") << QStringLiteral("-1+1") << QStringLiteral("'-1+1");
+        QTest::newRow("@") << QStringLiteral("@cmd") << QStringLiteral("'@cmd");
+        QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+        QTest::newRow("CR") << QStringLiteral("\r\n=1") << QStringLiteral("'\r\n=1");
+        QTest::newRow("quotes") << QStringLiteral("say \"hi\"") << QStringLiteral("say \"hi\"");
+        QTest::newRow("newline") << QStringLiteral("a\nb\r\nc") << QStringLiteral("a\nb\r\nc");
+        QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("a,b");
+        QTest::newRow("plain") << QStringLiteral("COM3") << QStringLiteral("COM3");
+    }
+    void logFieldsReadBack()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, read);
+        LogRecord record = concurrentRecord(QStringLiteral("COM1"), 1);
+        record.host = field;
+        record.port = field;
+        record.device = field;
+        record.imageFile = field;
+        record.result = field;
+        QString error;
+        const QList<QStringList> rows
+            = readCsv(logHeader() + logLine(record) + logLine(record), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].size(), 16);
+        QStringList expected = logFields(record);
+        for (int column : { 1, 2, 3, 6, 11 })
+            expected[column] = read;
+        QCOMPARE(rows[1], expected);
+        QCOMPARE(rows[2], expected);
+    }
+
     void programmedDigests()
     {
         ImageBuffer image {};
@@ -902,7 +956,85 @@ private slots:
         QCOMPARE(readFile(empty), logHeader() + logLine(second));
     }
 
+    // Only a new file or a log of this tool takes lines: anything else (a chip image, a text of
+    // the user's) is refused and left as it was.
+    void logOnlyAppendsToALog_data()
+    {
+        const QByteArray header = logHeader();
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("the header") << header << true;
+        QTest::newRow("the header and a line") << header + "x,y\r\n" << true;
+        QTest::newRow("the header, LF line ends") << header.chopped(2) + "\nx,y\n" << true;
+        QTest::newRow("the header, not ended") << header.chopped(2) << false;
+        QTest::newRow("the header, a column less") << header.left(header.lastIndexOf(',')) + "\r\n"
+                                                   << false;
+        QTest::newRow("the header, a column more") << header.chopped(2) + ",x\r\n" << false;
+        QTest::newRow("a blank line first") << "\r\n" + header << false;
+        QTest::newRow("a chip image") << QByteArray(4096, '\xFF') << false;
+        QTest::newRow("a text") << QByteArray("notes\n") << false;
+    }
+    void logOnlyAppendsToALog()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, taken);
+        const QString path = m_dir->filePath(QStringLiteral("log.csv"));
+        writeFile(path, content);
+        const LogRecord record = concurrentRecord(QStringLiteral("COM1"), 1);
+        QString why;
+        const auto log = ProductionLog::open(NativePath::fromText(path), &why);
+        QCOMPARE(bool(log), taken);
+        if (!taken) {
+            QVERIFY2(why.contains(QStringLiteral("\"%1\" cannot be opened: it is not empty and its "
+                                                 "first line is not the log's header")
+                                      .arg(path)),
+                qPrintable(why));
+            QCOMPARE(readFile(path), content);
+            return;
+        }
+        QCOMPARE(log->append(record), QString());
+        QCOMPARE(readFile(path), (content.isEmpty() ? logHeader() : content) + logLine(record));
+    }
+
 #ifdef Q_OS_UNIX
+    // A log deleted or moved away during a run is made again, with its header, for the run's
+    // further lines.
+    void logGoneDuringARunIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("moved away") << true;
+    }
+    void logGoneDuringARunIsMadeAgain()
+    {
+        QFETCH(bool, moved);
+        const QString path = m_dir->filePath(QStringLiteral("log.csv"));
+        const QString old = m_dir->filePath(QStringLiteral("log.csv.1"));
+        const LogRecord first = concurrentRecord(QStringLiteral("COM1"), 1);
+        const LogRecord second = concurrentRecord(QStringLiteral("COM2"), 2);
+        QString error;
+        const auto log = ProductionLog::open(NativePath::fromText(path), &error);
+        QVERIFY2(log, qPrintable(error));
+        QCOMPARE(log->append(first), QString());
+        QVERIFY(moved ? QFile::rename(path, old) : QFile::remove(path));
+        QCOMPARE(log->append(second), QString());
+        QCOMPARE(readFile(path), logHeader() + logLine(second));
+        QCOMPARE(log->append(first), QString());
+        QCOMPARE(readFile(path), logHeader() + logLine(second) + logLine(first));
+        if (moved)
+            QCOMPARE(readFile(old), logHeader() + logLine(first));
+
+        // Gone with its folder: the line cannot go out, and the append says why.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(m_dir->path(), m_dir->path() + QStringLiteral(".gone")));
+        const QString why = log->append(second);
+        QVERIFY(QFile::rename(m_dir->path() + QStringLiteral(".gone"), m_dir->path()));
+        QVERIFY2(why.contains(QStringLiteral("did not get its line: it was deleted or moved "
+                                             "away during the run, and it cannot be made again")),
+            qPrintable(why));
+    }
+
     void logNotOpened_data()
     {
         QTest::addColumn<QString>("path"); // in the scratch folder, or absolute
@@ -1170,6 +1302,57 @@ private slots:
         };
         QTEST(::sameDevice(resolve(a), resolve(b)), "same");
         QTEST(::sameDevice(resolve(b), resolve(a)), "same");
+    }
+
+    void sameFile_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        // In the scratch folder: "file" and "hard" are one file, "other" another, "link" points
+        // to "file", "dangling" to "new" (not there yet), "here" to the folder itself.
+        QTest::newRow("one name") << "file"
+                                  << "file" << true;
+        QTest::newRow("two files") << "file"
+                                   << "other" << false;
+        QTest::newRow("symbolic link") << "link"
+                                       << "file" << true;
+        QTest::newRow("second hard link") << "hard"
+                                          << "file" << true;
+        QTest::newRow("through a folder link") << "here/file"
+                                               << "file" << true;
+        QTest::newRow("spelt with ..") << "sub/../file"
+                                       << "file" << true;
+        QTest::newRow("new, one name") << "new"
+                                       << "new" << true;
+        QTest::newRow("new, through a folder link") << "here/new"
+                                                    << "new" << true;
+        QTest::newRow("new, a dangling link to it") << "dangling"
+                                                    << "new" << true;
+        QTest::newRow("two new") << "new"
+                                 << "new2" << false;
+        QTest::newRow("new and a file") << "new"
+                                        << "file" << false;
+    }
+    void sameFile()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const QDir dir(m_dir->path());
+        writeFile(dir.filePath(QStringLiteral("file")), "x");
+        writeFile(dir.filePath(QStringLiteral("other")), "x");
+        QVERIFY(::link(QFile::encodeName(dir.filePath(QStringLiteral("file"))).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("hard"))).constData())
+            == 0);
+        QVERIFY(QFile::link(QStringLiteral("file"), dir.filePath(QStringLiteral("link"))));
+        QVERIFY(QFile::link(QStringLiteral("new"), dir.filePath(QStringLiteral("dangling"))));
+        QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("here"))));
+        QVERIFY(dir.mkdir(QStringLiteral("sub")));
+        auto path = [&](const QString& name) {
+            return NativePath::fromText(dir.path() + QLatin1Char('/') + name);
+        };
+        QTEST(::sameFile(path(a), path(b)), "same");
+        QTEST(::sameFile(path(b), path(a)), "same");
     }
 
     // Another node of the same device (as udev or a container may make) is the same device.

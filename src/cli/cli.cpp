@@ -132,6 +132,41 @@ QString oneLine(const QString& text)
     return parts.join(QLatin1Char(' ')).trimmed();
 }
 
+// A text from outside (a port's or a file's name) as the terminal gets it: each control
+// character escaped (\n, \x1B, \u202E), so that it can neither end a line nor steer the
+// terminal, and no line it makes up reads as one of the tool's own. The log keeps names as
+// they are.
+QString printable(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool format = u == 0x061C || u == 0x200E || u == 0x200F
+            || (u >= 0x2028 && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069); // line breaks and text direction
+        if (u == '\n')
+            shown += QStringLiteral("\\n");
+        else if (u == '\r')
+            shown += QStringLiteral("\\r");
+        else if (u == '\t')
+            shown += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown
+                += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
+        else if (format)
+            shown += QStringLiteral("\\u") + QString::number(u, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// One line for standard error.
+void printErr(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", printable(line).toUtf8().constData());
+}
+
 QString msg(Message message)
 {
     return messageText(message).trimmed();
@@ -153,7 +188,7 @@ void writeOut(const QByteArray& bytes)
 
 void printOut(const QString& line)
 {
-    writeOut(line.toUtf8() + '\n');
+    writeOut(printable(line).toUtf8() + '\n');
 }
 
 // What a port's command shows while it runs: its steps and progress, and warnings.
@@ -217,10 +252,7 @@ public:
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    void warn(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", oneLine(text).toUtf8().constData());
-    }
+    void warn(const QString& text) override { printErr(oneLine(text)); }
 
 private:
     bool m_showBar;
@@ -311,6 +343,7 @@ struct PortTarget {
     int box = 0; // the simulated box it attaches, 0 for a real port
     QString chipFile; // where that box keeps its chip
     QString readTarget; // read: the file it saves, {port} filled in
+    QString unreadable; // why its [Ports] entry opens nothing, when it does not read
     std::optional<SerialNumber> serialNumber;
 };
 
@@ -331,7 +364,7 @@ int chipByName(const QString& name)
 
 void warnAboutSettings(const QString& text)
 {
-    std::fprintf(stderr, "at89c2051-cli: %s\n", text.toUtf8().constData());
+    printErr(QStringLiteral("at89c2051-cli: ") + text);
 }
 
 QString simulatedDeviceName(int box)
@@ -373,7 +406,8 @@ void refuseSameDeviceTwice(const std::vector<PortTarget>& ports)
 {
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
-            if (sameDevice(ports[i].device, ports[j].device))
+            if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
+                && sameDevice(ports[i].device, ports[j].device))
                 throw Exit { kUsage,
                     QStringLiteral("--port %1 and --port %2 lead to one device, %3: give each "
                                    "device once.")
@@ -400,7 +434,16 @@ int listPorts(const SettingsStore& settingsStore)
         warnAboutUnknownPortKeys(*store);
         map = PortMap::fromSettings(*store);
     }
-    writeOut(formatPortListing(makePortListing(map, SystemSerialDevices().devices())).toUtf8());
+    PortListing listing = makePortListing(map, SystemSerialDevices().devices());
+    for (PortLine& line : listing.ports)
+        line.device = printable(line.device);
+    for (DeviceLine& line : listing.devices) {
+        SerialDevice& device = line.device;
+        for (QString* text : { &device.path, &device.description, &device.manufacturer,
+                 &device.serialNumber, &line.stableName })
+            *text = printable(*text);
+    }
+    writeOut(formatPortListing(listing).toUtf8());
     return kSuccess;
 }
 
@@ -446,7 +489,17 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
             if (store && !mapChecked)
                 warnAboutUnknownPortKeys(*store);
             mapChecked = true;
-            target.device = portDevice(port.toUpper(), store.get());
+            const PortMap map = store ? PortMap::fromSettings(*store) : PortMap();
+            const int number = PortMap::portNumber(port);
+            target.device = map.device(number);
+            if (const EntryProblem problem = map.problem(number); problem != EntryProblem::None)
+                target.unreadable
+                    = QStringLiteral("%1: the [Ports] entry %2 in \"%3\" does not read as one "
+                                     "device name (%4); nothing was opened. Give it one device "
+                                     "path, or pick one in the port map window.")
+                          .arg(msg(Message::PortCannotOpen), PortMap::portName(number),
+                              QDir::toNativeSeparators(store->fileName()),
+                              entryProblemText(problem));
         } else
             target.device = port; // a device path
         if (target.box == 0)
@@ -483,7 +536,8 @@ LoadResult readImageArgument(const NativePath& path, const QString& argument, Im
     const LoadResult result = loadImageFile(path, kindOf(argument), image);
     if (!result.ok())
         throw Exit { kUsage,
-            oneLine(QString::fromUtf8(openFailedText()).arg(path.shown(), result.error)) };
+            oneLine(
+                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error)) };
     return result;
 }
 
@@ -492,7 +546,7 @@ LoadResult readImageArgument(const NativePath& path, const QString& argument, Im
 // script has nobody to read the warning.
 void warnAboutDamage(const LoadResult& result, const NativePath& path, bool refuseDamaged)
 {
-    const QString text = loadWarning(result, path.shown());
+    const QString text = loadWarning(result, printable(path.shown()));
     if (text.isEmpty())
         return;
     const QString warning = oneLine(text);
@@ -501,7 +555,7 @@ void warnAboutDamage(const LoadResult& result, const NativePath& path, bool refu
             warning
                 + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
                                  "it all the same.") };
-    std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
+    printErr(warning);
 }
 
 void loadFile(const QString& argument, ImageBuffer& image)
@@ -523,10 +577,11 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
     const LoadResult result = readImageArgument(path, argument, scratch);
     switch (imageFit(result.extent, chip)) {
     case ImageFit::NothingInChip:
-        throw Exit { kUsage, oneLine(QString::fromUtf8(noDataRecordsText()).arg(path.shown())) };
+        throw Exit { kUsage,
+            oneLine(QString::fromUtf8(noDataRecordsText()).arg(printable(path.shown()))) };
     case ImageFit::DataPastChip:
         if (!truncateToChip)
-            throw Exit { kUsage, dataPastChipLine(path.shown(), result.extent, chip) };
+            throw Exit { kUsage, dataPastChipLine(printable(path.shown()), result.extent, chip) };
         break;
     case ImageFit::Fits:
         break;
@@ -557,7 +612,7 @@ void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind,
                                                       : saveImageFile(path, image);
     if (!error.isEmpty())
         throw Exit { kUsage,
-            oneLine(QString::fromUtf8(saveFailedText()).arg(path.shown(), error)) };
+            oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
 }
 
 // A target that will be refused is refused before the chip is read.
@@ -566,8 +621,8 @@ void checkSaveTarget(const QString& argument)
     const NativePath path = NativePath::fromArgument(argument);
     if (const FileProblem problem = checkSaveTarget(path))
         throw Exit { kUsage,
-            oneLine(
-                QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(problem))) };
+            oneLine(QString::fromUtf8(saveFailedText())
+                        .arg(printable(path.shown()), fileProblemText(problem))) };
 }
 
 // The signals that stop a command as Ctrl-C does: a closed terminal (SIGHUP), systemctl stop or
@@ -658,6 +713,8 @@ public:
     // Opens the port and makes sure the programmer answers.
     void connect()
     {
+        if (!m_port.unreadable.isEmpty())
+            throw Exit { kNoAnswer, m_port.unreadable, ResultText::of(Message::PortCannotOpen) };
         m_link->openPort(m_port.label);
         if (m_ui.portStatus() == Message::PortCannotOpen)
             throw Exit { kNoAnswer, whyPortDoesNotOpen(), ResultText::of(Message::PortCannotOpen) };
@@ -673,9 +730,9 @@ public:
             return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
         const PortDiagnosis why = explainOpenFailure(
             SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
-        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + why.reason;
+        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + printable(why.reason);
         if (!why.fix.isEmpty())
-            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(why.fix);
+            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(printable(why.fix));
         return oneLine(text);
     }
 
@@ -1088,6 +1145,49 @@ void setReadTargets(const QString& file, std::vector<PortTarget>& ports)
         checkSaveTarget(port.readTarget);
 }
 
+// One file, one role: a log line appended to the image, a chip saved over the log, a serial
+// number written into the image would each spoil both files. Refused before any file is opened
+// for writing, however the two names reach the one file (a symbolic link, a second hard link,
+// {port}).
+void refuseOneFileInTwoRoles(const QCommandLineParser& parser, const QString& command,
+    const QStringList& args, const std::vector<PortTarget>& ports)
+{
+    struct Role {
+        QString name; // as the message names the role
+        QString file; // the argument
+    };
+    std::vector<Role> written; // what the log and the serial-number file must not be
+    if (command == QLatin1String("program") || command == QLatin1String("verify")
+        || command == QLatin1String("auto"))
+        written.push_back({ QStringLiteral("the image file"), args[1] });
+    for (const PortTarget& port : ports)
+        if (!port.readTarget.isEmpty())
+            written.push_back({ ports.size() > 1
+                    ? QStringLiteral("the file read saves for --port %1").arg(port.label)
+                    : QStringLiteral("the file read saves"),
+                port.readTarget });
+    std::vector<Role> checked;
+    if (parser.isSet(QStringLiteral("serial-file"))) {
+        const QString serials = parser.value(QStringLiteral("serial-file"));
+        checked.push_back({ QStringLiteral("--serial-file"), serials });
+        written.push_back(checked.back());
+        written.push_back({ QStringLiteral("the lock of --serial-file"),
+            SerialNumberFile(NativePath::fromArgument(serials)).lockPath() });
+    }
+    if (parser.isSet(QStringLiteral("log")))
+        checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
+    for (const Role& one : checked)
+        for (const Role& other : written)
+            if (one.name != other.name
+                && sameFile(
+                    NativePath::fromArgument(one.file), NativePath::fromArgument(other.file)))
+                throw Exit { kUsage,
+                    QStringLiteral("%1 \"%2\" and %3 \"%4\" are one file: give each its own "
+                                   "file. Nothing was done.")
+                        .arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
+                            NativePath::fromArgument(other.file).shown()) };
+}
+
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
 // taken go back (the newest first, so the next new number goes back down) and the command
 // stops; a stop signal while it waits for the file's lock stops it at once.
@@ -1179,29 +1279,29 @@ int reportPorts(const std::vector<PortTarget>& ports, const std::vector<PortOutc
     int labelWidth = 0;
     int resultWidth = 0;
     QStringList results;
+    QStringList labels;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        const QString& label = ports[i].label;
+        const QString label = printable(ports[i].label);
         const PortOutcome& outcome = outcomes[i];
         for (qsizetype k = 0; k < outcome.out.size(); ++k)
             if (k != outcome.resultLine)
                 out(label + QStringLiteral(": ") + outcome.out[k]);
         for (const QString& warning : outcome.warnings)
-            std::fprintf(
-                stderr, "%s: %s\n", label.toUtf8().constData(), warning.toUtf8().constData());
+            printErr(label + QStringLiteral(": ") + warning);
         for (const QString& error : outcome.errors)
-            std::fprintf(stderr, "at89c2051-cli: %s: %s\n", label.toUtf8().constData(),
-                error.toUtf8().constData());
+            printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
-        results << outcome.result.in(languageIndex());
+        labels << label;
+        results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, int(label.size()));
         resultWidth = std::max(resultWidth, int(results.last().size()));
     }
     for (std::size_t i = 0; i < ports.size(); ++i)
-        out(ports[i].label.leftJustified(labelWidth) + QStringLiteral("  ")
+        out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
             + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
     if (outputFailed) {
-        std::fprintf(stderr, "at89c2051-cli: %s\n", outputFailed->toUtf8().constData());
+        printErr(QStringLiteral("at89c2051-cli: ") + *outputFailed);
         status = std::max(status, int(kUsage));
     }
     return status;
@@ -1287,6 +1387,8 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     } else if (command == QLatin1String("read"))
         setReadTargets(args[1], ports);
 
+    refuseOneFileInTwoRoles(parser, command, args, ports);
+
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
     std::unique_ptr<ProductionLog> log;
@@ -1326,13 +1428,13 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             status = std::max(status, exit.code);
         }
         for (const QString& error : outcome.errors)
-            std::fprintf(stderr, "at89c2051-cli: %s\n", error.toUtf8().constData());
+            printErr(QStringLiteral("at89c2051-cli: ") + error);
         return status;
     }
 
     QStringList labels;
     for (const PortTarget& port : ports)
-        labels << port.label;
+        labels << printable(port.label);
     PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
     std::vector<PortOutcome> outcomes(ports.size());
     runOnThreads(
@@ -1422,7 +1524,9 @@ int runCli(
         { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
     parser.addOption({ QStringLiteral("log"),
         QStringLiteral("Append one CSV line per port and chip command to FILE (made, with a "
-                       "header line, when it is new)."),
+                       "header line, when it is new). A file that is not such a log, or that is "
+                       "also the image, the serial-number file or a file read saves, is "
+                       "refused."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("serial-file"),
         QStringLiteral("program, auto: take each chip's serial number from FILE (one number a "
@@ -1440,12 +1544,12 @@ int runCli(
         QStringLiteral("ORDER") });
 
     auto fail = [](int code, const QString& message) {
-        std::fprintf(stderr, "at89c2051-cli: %s\n", message.toUtf8().constData());
+        printErr(QStringLiteral("at89c2051-cli: ") + message);
         return code;
     };
     auto printed = [&](const QString& text) {
         try {
-            printOut(text);
+            writeOut(text.toUtf8() + '\n');
             return int(kSuccess);
         } catch (const Exit& exit) {
             return fail(exit.code, exit.message);
@@ -1454,6 +1558,15 @@ int runCli(
 
     if (!parser.parse(arguments))
         return fail(kUsage, parser.errorText() + QStringLiteral("; see --help."));
+    // An option that takes one value, given twice, is a mistake in the script: which of the two
+    // was meant is not for the tool to guess.
+    for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
+             "serial-bytes", "serial-order" })
+        if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
+            return fail(kUsage,
+                QStringLiteral("--%1 was given %2 times; give it once.")
+                    .arg(QLatin1String(name))
+                    .arg(count));
     if (parser.isSet(QStringLiteral("help")))
         return printed(parser.helpText());
     if (parser.isSet(QStringLiteral("version")))

@@ -433,8 +433,12 @@ void MainWindow::showPortMap()
     PortMapDialog& dialog = portMapDialog();
     if (!dialog.open(port, portProblem()))
         return;
-    // Under --simulate every port stays on the simulated programmer: nothing to open anew.
-    if (!m_services.simulateAll && dialog.storedMap().entry(port) != dialog.map().entry(port))
+    // Under --simulate every port stays on the simulated programmer: nothing to open anew. An
+    // unreadable entry given the default has the same (empty) entry but another device.
+    const PortMap& before = dialog.storedMap();
+    const PortMap& after = dialog.map();
+    if (!m_services.simulateAll
+        && (before.entry(port) != after.entry(port) || before.source(port) != after.source(port)))
         onPortChanged();
 }
 

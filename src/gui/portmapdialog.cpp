@@ -168,13 +168,16 @@ void PortMapDialog::showRow(int port)
     case PortSource::Simulated:
         device = messageText(Message::PortMapSimulated);
         break;
+    case PortSource::Unreadable:
+        device = messageText(Message::PortMapUnreadable);
+        break;
     case PortSource::Mapped: {
         const QString shortName = shortDeviceName(m_devices, entry);
         device = shortName.isEmpty() ? entry : QStringLiteral("%1 (%2)").arg(entry, shortName);
         break;
     }
     }
-    if (m_map.source(port) != PortSource::Simulated) {
+    if (m_map.source(port) == PortSource::Default || m_map.source(port) == PortSource::Mapped) {
         const qsizetype index = findStoredDevice(m_devices, m_map.device(port));
         description = index >= 0 ? deviceDescription(m_devices[index])
                                  : messageText(Message::PortMapNotFound);
@@ -191,8 +194,8 @@ void PortMapDialog::showRow(int port)
 void PortMapDialog::showChoiceOf(int port)
 {
     const QString entry = m_map.entry(port);
-    int choice = kOtherPath;
-    if (entry.isEmpty())
+    int choice = kOtherPath; // also for an unreadable entry, until the user gives a path
+    if (entry.isEmpty() && m_map.source(port) == PortSource::Default)
         choice = kDefault;
     else if (simulatedBoxNumber(entry))
         choice = kSimulated;

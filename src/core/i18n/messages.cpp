@@ -144,6 +144,7 @@ constexpr Entry kTable[kMessageCount] = {
         "映像檔的資料直到位址 %1, 超過 %2 的最後位址 %3。是否只以 0000..%3 繼續?" },
     /* 78 */ { "Yes", "是" },
     /* 79 */ { "No", "否" },
+    /* 80 */ { "Unreadable entry, not one device name", "無法讀取的項目, 不是單一裝置名稱" },
 };
 
 int g_language = kLanguageEnglish;

@@ -89,10 +89,11 @@ enum class Message {
     DataPastChipQuestion = 77,
     Yes = 78,
     No = 79,
+    PortMapUnreadable = 80,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 80;
+inline constexpr int kMessageCount = 81;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -16,6 +16,9 @@ QString portState(const PortLine& line, const PortListing& listing)
         return QStringLiteral("simulated programmer");
     case PortSource::Default:
         return QStringLiteral("default");
+    case PortSource::Unreadable:
+        return QStringLiteral("unreadable: %1, not one device name")
+            .arg(entryProblemText(line.problem));
     case PortSource::Mapped:
         break;
     }
@@ -59,7 +62,8 @@ PortListing makePortListing(const PortMap& map, const QList<SerialDevice>& devic
         line.portName = PortMap::portName(port);
         line.device = map.device(port);
         line.source = map.source(port);
-        if (line.source != PortSource::Simulated)
+        line.problem = map.problem(port);
+        if (line.source == PortSource::Default || line.source == PortSource::Mapped)
             line.deviceIndex = findStoredDevice(devices, line.device);
         if (line.deviceIndex >= 0)
             listing.devices[line.deviceIndex].ports << line.portName;
@@ -73,7 +77,8 @@ QString formatPortListing(const PortListing& listing)
     QList<QStringList> portRows;
     for (const PortLine& line : listing.ports)
         portRows << QStringList { line.portName,
-            line.device + QStringLiteral(" (") + portState(line, listing) + QLatin1Char(')') };
+            orDash(line.device) + QStringLiteral(" (") + portState(line, listing)
+                + QLatin1Char(')') };
     QString text = table(portRows) + QLatin1Char('\n');
 
     if (listing.devices.isEmpty())

@@ -11,8 +11,10 @@
 struct PortLine {
     int port = 0; // 1..18
     QString portName; // "COM3"
-    QString device; // what it opens: the stored entry, the default device or "sim"
+    QString device; // what it opens: the stored entry, the default device or "sim"; empty when
+                    // the entry is unreadable
     PortSource source = PortSource::Default;
+    EntryProblem problem = EntryProblem::None;
     // The found device it leads to (an index into PortListing::devices), or -1.
     qsizetype deviceIndex = -1;
 };
@@ -38,6 +40,7 @@ PortListing makePortListing(const PortMap& map, const QList<SerialDevice>& devic
 //   COM1   /dev/ttyS0 (default)
 //   COM3   /dev/serial/by-id/usb-...-port0 (mapped: /dev/ttyUSB0)
 //   COM4   sim (simulated programmer)
+//   COM5   - (unreadable: a list of values, not one device name)
 //
 //   Serial devices found:
 //   Device        Ports  Description  Manufacturer  Serial number  USB ID     Stable name

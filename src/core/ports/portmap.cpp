@@ -24,7 +24,48 @@ QString mapKey(const QSettings& settings, const QStringList& keys, int port)
     return QString();
 }
 
+int index(int port)
+{
+    return port - PortMap::kFirstPort;
+}
+
+EntryProblem problemOf(const QVariant& value)
+{
+    if (!value.isValid())
+        return EntryProblem::Invalid;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().toUtf8().size() > kMaxEntryBytes ? EntryProblem::TooLong
+                                                                 : EntryProblem::None;
+    case QMetaType::QStringList:
+        return EntryProblem::List;
+    case QMetaType::QByteArray:
+        return EntryProblem::Bytes;
+    default:
+        return EntryProblem::OtherType;
+    }
+}
+
 } // namespace
+
+QString entryProblemText(EntryProblem problem)
+{
+    switch (problem) {
+    case EntryProblem::None:
+        break;
+    case EntryProblem::List:
+        return QStringLiteral("a list of values");
+    case EntryProblem::Invalid:
+        return QStringLiteral("@Invalid()");
+    case EntryProblem::Bytes:
+        return QStringLiteral("bytes, @ByteArray(...)");
+    case EntryProblem::OtherType:
+        return QStringLiteral("a value that is no text");
+    case EntryProblem::TooLong:
+        return QStringLiteral("longer than %1 bytes").arg(kMaxEntryBytes);
+    }
+    return QString();
+}
 
 bool isSimulatedDevice(const QString& device)
 {
@@ -37,8 +78,14 @@ PortMap PortMap::fromSettings(const QSettings& settings)
     const QStringList keys = settings.allKeys();
     for (int port = kFirstPort; port <= kLastPort; ++port) {
         const QString key = mapKey(settings, keys, port);
-        if (!key.isEmpty())
-            map.setEntry(port, settings.value(key).toString());
+        if (key.isEmpty())
+            continue;
+        const QVariant value = settings.value(key);
+        const auto i = std::size_t(index(port));
+        map.m_problems[i] = problemOf(value);
+        if (map.m_problems[i] == EntryProblem::None)
+            map.m_entries[i] = value.toString().trimmed();
+        map.m_stored[i] = value;
     }
     return map;
 }
@@ -60,7 +107,10 @@ bool PortMap::writeTo(QSettings& settings) const
             settings.remove(key);
     }
     for (int port = kFirstPort; port <= kLastPort; ++port) {
-        if (!entry(port).isEmpty())
+        const auto i = std::size_t(index(port));
+        if (m_stored[i])
+            settings.setValue(kPortsGroup + portName(port), *m_stored[i]);
+        else if (!entry(port).isEmpty())
             settings.setValue(kPortsGroup + portName(port), entry(port));
     }
     settings.sync();
@@ -71,19 +121,35 @@ bool PortMap::writeTo(QSettings& settings) const
 
 QString PortMap::entry(int port) const
 {
-    return inList(port) ? m_entries[port - kFirstPort] : QString();
+    return inList(port) ? m_entries[std::size_t(index(port))] : QString();
+}
+
+EntryProblem PortMap::problem(int port) const
+{
+    return inList(port) ? m_problems[std::size_t(index(port))] : EntryProblem::None;
 }
 
 void PortMap::setEntry(int port, const QString& device)
 {
-    if (inList(port))
-        m_entries[port - kFirstPort] = device.trimmed();
+    if (!inList(port))
+        return;
+    const auto i = std::size_t(index(port));
+    m_entries[i] = device.trimmed();
+    m_problems[i] = EntryProblem::None;
+    m_stored[i].reset();
 }
 
 QString PortMap::device(int port) const
 {
+    if (problem(port) != EntryProblem::None)
+        return QString();
     const QString stored = entry(port);
     return stored.isEmpty() ? defaultDevice(port) : stored;
+}
+
+bool PortMap::operator==(const PortMap& other) const
+{
+    return m_entries == other.m_entries && m_problems == other.m_problems;
 }
 
 std::optional<int> simulatedBoxNumber(const QString& device)
@@ -103,6 +169,8 @@ std::optional<int> simulatedBoxNumber(const QString& device)
 
 PortSource PortMap::source(int port) const
 {
+    if (problem(port) != EntryProblem::None)
+        return PortSource::Unreadable;
     const QString stored = entry(port);
     if (stored.isEmpty())
         return PortSource::Default;

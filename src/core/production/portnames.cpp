@@ -7,7 +7,10 @@
 #include <algorithm>
 
 #ifndef Q_OS_WIN
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QString portFileLabel(const QString& port)
@@ -76,4 +79,69 @@ DeviceKey deviceKey(const QString& device)
 bool sameDevice(const QString& a, const QString& b)
 {
     return deviceKey(a) == deviceKey(b);
+}
+
+namespace {
+
+// What a file name leads to: the file itself when it is there, else the place it would be made.
+struct FileKey {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    QByteArray place;
+
+    bool operator==(const FileKey&) const = default;
+};
+
+#ifndef Q_OS_WIN
+FileKey fileKey(QByteArray name)
+{
+    FileKey key;
+    // A dangling link is followed by hand: a write through it makes its target.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info { };
+        if (::stat(name.constData(), &info) == 0) {
+            key.exists = true;
+            key.device = std::uint64_t(info.st_dev);
+            key.inode = std::uint64_t(info.st_ino);
+            return key;
+        }
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(name.constData(), target, sizeof target);
+        if (size <= 0)
+            break;
+        const QByteArray to(target, size);
+        const qsizetype slash = name.lastIndexOf('/');
+        name = to.startsWith('/') || slash < 0 ? to : name.left(slash + 1) + to;
+    }
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".")
+        : slash == 0                    ? QByteArray("/")
+                                        : name.left(slash);
+    char* real = ::realpath(folder.constData(), nullptr);
+    key.place = real ? QByteArray(real) + '/' + name.mid(slash + 1) : name;
+    std::free(real);
+    return key;
+}
+#else
+FileKey fileKey(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString place
+        = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    FileKey key;
+    key.place = place.toLower().toUtf8(); // names differ in case only: one file
+    return key;
+}
+#endif
+
+} // namespace
+
+bool sameFile(const NativePath& a, const NativePath& b)
+{
+#ifndef Q_OS_WIN
+    return fileKey(a.bytes()) == fileKey(b.bytes());
+#else
+    return fileKey(a.text()) == fileKey(b.text());
+#endif
 }

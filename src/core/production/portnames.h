@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/nativefile.h"
 #include "ports/portmap.h" // simulatedBoxNumber
 
 #include <QString>
@@ -41,3 +42,8 @@ DeviceKey deviceKey(const QString& device);
 // Whether the two names lead to the same device: the same simulated box, or the same device
 // node, through symbolic links (/dev/serial/by-id/...) or another node of the same device.
 bool sameDevice(const QString& a, const QString& b);
+
+// Whether two file names lead to one file: the same file reached through symbolic links or
+// another hard link of it; for a file not made yet, the same place after the links of its
+// folders and of a dangling link that points there (where a write would make it).
+bool sameFile(const NativePath& a, const NativePath& b);

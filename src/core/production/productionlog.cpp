@@ -48,6 +48,28 @@ QString notRegularText()
     return QStringLiteral("it is not a regular file but a device, a pipe, a socket or a folder");
 }
 
+QString notALogText()
+{
+    return QStringLiteral(
+        "it is not empty and its first line is not the log's header, so it is no log of this "
+        "tool; give a new file or a log this tool began");
+}
+
+QString notReadText(const QString& why)
+{
+    return QStringLiteral("it is not empty, and it cannot be read to see that it is a log of this "
+                          "tool (%1)")
+        .arg(why);
+}
+
+// The first bytes of a file that is not empty: whether they begin with the header line (its
+// line end CR LF, or LF after an editor's save).
+bool startsWithHeader(const QByteArray& first)
+{
+    const QByteArray header = logHeader();
+    return first.startsWith(header) || first.startsWith(header.chopped(2) + '\n');
+}
+
 } // namespace
 
 std::uint16_t programmedChecksum(const ImageBuffer& image, int size)
@@ -69,8 +91,14 @@ QByteArray programmedSha256(const ImageBuffer& image, int size)
 QByteArray csvField(const QString& field)
 {
     QByteArray bytes = field.toUtf8();
-    const bool quote = std::any_of(bytes.begin(), bytes.end(),
-        [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    // A spreadsheet takes such a field for a formula and runs it; with the ' in front it shows
+    // the text.
+    const bool formula = !bytes.isEmpty() && QByteArrayView("=+-@\t\r").contains(bytes.front());
+    if (formula)
+        bytes.prepend('\'');
+    const bool quote = formula || std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
     if (!quote)
         return bytes;
     bytes.replace("\"", "\"\"");
@@ -141,38 +169,64 @@ QString systemText(int error)
     return qt_error_string(error);
 }
 
+// Opens the log's file to append to it: a regular file, empty or a log of this tool. Returns the
+// descriptor, or -1 and why.
+int openLogFile(const QByteArray& name, QString* why)
+{
+    if (name.isEmpty()) {
+        *why = systemText(ENOENT);
+        return -1;
+    }
+    // Opening a device can act on it (a serial port raises DTR): look first.
+    struct stat info { };
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *why = notRegularText();
+        return -1;
+    }
+    // Read access to check the header and whether the last line ended; a log we may only write
+    // is used while it is empty.
+    const int flags = O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    bool readable = true;
+    int fd = ::open(name.constData(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) {
+        readable = false;
+        fd = ::open(name.constData(), O_WRONLY | flags, 0666);
+    }
+    if (fd < 0) {
+        *why = systemText(errno);
+        return -1;
+    }
+    auto fail = [&](const QString& reason) {
+        ::close(fd);
+        *why = reason;
+        return -1;
+    };
+    if (::fstat(fd, &info) != 0)
+        return fail(systemText(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(notRegularText());
+    if (info.st_size > 0) {
+        QByteArray first(logHeader().size(), '\0');
+        const ssize_t got = readable ? ::pread(fd, first.data(), std::size_t(first.size()), 0) : -1;
+        if (got < 0)
+            return fail(notReadText(systemText(readable ? errno : EACCES)));
+        first.truncate(got);
+        if (!startsWithHeader(first))
+            return fail(notALogText());
+    }
+    return fd;
+}
+
 } // namespace
 
 std::unique_ptr<ProductionLog> ProductionLog::open(const NativePath& path, QString* error)
 {
-    auto fail = [&](const QString& why) -> std::unique_ptr<ProductionLog> {
+    QString why;
+    const int fd = openLogFile(path.bytes(), &why);
+    if (fd < 0) {
         if (error)
             *error = cannotOpen(path, why);
         return nullptr;
-    };
-    const QByteArray& name = path.bytes();
-    if (name.isEmpty())
-        return fail(systemText(ENOENT));
-    // Opening a device can act on it (a serial port raises DTR): look first.
-    struct stat info { };
-    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return fail(notRegularText());
-    // Read access only to see whether the last line ended; a log we may only write is used
-    // without.
-    const int flags = O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(name.constData(), O_RDWR | flags, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(name.constData(), O_WRONLY | flags, 0666);
-    if (fd < 0)
-        return fail(systemText(errno));
-    if (::fstat(fd, &info) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return fail(systemText(why));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(notRegularText());
     }
     std::unique_ptr<ProductionLog> log(new ProductionLog(path));
     log->m_fd = fd;
@@ -185,9 +239,35 @@ ProductionLog::~ProductionLog()
         ::close(m_fd);
 }
 
+// A log deleted (or moved away) since it was opened is made again at its name, with its header,
+// so that the run's lines are not written into a file nobody finds.
+QString ProductionLog::reopenWhenGone()
+{
+    struct stat open { };
+    struct stat named { };
+    if (::fstat(m_fd, &open) != 0)
+        return QString(); // the write tells what is wrong
+    const bool found = ::stat(m_path.bytes().constData(), &named) == 0;
+    const bool gone = open.st_nlink == 0 || (!found && errno == ENOENT)
+        || (found && (named.st_dev != open.st_dev || named.st_ino != open.st_ino));
+    if (!gone)
+        return QString();
+    QString why;
+    const int fd = openLogFile(m_path.bytes(), &why);
+    if (fd < 0)
+        return QStringLiteral("it was deleted or moved away during the run, and it cannot be "
+                              "made again: %1")
+            .arg(why);
+    ::close(m_fd);
+    m_fd = fd;
+    return QString();
+}
+
 QString ProductionLog::appendBytes(const QByteArray& line)
 {
     QMutexLocker threads(&m_mutex);
+    if (const QString why = reopenWhenGone(); !why.isEmpty())
+        return notWritten(m_path, why);
     // Other runs that share the file wait here while this one decides on the header; a file
     // system without such locks still gets whole lines, at worst a second header.
     int locked = -1;
@@ -245,28 +325,57 @@ QString systemText(DWORD error)
 // appends themselves.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
+// Opens the log's file to append to it: a regular file, empty or a log of this tool. Returns the
+// handle, or nothing and why.
+HANDLE openLogFile(const NativePath& path, QString* why)
+{
+    const auto name = reinterpret_cast<LPCWSTR>(path.text().utf16());
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *why = notRegularText();
+        return nullptr;
+    }
+    // Append access without write access: the system puts every write at the end.
+    const HANDLE handle = CreateFileW(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        *why = systemText(GetLastError());
+        return nullptr;
+    }
+    auto fail = [&](const QString& reason) -> HANDLE {
+        CloseHandle(handle);
+        *why = reason;
+        return nullptr;
+    };
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return fail(notRegularText());
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(handle, &size))
+        return fail(systemText(GetLastError()));
+    if (size.QuadPart > 0) {
+        QByteArray first(logHeader().size(), '\0');
+        OVERLAPPED at {};
+        DWORD got = 0;
+        if (!ReadFile(handle, first.data(), DWORD(first.size()), &got, &at))
+            return fail(notReadText(systemText(GetLastError())));
+        first.truncate(qsizetype(got));
+        if (!startsWithHeader(first))
+            return fail(notALogText());
+    }
+    return handle;
+}
+
 } // namespace
 
 std::unique_ptr<ProductionLog> ProductionLog::open(const NativePath& path, QString* error)
 {
-    auto fail = [&](const QString& why) -> std::unique_ptr<ProductionLog> {
+    QString why;
+    const HANDLE handle = openLogFile(path, &why);
+    if (!handle) {
         if (error)
             *error = cannotOpen(path, why);
         return nullptr;
-    };
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.text().utf16()));
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return fail(notRegularText());
-    // Append access without write access: the system puts every write at the end.
-    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(path.text().utf16()),
-        GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return fail(systemText(GetLastError()));
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return fail(notRegularText());
     }
     std::unique_ptr<ProductionLog> log(new ProductionLog(path));
     log->m_handle = handle;
@@ -279,9 +388,30 @@ ProductionLog::~ProductionLog()
         CloseHandle(static_cast<HANDLE>(m_handle));
 }
 
+// A log deleted since it was opened is made again at its name, with its header, so that the
+// run's lines are not written into a file nobody finds.
+QString ProductionLog::reopenWhenGone()
+{
+    FILE_STANDARD_INFO info {};
+    if (!GetFileInformationByHandleEx(
+            static_cast<HANDLE>(m_handle), FileStandardInfo, &info, sizeof info)
+        || (!info.DeletePending && info.NumberOfLinks > 0))
+        return QString();
+    QString why;
+    const HANDLE handle = openLogFile(m_path, &why);
+    if (!handle)
+        return QStringLiteral("it was deleted during the run, and it cannot be made again: %1")
+            .arg(why);
+    CloseHandle(static_cast<HANDLE>(m_handle));
+    m_handle = handle;
+    return QString();
+}
+
 QString ProductionLog::appendBytes(const QByteArray& line)
 {
     QMutexLocker threads(&m_mutex);
+    if (const QString why = reopenWhenGone(); !why.isEmpty())
+        return notWritten(m_path, why);
     const HANDLE handle = static_cast<HANDLE>(m_handle);
     OVERLAPPED region {};
     region.Offset = 0;

@@ -42,7 +42,9 @@ std::uint16_t programmedChecksum(const ImageBuffer& image, int size);
 QByteArray programmedSha256(const ImageBuffer& image, int size);
 
 // CSV as RFC 4180 has it: a field with a comma, a double quote, CR or LF is quoted and its
-// quotes doubled; fields are UTF-8, lines end in CR LF.
+// quotes doubled; fields are UTF-8, lines end in CR LF. A field that begins with =, +, -, @, a
+// tab or CR gets a ' in front and is quoted, so that a spreadsheet shows it rather than running
+// it as a formula.
 QByteArray csvField(const QString& field);
 QByteArray csvLine(const QStringList& fields);
 QStringList logFields(const LogRecord& record); // as the line shows them
@@ -57,7 +59,9 @@ QByteArray logLine(const LogRecord& record);
 class ProductionLog {
 public:
     // Opens (and creates, empty) the log for appending. A path that is not a regular file (a
-    // device, a pipe, a folder) is refused without being opened. Returns nothing, and the
+    // device, a pipe, a folder) is refused without being opened, and so is a file that is
+    // neither empty nor begins with the header line (an image, a text of the user's, a log this
+    // tool cannot read). Returns nothing, and the
     // reason in error, when the log cannot be opened: the command stops there, before any chip
     // is touched.
     static std::unique_ptr<ProductionLog> open(const NativePath& path, QString* error);
@@ -66,8 +70,9 @@ public:
     ProductionLog& operator=(const ProductionLog&) = delete;
 
     // Appends the record's line, with the header when the file is empty, and after a line end
-    // when the file's last line was cut short (by an earlier append that failed). Returns why
-    // the line did not reach the file whole, or an empty text.
+    // when the file's last line was cut short (by an earlier append that failed). A log deleted
+    // since it was opened is made again first. Returns why the line did not reach the file
+    // whole, or an empty text.
     QString append(const LogRecord& record);
 
     const NativePath& path() const { return m_path; }
@@ -75,6 +80,7 @@ public:
 private:
     explicit ProductionLog(const NativePath& path);
     QString appendBytes(const QByteArray& line);
+    QString reopenWhenGone();
 
     NativePath m_path;
     QMutex m_mutex; // the threads of one process append one at a time
