@@ -900,7 +900,7 @@ private slots:
     // Outside the tests the run rides on the dialog's own 120 ms timer.
     void programmingRunsOnTheTimer()
     {
-        auto timerTicks = std::make_shared<TimerTicks>();
+        auto timerTicks = std::make_shared<TimerTicks>(clock);
         Services withTimer = services();
         withTimer.ticks = timerTicks;
         makeWindow(withTimer);
@@ -910,7 +910,9 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QVERIFY(timer.isActive());
-                QCOMPARE(timer.interval(), 120);
+                // Up to two milliseconds early; the clock waits out the rest.
+                QVERIFY2(timer.interval() >= 118 && timer.interval() <= 120,
+                    qPrintable(QString::number(timer.interval())));
                 QCOMPARE(timer.timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
                 // The run goes on by itself: the packets go out, one each time the timer fires.
                 const std::size_t from = mark();
