@@ -1,3 +1,4 @@
+#include "aboutdialog.h"
 #include "controls.h"
 #include "i18n/messages.h"
 #include "link/virtualclock.h"
@@ -9,6 +10,7 @@
 #include "simulator/simprogrammer.h"
 #include "windowtest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -219,6 +221,76 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != first);
         QCOMPARE(chain, order);
+    }
+
+    // Each opening starts on the control that comes first in the tab order (RUN, or OK in the
+    // About box) and Tab goes on to the next, also after a run that disabled RUN and so moved the
+    // focus to Cancel: a Return meant for the next opening must not close it.
+    void openingFocusesTheFirstControl_data()
+    {
+        QTest::addColumn<QString>("dialog"); // what opens: an operation, or "About"
+        QTest::addColumn<QStringList>("order"); // the first controls in the tab order
+        QTest::addColumn<QString>("afterRun"); // the focus after RUN went, empty: no run
+        QTest::newRow("Programming")
+            << "Programming" << QStringList { "runButton", "cancelButton" } << "cancelButton";
+        QTest::newRow("Write Lock Bit")
+            << "WriteLockBit" << QStringList { "runButton", "cancelButton" } << "runButton";
+        QTest::newRow("Auto") << "Auto" << QStringList { "runButton", "cancelButton", "eraseBox" }
+                              << "cancelButton";
+        QTest::newRow("About") << "About" << QStringList { "okButton", "webField", "mailField" }
+                               << "";
+    }
+    void openingFocusesTheFirstControl()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, order);
+        QFETCH(QString, afterRun);
+        fillImage();
+        window->options() = Options {}; // every step and both lock bits ticked
+        const bool about = dialog == "About";
+        const Operation operation = dialog == "Programming" ? Operation::Programming
+            : dialog == "WriteLockBit"                      ? Operation::WriteLockBit
+                                                            : Operation::Auto;
+        QDialog* shown
+            = about ? static_cast<QDialog*>(&window->aboutDialog()) : dialogOf(operation);
+        auto focused = [] {
+            QWidget* widget = QApplication::focusWidget();
+            return widget ? widget->objectName() : QStringLiteral("(none)");
+        };
+        // Opens the dialog, checks the focus through the tab order, then runs body.
+        auto opening = [&](const std::function<void()>& body) {
+            WhileOpen(
+                shown,
+                [&] {
+                    if (about)
+                        main()->actionAbout->trigger();
+                    else
+                        opener(operation)->click();
+                },
+                [&] {
+                    shown->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(shown));
+                    QCOMPARE(focused(), order.first());
+                    for (qsizetype k = 1; k < order.size(); ++k) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        QCOMPARE(focused(), order[k]);
+                    }
+                    body();
+                });
+        };
+        opening([&] {
+            if (about)
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (order.size() > 2) // back from the first box to Cancel, then to RUN
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focused(), QStringLiteral("runButton"));
+            const std::size_t from = mark();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(mark() != from); // the run went out
+            QCOMPARE(focused(), afterRun);
+        });
+        opening([] {});
     }
 
     // What each main-window button writes into its dialog before showing it.
