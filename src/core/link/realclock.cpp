@@ -129,8 +129,8 @@ void RealClock::waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     using Steady = std::chrono::steady_clock;
     QCoreApplication* const app = QCoreApplication::instance();
-    // A wait within the hand-over (the last stretch before a tick) runs no event loop, so it has
-    // no input to drop either.
+    // A wait no longer than the hand-over (the last stretch before a programming tick, say) runs
+    // no event loop, so it has no input to drop either.
     if (app && deadline - Steady::now() >= kHandOver + std::chrono::milliseconds(1)) {
         // Input goes to the application's thread only.
         std::optional<InputBlock> block;

@@ -65,7 +65,7 @@ private:
 // command-line tool's loop): each tick kTickMs after the previous one began, so the packets go
 // out exactly kTickMs apart however long a tick takes. After a stall (a stopped process, a busy
 // machine) the ticks go on from the late one rather than catching up, and a tick that outlasted
-// the interval counts from its end, where its packet may only have gone out: two packets never
+// the interval counts from its end, where its packet may only have gone out: two ticks never
 // come closer than kTickMs, and nothing bursts.
 class TickPace {
 public:
