@@ -2,16 +2,20 @@
 // it takes from its start to the main window's first paint beyond the identification, timed from
 // outside (the program runs as a child process and reports its first paint), and the peak
 // resident memory after start-up and after a full automatic sequence driven through the real
-// dialogs in this process. --quick runs the automatic sequence on the AT89C1051 instead of the
+// dialogs in this process, and the mean gap between the packets of an AT89C1051 programming run
+// through the operation dialog. --quick runs the automatic sequence on the AT89C1051 instead of the
 // AT89C4051. The settings live in a temporary folder, never the user's.
 #include "application.h"
 #include "benchutil.h"
 #include "link/realclock.h"
 #include "lockandautodialog.h"
 #include "mainwindow.h"
+#include "operationdialog.h"
 #include "operations/programmingrun.h"
 #include "services.h"
 #include "settings/settingsstore.h"
+#include "simulator/simline.h"
+#include "simulator/simprogrammer.h"
 #include "windowservices.h"
 
 #include <QCheckBox>
@@ -28,7 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +84,54 @@ double statusMb(const char* key)
     return -1;
 }
 
+// Opens the operation's dialog from the main window, has prepare() set its boxes, clicks RUN and
+// closes the dialog once RUN is enabled again beside a result. Returns the result and the
+// milliseconds from the click to the close.
+std::pair<QString, double> runThroughDialog(MainWindow& window, QDialog& dialog,
+    Operation operation, const std::function<void()>& prepare = {})
+{
+    auto* runButton = dialog.findChild<QPushButton*>(QStringLiteral("runButton"));
+    auto* resultLabel = dialog.findChild<QLabel*>(QStringLiteral("resultLabel"));
+    QElapsedTimer run;
+    QString result;
+    QTimer::singleShot(0, [&] {
+        if (prepare)
+            prepare();
+        run.start();
+        runButton->click();
+    });
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (run.isValid() && runButton->isEnabled() && !resultLabel->isHidden()
+            && !resultLabel->text().isEmpty()) {
+            result = resultLabel->text();
+            poll.stop();
+            dialog.close();
+        }
+    });
+    poll.start();
+    window.openOperation(operation); // the modal dialog; returns when the poll has closed it
+    return { result, double(run.nsecsElapsed()) / 1e6 };
+}
+
+// The moments, in us, at which the box received the first byte of each frame written since
+// `from` (every write of a programming run is a packet: its identification writes nothing).
+std::vector<std::int64_t> frameTimes(const SimulatedProgrammer& box, std::size_t from)
+{
+    std::vector<std::int64_t> times;
+    int inFrame = 0;
+    const auto& record = box.record();
+    for (std::size_t i = from; i < record.size(); ++i) {
+        if (record[i].kind != SimulatedProgrammer::Event::Write)
+            continue;
+        if (inFrame == 0)
+            times.push_back(record[i].us);
+        inFrame = (inFrame + 1) % 17;
+    }
+    return times;
+}
+
 // Notes the main window's first paint.
 class FirstPaint : public QObject {
 public:
@@ -116,8 +170,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     auto clock = std::make_shared<RealClock>();
     const SettingsStore::Places places = [settingsFile] { return iniSettingsFile(settingsFile); };
-    Services services = benchServices(
-        places, clock, portLines(clock, std::make_shared<SettingsStore>(places), true));
+    auto box = std::make_shared<SimulatedProgrammer>(clock);
+    Services services = benchServices(places, clock, simulatedLines(box, clock));
     FirstPaint paint(sinceMain);
     QElapsedTimer identification;
     identification.start();
@@ -158,40 +212,38 @@ int main(int argc, char** argv)
         median - identifyLeast, paint.atMs - identifyLeast);
     std::fflush(stdout);
 
+    // A programming run of the AT89C1051 through the operation dialog: the gaps between the
+    // packets as the box received them.
+    window.findChild<QComboBox*>(QStringLiteral("chipList"))->setCurrentIndex(0);
+    const std::size_t beforeRun = box->record().size();
+    runThroughDialog(window, window.operationDialog(), Operation::Programming);
+    const std::vector<std::int64_t> packets = frameTimes(*box, beforeRun);
+    std::vector<std::int64_t> gaps;
+    for (std::size_t k = 1; k < packets.size(); ++k)
+        gaps.push_back(packets[k] - packets[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    const bool wholeRun = packets.size() == std::size_t(kChips[0].packets);
+    const double meanTickMs
+        = wholeRun ? double(packets.back() - packets.front()) / 1000.0 / double(gaps.size()) : -1;
+    std::printf("programming AT89C1051 through the window: %zu packets, mean gap %.3f ms "
+                "(target 120.0 +- 0.2), least %.3f, median %.3f, most %.3f ms\n",
+        packets.size(), meanTickMs, wholeRun ? double(gaps.front()) / 1000.0 : -1,
+        wholeRun ? double(gaps[gaps.size() / 2]) / 1000.0 : -1,
+        wholeRun ? double(gaps.back()) / 1000.0 : -1);
+    std::fflush(stdout);
+
     // A full automatic sequence through the real dialogs: erase, blank check, programming,
     // verify and both lock bits.
     const int chip = quick ? 0 : 2;
     window.findChild<QComboBox*>(QStringLiteral("chipList"))->setCurrentIndex(chip);
-    // The automatic dialog's controls, by name.
     QDialog& dialog = window.lockAndAutoDialog();
-    auto checkBox
-        = [&](const char* name) { return dialog.findChild<QCheckBox*>(QString::fromLatin1(name)); };
-    auto* runButton = dialog.findChild<QPushButton*>(QStringLiteral("runButton"));
-    auto* resultLabel = dialog.findChild<QLabel*>(QStringLiteral("resultLabel"));
-    QElapsedTimer autoRun;
     double cpuAtStart = 0;
-    QString result;
-    QTimer::singleShot(0, [&] {
+    const auto [result, autoMs] = runThroughDialog(window, dialog, Operation::Auto, [&] {
         for (const char* name :
             { "eraseBox", "checkBlankBox", "programBox", "sharedBox1", "sharedBox2" })
-            checkBox(name)->setChecked(true);
+            dialog.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
         cpuAtStart = (cpuSeconds() * 1e3);
-        autoRun.start();
-        runButton->click();
     });
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (autoRun.isValid() && runButton->isEnabled() && !resultLabel->isHidden()
-            && !resultLabel->text().isEmpty()) {
-            result = resultLabel->text();
-            poll.stop();
-            dialog.close();
-        }
-    });
-    poll.start();
-    window.openOperation(Operation::Auto); // the modal dialog; returns when the poll has closed it
-    const double autoMs = double(autoRun.nsecsElapsed()) / 1e6;
     const double autoCpu = (cpuSeconds() * 1e3) - cpuAtStart;
     // Erase, blank check (with its 40 ms read limit), identification and P + 1 ticks, verify
     // (identification, frame, 100 wait steps, and the read limit when the chip is under 4096

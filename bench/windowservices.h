@@ -39,6 +39,6 @@ inline Services benchServices(
     services.settings = std::make_shared<SettingsStore>(std::move(settings));
     services.fileDialogs = std::make_shared<SystemFileDialogs>();
     services.messages = std::make_shared<PrintedMessages>();
-    services.ticks = std::make_shared<TimerTicks>();
+    services.ticks = std::make_shared<TimerTicks>(services.clock);
     return services;
 }

@@ -1,3 +1,4 @@
+#include "aboutdialog.h"
 #include "controls.h"
 #include "filehelpers.h"
 #include "i18n/filetexts.h"
@@ -11,6 +12,7 @@
 #include "simulator/simprogrammer.h"
 #include "windowtest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
@@ -226,6 +228,76 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != first);
         QCOMPARE(chain, order);
+    }
+
+    // Each opening starts on the control that comes first in the tab order (RUN, or OK in the
+    // About box) and Tab goes on to the next, also after a run that disabled RUN and so moved the
+    // focus to Cancel: a Return meant for the next opening must not close it.
+    void openingFocusesTheFirstControl_data()
+    {
+        QTest::addColumn<QString>("dialog"); // what opens: an operation, or "About"
+        QTest::addColumn<QStringList>("order"); // the first controls in the tab order
+        QTest::addColumn<QString>("afterRun"); // the focus after RUN went, empty: no run
+        QTest::newRow("Programming")
+            << "Programming" << QStringList { "runButton", "cancelButton" } << "cancelButton";
+        QTest::newRow("Write Lock Bit")
+            << "WriteLockBit" << QStringList { "runButton", "cancelButton" } << "runButton";
+        QTest::newRow("Auto") << "Auto" << QStringList { "runButton", "cancelButton", "eraseBox" }
+                              << "cancelButton";
+        QTest::newRow("About") << "About" << QStringList { "okButton", "webField", "mailField" }
+                               << "";
+    }
+    void openingFocusesTheFirstControl()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, order);
+        QFETCH(QString, afterRun);
+        fillImage();
+        window->options() = Options {}; // every step and both lock bits ticked
+        const bool about = dialog == "About";
+        const Operation operation = dialog == "Programming" ? Operation::Programming
+            : dialog == "WriteLockBit"                      ? Operation::WriteLockBit
+                                                            : Operation::Auto;
+        QDialog* shown
+            = about ? static_cast<QDialog*>(&window->aboutDialog()) : dialogOf(operation);
+        auto focused = [] {
+            QWidget* widget = QApplication::focusWidget();
+            return widget ? widget->objectName() : QStringLiteral("(none)");
+        };
+        // Opens the dialog, checks the focus through the tab order, then runs body.
+        auto opening = [&](const std::function<void()>& body) {
+            WhileOpen(
+                shown,
+                [&] {
+                    if (about)
+                        main()->actionAbout->trigger();
+                    else
+                        opener(operation)->click();
+                },
+                [&] {
+                    shown->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(shown));
+                    QCOMPARE(focused(), order.first());
+                    for (qsizetype k = 1; k < order.size(); ++k) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        QCOMPARE(focused(), order[k]);
+                    }
+                    body();
+                });
+        };
+        opening([&] {
+            if (about)
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (order.size() > 2) // back from the first box to Cancel, then to RUN
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focused(), QStringLiteral("runButton"));
+            const std::size_t from = mark();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(mark() != from); // the run went out
+            QCOMPARE(focused(), afterRun);
+        });
+        opening([] {});
     }
 
     // What each main-window button writes into its dialog before showing it.
@@ -1054,7 +1126,7 @@ private slots:
     // Outside the tests the run rides on the dialog's own 120 ms timer.
     void programmingRunsOnTheTimer()
     {
-        auto timerTicks = std::make_shared<TimerTicks>();
+        auto timerTicks = std::make_shared<TimerTicks>(clock);
         Services withTimer = services();
         withTimer.ticks = timerTicks;
         makeWindow(withTimer);
@@ -1064,7 +1136,9 @@ private slots:
             [&] {
                 op()->runButton->click();
                 QVERIFY(timer.isActive());
-                QCOMPARE(timer.interval(), 120);
+                // Up to two milliseconds early; the clock waits out the rest.
+                QVERIFY2(timer.interval() >= 118 && timer.interval() <= 120,
+                    qPrintable(QString::number(timer.interval())));
                 QCOMPARE(timer.timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
                 // The run goes on by itself: the packets go out, one each time the timer fires.
                 const std::size_t from = mark();

@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/pacedrun.h"
 #include "operations/programmingrun.h"
@@ -47,12 +48,12 @@ class TestProgrammingRun : public QObject {
 
     // Virtual time that can stall once, as a stopped process or a busy machine does.
     struct StallingClock : VirtualClock {
-        int stallAtSleep = -1; // the sleep (counted from 0) that takes 600 ms longer
-        int sleeps = 0;
-        void sleep(int ms) override
+        int stallAtWait = -1; // the wait for a tick (counted from 0) that ends 600 ms late
+        int waits = 0;
+        void sleepUntil(std::int64_t us) override
         {
-            VirtualClock::sleep(ms);
-            if (sleeps++ == stallAtSleep)
+            VirtualClock::sleepUntil(us);
+            if (waits++ == stallAtWait)
                 stall();
         }
         void stall() { VirtualClock::sleep(600); }
@@ -151,44 +152,59 @@ private slots:
         QCOMPARE(sequence.start({ true, true, false }, nullptr), AutoStart::NoProgramming);
     }
 
-    // The tool's tick loop: after a stall, wherever it falls, the ticks go on 120 ms apart from
-    // the last one; they never catch up with bunched packets.
-    void tickLoopKeepsItsPaceAfterAStall_data()
+    // The tool's tick loop, each tick taking 3 ms before its packet goes out: the packets go out
+    // exactly 120 ms apart, start to start. A stall moves the ticks after it on and they never
+    // catch up; a stall inside a tick puts the next one 120 ms after its packet.
+    void tickLoopKeepsItsPace_data()
     {
-        QTest::addColumn<bool>("duringATick");
-        QTest::newRow("stall while waiting for a tick") << false;
-        QTest::newRow("stall inside a tick") << true;
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<int>("stretched"); // the first gap (packet k-1 to k) not 120 ms; -1 none
+        QTest::addColumn<QList<qint64>>("gaps"); // from that one on, those not 120 ms, in us
+        QTest::addColumn<qint64>("length"); // the run's, in us
+        const qint64 run = 65 * 120000 + 3000; // the finishing tick takes its 3 ms too
+        QTest::newRow("no stall") << "" << -1 << QList<qint64> {} << run;
+        QTest::newRow("stall while waiting for a tick")
+            << "wait" << 20 << QList<qint64> { 720000 } << run + 600000;
+        QTest::newRow("stall inside a tick")
+            << "tick" << 19 << QList<qint64> { 720000, 123000 } << run + 603000;
     }
-    void tickLoopKeepsItsPaceAfterAStall()
+    void tickLoopKeepsItsPace()
     {
-        QFETCH(bool, duringATick);
+        QFETCH(QString, stall);
+        QFETCH(int, stretched);
+        QFETCH(QList<qint64>, gaps);
+        QFETCH(qint64, length);
         Host host;
         ProgrammingRun run(*link, host);
         QVERIFY(run.start(&kChips[0]));
         const std::size_t from = box->record().size();
         const std::int64_t started = clock->nowUs();
-        int packets = 0;
-        if (duringATick)
-            ui.beforePacket = [&] {
-                if (++packets == 20)
-                    clock->stall();
-            };
-        else
-            clock->stallAtSleep = clock->sleeps + 20;
+        int ticks = 0;
+        ui.beforePacket = [&] {
+            clock->sleep(3);
+            if (++ticks == 20 && stall == "tick")
+                clock->stall();
+        };
+        if (stall == "wait")
+            clock->stallAtWait = 20;
         runTicks(*clock, run, [] { return false; });
         QCOMPARE(host.finished, 1);
         QVERIFY(!run.isRunning());
         const auto times = packetTimes(from);
         QCOMPARE(times.size(), std::size_t(64));
-        QVERIFY(times.front() - started >= 120000);
-        for (std::size_t k = 1; k < times.size(); ++k)
-            QVERIFY2(times[k] - times[k - 1] >= 120000,
-                qPrintable(QStringLiteral("packets %1 and %2: %3 us apart")
+        QCOMPARE(times.front() - started, std::int64_t(123000));
+        for (std::size_t k = 1; k < times.size(); ++k) {
+            const qsizetype late = qsizetype(k) - stretched;
+            const qint64 expected
+                = stretched >= 0 && late >= 0 && late < gaps.size() ? gaps[late] : 120000;
+            QVERIFY2(times[k] - times[k - 1] == expected,
+                qPrintable(QStringLiteral("packets %1 and %2: %3 us apart, not %4")
                                .arg(k - 1)
                                .arg(k)
-                               .arg(times[k] - times[k - 1])));
-        // The stall is in the run's length once, and nothing else is.
-        QCOMPARE(clock->nowUs() - started, std::int64_t(65 * 120000 + 600000));
+                               .arg(times[k] - times[k - 1])
+                               .arg(expected)));
+        }
+        QCOMPARE(clock->nowUs() - started, length);
         QVERIFY(std::equal(image.begin(), image.begin() + 1024, box->flash.begin()));
     }
 
@@ -320,35 +336,41 @@ private slots:
         QCOMPARE(box->lockBit1, result == "success");
     }
 
-    // The windows' ticks: each is due a full interval after the previous one returned, so a tick
-    // that ran late (a busy machine) never brings the next packet closer; a tick that stops them
-    // arms no other.
-    void timerTicksAreDueAnIntervalAfterTheLastOneReturned()
+    // The windows' ticks keep the same pace on the real clock: each is due 120 ms after the
+    // previous one began, the 50 ms a tick takes are not added; one that stalls past the interval
+    // puts the next 120 ms after its end; a tick that stops them arms no other.
+    void timerTicksAreDueAnIntervalAfterTheLastOneBegan()
     {
-        TimerTicks ticks;
-        QCOMPARE(ticks.timer().interval(), ProgrammingRun::kTickMs);
+        auto realClock = std::make_shared<RealClock>();
+        TimerTicks ticks(realClock);
         QCOMPARE(ticks.timer().timerType(), Qt::PreciseTimer); // a run has hundreds of ticks
-        int count = 0;
+        std::vector<std::int64_t> began;
+        std::int64_t stalledEnd = 0;
         int remainingAfterFirst = -1;
         ticks.setHandler([&] {
-            ++count;
+            began.push_back(realClock->nowUs());
             QVERIFY(ticks.isTicking());
-            QThread::msleep(50);
-            if (count == 1)
+            QThread::msleep(began.size() == 2 ? 200 : 50);
+            if (began.size() == 1)
                 QTimer::singleShot(0, [&] { remainingAfterFirst = ticks.timer().remainingTime(); });
+            else if (began.size() == 2)
+                stalledEnd = realClock->nowUs();
             else
                 ticks.stop();
         });
+        const std::int64_t started = realClock->nowUs();
         ticks.start();
         QVERIFY(ticks.isTicking());
-        QTRY_COMPARE(count, 1);
         QTRY_VERIFY(remainingAfterFirst >= 0);
-        QVERIFY2(remainingAfterFirst > 100, qPrintable(QString::number(remainingAfterFirst)));
-        QTRY_COMPARE(count, 2);
+        QVERIFY2(remainingAfterFirst <= 70, qPrintable(QString::number(remainingAfterFirst)));
+        QTRY_COMPARE(began.size(), std::size_t(3));
+        QVERIFY(began[0] - started >= 120000);
+        QVERIFY(began[1] - began[0] >= 120000);
+        QVERIFY(began[2] - stalledEnd >= 120000);
         QVERIFY(!ticks.isTicking());
         QVERIFY(!ticks.timer().isActive());
         QTest::qWait(300);
-        QCOMPARE(count, 2);
+        QCOMPARE(began.size(), std::size_t(3));
     }
 };
 

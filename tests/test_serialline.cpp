@@ -169,7 +169,9 @@ private slots:
         QCOMPARE(readMaster(4096, 100).toHex(), QByteArray("66"));
     }
 
-    // A read-back trickles in while the command waits; nothing may be lost however much comes.
+    // A read-back trickles in while the command waits; nothing may be lost however much comes,
+    // and none of it waits in Qt's own buffer, which takes a new block at every wake-up that
+    // finds it holding something.
     void bytesArrivingDuringWaitsAreKept()
     {
         RealClock clock;
@@ -179,6 +181,7 @@ private slots:
         for (int at = 0; at < sent.size(); at += 512) {
             writeMaster(sent.mid(at, 512));
             clock.sleep(2);
+            QCOMPARE(line->port().bytesAvailable(), 0);
         }
         std::vector<std::uint8_t> got(8192);
         int n = line->read(got.data(), 4096);

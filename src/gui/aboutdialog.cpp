@@ -19,3 +19,10 @@ AboutDialog::~AboutDialog()
 {
     delete m_ui;
 }
+
+void AboutDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Qt would start on the first control it made, the web field.
+    m_ui->okButton->setFocus(Qt::ActiveWindowFocusReason);
+}

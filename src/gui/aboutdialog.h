@@ -6,13 +6,16 @@ namespace Ui {
 class AboutDialog;
 }
 
-// The About box.
+// The About box; each opening starts on OK.
 class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
     ~AboutDialog() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     Ui::AboutDialog* m_ui;

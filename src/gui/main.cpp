@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         services.simulateAll = simulate;
         services.fileDialogs = std::make_shared<SystemFileDialogs>();
         services.messages = app.messages();
-        services.ticks = std::make_shared<TimerTicks>();
+        services.ticks = std::make_shared<TimerTicks>(services.clock);
         MainWindow window(services);
         FirstPaintReport firstPaint;
         if (reportFirstPaint)

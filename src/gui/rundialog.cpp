@@ -46,6 +46,10 @@ void RunDialog::showEvent(QShowEvent* event)
     // without counting as a new activation, and a dialog the user moved stays where it is.
     placeAndEnable();
     QDialog::showEvent(event);
+    // Each opening starts on RUN, first in the tab order. Left to itself Qt takes the first
+    // control it made, or whatever had the focus when the dialog last closed: Cancel after a
+    // run that disabled RUN, where a Return meant for RUN would close the dialog.
+    m_runButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void RunDialog::keyPressEvent(QKeyEvent* event)

@@ -14,9 +14,9 @@ class Programmer;
 class QLabel;
 class QPushButton;
 
-// What the two operation dialogs share: modal, placed at each opening, closed by Cancel, the
-// close box or Esc typed in any of their controls, and every way of closing runs onClose.
-// Enter presses only a button that has the focus.
+// What the two operation dialogs share: modal, placed at each opening with the focus on RUN,
+// closed by Cancel, the close box or Esc typed in any of their controls, and every way of closing
+// runs onClose. Enter presses only a button that has the focus.
 class RunDialog : public QDialog {
     Q_OBJECT
 

@@ -4,9 +4,10 @@
 
 #include <QDeadlineTimer>
 
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <termios.h>
 #endif
 
@@ -30,9 +31,10 @@ bool deviceGone(QSerialPort::SerialPortError error)
 QSerialLine::QSerialLine(const QString& device)
     : m_device(device)
 {
-    // No limit on Qt's own receive buffer: a whole read-back waits there, however long the
-    // command pauses before reading it.
-    m_port.setReadBufferSize(0);
+    // Whatever the port hands over, during a command's pauses or its reads, moves on at once to
+    // the line's own buffer, which keeps a whole read-back however long the command pauses.
+    QObject::connect(
+        &m_port, &QSerialPort::readyRead, &m_port, [this] { takeArrived(); }, Qt::DirectConnection);
 }
 
 QSerialLine::~QSerialLine()
@@ -70,6 +72,7 @@ bool QSerialLine::open()
     m_port.clearError();
     m_lost = false;
     m_reason.clear();
+    m_received.clear();
     return true;
 }
 
@@ -77,6 +80,18 @@ void QSerialLine::close()
 {
     if (m_port.isOpen())
         m_port.close();
+    m_received.clear();
+}
+
+void QSerialLine::takeArrived()
+{
+    const qint64 count = m_port.bytesAvailable();
+    if (count <= 0)
+        return;
+    const qsizetype at = m_received.size();
+    m_received.resize(at + count);
+    const qint64 got = m_port.read(m_received.data() + at, count);
+    m_received.truncate(at + qMax<qint64>(got, 0));
 }
 
 // Looks at what the port last reported, also what the event loop met while a command paused
@@ -119,7 +134,7 @@ void QSerialLine::lose(const QString& reason)
 
 void QSerialLine::setQueueSizes(int, int)
 {
-    // The system sizes its own queues; the unlimited buffer above keeps what arrives.
+    // The system sizes its own queues; the line's own buffer keeps what arrives.
 }
 
 void QSerialLine::setDtr(bool raised)
@@ -135,6 +150,7 @@ void QSerialLine::purgeReceive()
     if (!m_port.isOpen() || failed())
         return;
     m_port.clear(QSerialPort::Input);
+    m_received.clear();
     failed();
 }
 
@@ -165,11 +181,15 @@ int QSerialLine::read(std::uint8_t* buffer, int maxBytes)
     const QDeadlineTimer deadline(kReadLimitMs, Qt::PreciseTimer);
     // Whatever already sits in the system's queue first, then wait out the limit for the rest.
     m_port.waitForReadyRead(0);
-    while (m_port.bytesAvailable() < maxBytes && !deadline.hasExpired()) {
+    takeArrived();
+    while (m_received.size() < maxBytes && !deadline.hasExpired()) {
         if (!m_port.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
             break;
+        takeArrived();
     }
-    const qint64 n = m_port.read(reinterpret_cast<char*>(buffer), maxBytes);
+    const int n = static_cast<int>(qMin<qsizetype>(m_received.size(), maxBytes));
+    std::memcpy(buffer, m_received.constData(), static_cast<std::size_t>(n));
+    m_received.remove(0, n);
     failed();
-    return n > 0 ? static_cast<int>(n) : 0;
+    return n;
 }

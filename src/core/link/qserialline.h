@@ -30,9 +30,13 @@ private:
     bool failed();
     QString reason();
     void lose(const QString& reason);
+    void takeArrived();
 
     QString m_device;
     QSerialPort m_port;
+    // What arrived and was not read yet. Qt's own buffer is emptied into it at each wake-up:
+    // left to fill, Qt's buffer takes a new 32 KB block for every few bytes that come in.
+    QByteArray m_received;
     bool m_lost = false;
     QString m_reason;
     QSerialPort::SerialPortError m_openError = QSerialPort::NoError;

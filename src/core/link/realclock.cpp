@@ -10,6 +10,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace {
 // The event loop wakes on whole milliseconds and often a little late; it hands the last stretch
 // of a pause to a plain sleep, which ends it within a fraction of a millisecond.
@@ -62,6 +66,16 @@ protected:
     }
 };
 
+// Linux lets a sleep end up to 50 us late by default, so that wake-ups bunch; the last stretch of a
+// pause paces the programmer, so this thread asks for the least slack, once.
+void wakePrecisely()
+{
+#ifdef Q_OS_LINUX
+    thread_local const bool asked = ::prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    Q_UNUSED(asked);
+#endif
+}
+
 // Waits nest (a timer may wait inside a wait): only the outermost one installs and removes the
 // filter. Touched on the application's thread only.
 int g_inputBlockDepth = 0;
@@ -100,12 +114,24 @@ RealClock::RealClock()
 
 void RealClock::sleep(int ms)
 {
-    if (ms <= 0)
-        return;
+    if (ms > 0)
+        waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+}
+
+void RealClock::sleepUntil(std::int64_t us)
+{
+    const std::int64_t left = us - nowUs();
+    if (left > 0)
+        waitUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(left));
+}
+
+void RealClock::waitUntil(std::chrono::steady_clock::time_point deadline)
+{
     using Steady = std::chrono::steady_clock;
-    const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(ms);
     QCoreApplication* const app = QCoreApplication::instance();
-    if (app) {
+    // A wait no longer than the hand-over (the last stretch before a programming tick, say) runs
+    // no event loop, so it has no input to drop either.
+    if (app && deadline - Steady::now() >= kHandOver + std::chrono::milliseconds(1)) {
         // Input goes to the application's thread only.
         std::optional<InputBlock> block;
         if (QThread::currentThread() == app->thread())
@@ -128,6 +154,7 @@ void RealClock::sleep(int ms)
                 break;
         }
     }
+    wakePrecisely();
     // sleep_until sleeps again after an early wake-up: never before the deadline.
     std::this_thread::sleep_until(deadline);
 }

@@ -13,6 +13,11 @@ public:
         if (ms > 0)
             m_nowUs += static_cast<std::int64_t>(ms) * 1000;
     }
+    void sleepUntil(std::int64_t us) override
+    {
+        if (us > m_nowUs)
+            m_nowUs = us;
+    }
     std::int64_t nowUs() const override { return m_nowUs; }
 
 private:

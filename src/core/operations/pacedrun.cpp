@@ -1,8 +1,11 @@
 #include "pacedrun.h"
 
-TimerTicks::TimerTicks()
+#include <algorithm>
+
+TimerTicks::TimerTicks(std::shared_ptr<Clock> clock)
+    : m_clock(std::move(clock))
+    , m_pace(*m_clock)
 {
-    m_timer.setInterval(ProgrammingRun::kTickMs);
     m_timer.setTimerType(ProgrammingRun::kTickTimerType);
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { fire(); });
@@ -11,7 +14,8 @@ TimerTicks::TimerTicks()
 void TimerTicks::start()
 {
     m_ticking = true;
-    m_timer.start();
+    m_pace.begin();
+    arm();
 }
 
 void TimerTicks::stop()
@@ -20,17 +24,27 @@ void TimerTicks::stop()
     m_timer.stop();
 }
 
+void TimerTicks::arm()
+{
+    const std::int64_t leftMs = (m_pace.dueUs() - m_clock->nowUs()) / 1000;
+    m_timer.start(static_cast<int>(std::max<std::int64_t>(0, leftMs - 1)));
+}
+
 void TimerTicks::fire()
 {
     if (!m_ticking)
         return;
+    m_pace.waitForNext();
+    m_pace.begin();
     // Armed again however the tick ends, unless it ended the run.
     struct Rearm {
         TimerTicks* ticks;
         ~Rearm()
         {
-            if (ticks->m_ticking)
-                ticks->m_timer.start();
+            if (ticks->m_ticking) {
+                ticks->m_pace.end();
+                ticks->arm();
+            }
         }
     } rearm { this };
     if (m_handler)

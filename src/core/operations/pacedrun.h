@@ -5,10 +5,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // What paces a programming run on the event loop: between start() and stop() it calls its
-// handler every ProgrammingRun::kTickMs, each call due a full interval after the previous one
-// returned. The program uses TimerTicks; tests tick by hand.
+// handler at the pace TickPace sets. The program uses TimerTicks; tests tick by hand.
 class TickSource {
 public:
     virtual ~TickSource() = default;
@@ -22,19 +22,23 @@ protected:
     std::function<void()> m_handler;
 };
 
-// Ticks from a single-shot timer armed again after each tick, so that a tick that came late (a
-// busy machine) never brings the next packet closer than the box needs.
+// Ticks from a single-shot timer, armed again after each tick for the next one's due moment on the
+// clock. Qt's timers wake on whole milliseconds and up to one late, so the timer wakes a little
+// early and the clock waits out the rest to the microsecond.
 class TimerTicks : public TickSource {
 public:
-    TimerTicks();
+    explicit TimerTicks(std::shared_ptr<Clock> clock);
     void start() override;
     void stop() override;
     bool isTicking() const override { return m_ticking; }
     const QTimer& timer() const { return m_timer; }
 
 private:
+    void arm();
     void fire();
 
+    std::shared_ptr<Clock> m_clock;
+    TickPace m_pace;
     QTimer m_timer;
     bool m_ticking = false;
 };

@@ -74,17 +74,24 @@ void ProgrammingRun::finish()
     m_host.programmingFinished();
 }
 
+void TickPace::end()
+{
+    const std::int64_t now = m_clock.nowUs();
+    if (now > dueUs())
+        m_beganUs = now;
+}
+
 void runTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop)
 {
-    std::int64_t previousEnd = clock.nowUs();
+    TickPace pace(clock);
+    pace.begin();
     while (run.isRunning() && !stop()) {
-        const std::int64_t wait = previousEnd + ProgrammingRun::kTickMs * 1000 - clock.nowUs();
-        if (wait > 0)
-            clock.sleep(static_cast<int>((wait + 999) / 1000));
+        pace.waitForNext();
         if (stop())
             break;
+        pace.begin();
         run.tick();
-        previousEnd = clock.nowUs();
+        pace.end();
     }
 }
 
