@@ -922,15 +922,30 @@ private slots:
 
     // Several ports catch Ctrl-C without a log or serial numbers too: during the identification
     // (800 ms of reset pulses) it stops each port before its next step.
+    // A port in its last step when Ctrl-C comes finishes it and keeps its result, and the
+    // command's status still says it was stopped, as with one port.
+    void ctrlCDuringIdentificationOnTwoPorts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("portLine"); // on standard error, %1 the port; empty for none
+        QTest::newRow("erase: stopped before its step")
+            << "erase"
+            << "at89c2051-cli: %1: Interrupted: the command stopped before its erase step.";
+        QTest::newRow("identify: its last step finishes") << "identify" << QString();
+    }
     void ctrlCDuringIdentificationOnTwoPorts()
     {
-        const Result r = interruptedRun({ "--port", "sim", "--port", "sim", "erase" }, 400);
+        QFETCH(QString, command);
+        QFETCH(QString, portLine);
+        const Result r = interruptedRun({ "--port", "sim", "--port", "sim", command }, 400);
         QVERIFY2(r.code == 130, qPrintable(r.err));
-        for (const char* port : { "sim", "sim:2" })
-            QVERIFY2(r.err.contains(QString("at89c2051-cli: %1: Interrupted: the command stopped "
-                                            "before its erase step.")
-                                        .arg(port)),
-                qPrintable(r.err));
+        for (const char* port : { "sim", "sim:2" }) {
+            if (!portLine.isEmpty())
+                QVERIFY2(r.err.contains(portLine.arg(port)), qPrintable(r.err));
+            else
+                QVERIFY2(r.out.contains(QString("%1: Programmer present on %1").arg(port)),
+                    qPrintable(r.out));
+        }
     }
 
     // SIGTERM (systemctl stop, kill) and SIGHUP (a closed terminal) stop a run as Ctrl-C does,

@@ -856,6 +856,14 @@ struct PortOutcome {
     qint64 durationMs = 0;
 };
 
+// A stop signal that came while the ports ran makes the whole command's status 128 + the signal,
+// even where a port was in its last step and finished it: the shell and scripts are told the run
+// was stopped, as they are when the signal ends the tool, and each port's result stays as it was.
+int stoppedStatus(const Job& job)
+{
+    return job.catchInterrupts && g_interrupted ? interruptedStatus() : 0;
+}
+
 // Runs the command on one port, on the thread that calls it: everything of the port (its line,
 // clock, programmer and image copy) lives here.
 PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
@@ -1429,7 +1437,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         }
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + error);
-        return status;
+        return std::max(status, stoppedStatus(job));
     }
 
     QStringList labels;
@@ -1450,7 +1458,7 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
             outcomes[at] = std::move(outcome);
         },
         [&] { board.draw(); });
-    return reportPorts(ports, outcomes);
+    return std::max(reportPorts(ports, outcomes), stoppedStatus(job));
 }
 
 } // namespace
