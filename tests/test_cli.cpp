@@ -1342,12 +1342,17 @@ private slots:
             << false << "{file} holds data up to 2000; the AT89C4051 holds 0000..0FFF";
         QTest::newRow("HEX only past the chip")
             << "outside.hex" << QByteArray(":01100000AA45\n") + end << 1 << "program" << false
-            << noData;
+            << "{file} holds nothing for the AT89C2051 (0000..07FF): its first byte is at 1000";
         QTest::newRow("HEX only past the chip, truncated")
             << "outside.hex" << QByteArray(":01100000AA45\n") + end << 1 << "auto" << true
-            << noData;
-        QTest::newRow("HEX of padding only past the chip")
-            << "outside.hex" << record(0x800, "\xFF") + end << 1 << "verify" << true << noData;
+            << "{file} holds nothing for the AT89C2051 (0000..07FF): its first byte is at 1000";
+        QTest::newRow("HEX of padding only from the chip's end")
+            << "outside.hex" << record(0x800, "\xFF") + end << 1 << "verify" << true
+            << "{file} holds nothing for the AT89C2051 (0000..07FF): its first byte is at 0800";
+        QTest::newRow("HEX without data records")
+            << "empty.hex" << end << 1 << "program" << true << noData;
+        QTest::newRow("empty raw file")
+            << "empty.bin" << QByteArray() << 0 << "verify" << false << noData;
     }
     void fileMustFitTheChip()
     {

@@ -143,6 +143,7 @@ private slots:
             { Message::DataPastChip, { '1', '2', '3', '4' } },
             // The chip's last address twice: where it ends and where the part that fits ends.
             { Message::DataPastChipQuestion, { '1', '2', '3', '3' } },
+            { Message::NothingForChip, { '1', '2', '3', '4' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)
@@ -262,6 +263,8 @@ private slots:
             "only?");
         row(Message::Yes, "Yes");
         row(Message::No, "No");
+        row(Message::NothingForChip,
+            "%1 holds nothing for the %2 (0000..%3): its first byte is at %4");
     }
     void namesStandForTheirTexts()
     {

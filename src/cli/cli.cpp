@@ -577,6 +577,9 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
     const LoadResult result = readImageArgument(path, argument, scratch);
     switch (imageFit(result.extent, chip)) {
     case ImageFit::NothingInChip:
+        if (const QString line = nothingForChipLine(printable(path.shown()), result.extent, chip);
+            !line.isEmpty())
+            throw Exit { kUsage, line };
         throw Exit { kUsage,
             oneLine(QString::fromUtf8(noDataRecordsText()).arg(printable(path.shown()))) };
     case ImageFit::DataPastChip:

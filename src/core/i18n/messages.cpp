@@ -145,6 +145,10 @@ constexpr Entry kTable[kMessageCount] = {
     /* 78 */ { "Yes", "是" },
     /* 79 */ { "No", "否" },
     /* 80 */ { "Unreadable entry, not one device name", "無法讀取的項目, 不是單一裝置名稱" },
+    // %1 the file, %2 the chip, %3 the chip's last address, %4 the file's first address.
+    /* 81 */
+    { "%1 holds nothing for the %2 (0000..%3): its first byte is at %4",
+        "%1 沒有任何資料在 %2 的範圍 (0000..%3) 內: 它的第一個位元組在位址 %4" },
 };
 
 int g_language = kLanguageEnglish;

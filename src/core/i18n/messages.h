@@ -90,10 +90,13 @@ enum class Message {
     Yes = 78,
     No = 79,
     PortMapUnreadable = 80,
+    // A file whose bytes all lie past the selected chip. %1 the file, %2 the chip, %3 the chip's
+    // last address, %4 the file's first address.
+    NothingForChip = 81,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 81;
+inline constexpr int kMessageCount = 82;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -24,6 +24,16 @@ QString dataPastChipLine(const QString& shownFile, const ImageExtent& extent, co
             QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress));
 }
 
+QString nothingForChipLine(
+    const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip)
+{
+    if (!extent.firstAddress)
+        return {};
+    return messageText(Message::NothingForChip)
+        .arg(shownFile, QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress),
+            addressText(*extent.firstAddress));
+}
+
 QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip)
 {
     return messageText(Message::DataPastChipQuestion)

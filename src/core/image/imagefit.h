@@ -43,3 +43,8 @@ QString addressText(std::uint64_t address);
 // the file, and the windows' question whether to go on with the part that fits.
 QString dataPastChipLine(const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip);
 QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip);
+
+// For the command-line tool: a file whose bytes all lie past the chip, naming where they begin;
+// empty for a file that gave no byte at all (its own warning says that).
+QString nothingForChipLine(
+    const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip);
