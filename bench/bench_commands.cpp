@@ -184,9 +184,9 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i * 7 + 3);
     int chipIndex = 0;
-    Programmer link(*clock, ui, image, simulatedLines(box, clock), [&] { return chipIndex; });
+    Programmer link(*clock, ui, simulatedLines(box, clock), [&] { return chipIndex; });
     TimerHost host;
-    ProgrammingRun run(link, host);
+    ProgrammingRun run(link, image, host);
     host.attach(run);
     link.openPort(QStringLiteral("COM1"));
 
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
         check(link.transferCount() == static_cast<std::uint32_t>(chip.flashSize),
             "read-back incomplete");
         bool same = false;
-        measure(name + " verify", leastRead(chip), 1.02, [&] { same = link.verifyChip(); });
+        measure(name + " verify", leastRead(chip), 1.02, [&] { same = link.verifyChip(image); });
         if (!quick || c == 0)
             check(same, "verify after programming failed");
     }

@@ -38,9 +38,8 @@ int main(int argc, char** argv)
     auto box = std::make_shared<SimulatedProgrammer>(clock);
     BarUi ui;
     ui.bar.show();
-    ImageBuffer image {};
     int chip = 2;
-    Programmer link(*clock, ui, image, simulatedLines(box, clock), [&] { return chip; });
+    Programmer link(*clock, ui, simulatedLines(box, clock), [&] { return chip; });
     link.openPort(QStringLiteral("COM1"));
 
     measure("identification", [&] { link.identify(); });

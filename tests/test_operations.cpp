@@ -7,6 +7,7 @@
 #include "lockandautodialog.h"
 #include "mainwindow.h"
 #include "operationdialog.h"
+#include "operations/pacedrun.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
@@ -1104,7 +1105,7 @@ private slots:
                 QTest::keyClick(op()->cancelButton, Qt::Key_Escape);
             });
         QVERIFY(!ticks->isTicking());
-        QCOMPARE(window->programmer().packetCounter(), 0);
+        QCOMPARE(window->pacedRun().run().packetCounter(), 0);
         ticks->tick(3); // a tick that was already due finds the run stopped
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(170));
         WhileOpen(
@@ -1538,7 +1539,7 @@ private slots:
                 lockDialog()->close();
             });
         QVERIFY(!ticks->isTicking());
-        QCOMPARE(window->programmer().packetCounter(), 0);
+        QCOMPARE(window->pacedRun().run().packetCounter(), 0);
         ticks->tick(5);
         QCOMPARE(WritesSince(*box, from).size(), std::size_t(7 * 17));
         QVERIFY(!box->lockBit1 && !box->lockBit2);

@@ -19,7 +19,7 @@ class TestProgrammingRun : public QObject {
 
     struct Ui : ProgrammerUi {
         int warnings = 0;
-        std::function<void()> beforePacket; // at the start of every sendPacket
+        std::function<void()> beforePacket; // at the start of every tick's programmer command
         void setProgress(int, int) override { }
         void setProgressMaximum(int) override
         {
@@ -92,19 +92,19 @@ private slots:
         for (std::size_t a = 0; a < image.size(); ++a)
             image[a] = static_cast<std::uint8_t>(a ^ (a >> 8));
         link = std::make_unique<Programmer>(
-            *clock, ui, image, simulatedLines(box, clock), [this] { return chipIndex; });
+            *clock, ui, simulatedLines(box, clock), [this] { return chipIndex; });
         link->openPort(QStringLiteral("COM1"));
     }
 
     void runTakesOneTickPerPacketAndOneToFinish()
     {
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         QVERIFY(run.start(&kChips[0]));
         QVERIFY(host.ticking);
         for (int k = 0; k < 64; ++k) {
             run.tick();
-            QCOMPARE(link->packetCounter(), k + 1);
+            QCOMPARE(run.packetCounter(), k + 1);
         }
         QCOMPARE(host.finished, 0);
         run.tick();
@@ -118,14 +118,14 @@ private slots:
     void stoppedRunSendsNothingMore()
     {
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         QVERIFY(run.start(&kChips[0]));
         run.tick();
         run.stop();
         const auto before = box->record().size();
         run.tick();
         QCOMPARE(box->record().size(), before);
-        QCOMPARE(link->packetCounter(), 0);
+        QCOMPARE(run.packetCounter(), 0);
         QCOMPARE(host.finished, 0);
     }
 
@@ -133,7 +133,7 @@ private slots:
     {
         box->faults.silent = true;
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         QVERIFY(!run.start(&kChips[0]));
         QCOMPARE(ui.warnings, 1);
         QVERIFY(!host.ticking && !run.isRunning());
@@ -142,7 +142,7 @@ private slots:
     void noChipIsRefusedBeforeAnythingIsSent()
     {
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         AutoSequence sequence(run);
         const auto before = box->record().size();
         QVERIFY_THROWS_EXCEPTION(AppError, run.start(nullptr));
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QList<qint64>, gaps);
         QFETCH(qint64, length);
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         QVERIFY(run.start(&kChips[0]));
         const std::size_t from = box->record().size();
         const std::int64_t started = clock->nowUs();
@@ -211,7 +211,7 @@ private slots:
     void tickLoopStopsBeforeTheNextTick()
     {
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         QVERIFY(run.start(&kChips[0]));
         const std::size_t from = box->record().size();
         int asked = 0;
@@ -239,7 +239,7 @@ private slots:
         QFETCH(int, failed);
         QFETCH(int, finished);
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         AutoSequence sequence(run);
         host.onFinish = [&] { sequence.finish(true, true); };
         box->faults.dropLineAfter = box->lineBytes() + dropAfter;
@@ -263,7 +263,7 @@ private slots:
     void sequenceEndsWithVerifyAndLockBits()
     {
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         AutoSequence sequence(run);
         std::optional<Message> result;
         host.onFinish = [&] { result = sequence.finish(true, true); };
@@ -303,7 +303,7 @@ private slots:
         if (fault == "short read-back")
             box->faults.readBackLimit = 100;
         Host host;
-        ProgrammingRun run(*link, host);
+        ProgrammingRun run(*link, image, host);
         AutoSequence sequence(run);
         QStringList seen;
         std::size_t recordAtStop = 0;

@@ -3,6 +3,7 @@
 #include "link/portmap.h"
 #include "link/protocol.h"
 #include "link/virtualclock.h"
+#include "operations/programmingrun.h"
 #include "ports/portmap.h"
 #include "production/verifyreport.h"
 #include "simulator/simline.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -48,6 +50,27 @@ public:
 
 private:
     SimulatedProgrammer& m_box;
+};
+
+// A programming run's owner, ticking by hand, that marks the run's end in the trace.
+class NotingHost : public ProgrammingRun::Host {
+public:
+    NotingHost(SimulatedProgrammer& box, int& finished)
+        : m_box(box)
+        , m_finished(finished)
+    {
+    }
+    void startTicks() override { }
+    void stopTicks() override { }
+    void programmingFinished() override
+    {
+        ++m_finished;
+        m_box.note("F");
+    }
+
+private:
+    SimulatedProgrammer& m_box;
+    int& m_finished;
 };
 
 // A clock that runs a hook during every pause, as the windows' event processing would.
@@ -251,6 +274,8 @@ class TestProtocol : public QObject {
     int finished = 0;
     int callsWhileLost = 0;
     std::unique_ptr<Programmer> link;
+    std::unique_ptr<NotingHost> host;
+    std::unique_ptr<ProgrammingRun> run;
 
     // Opens COM1 on the box and starts the record afresh.
     void start()
@@ -259,6 +284,19 @@ class TestProtocol : public QObject {
         box->clearRecord();
     }
     QString trace() const { return Trace(box->record()); }
+    // Starts a programming run on the selected chip, sends its first packets and starts the
+    // record afresh.
+    void runPackets(int packets)
+    {
+        QVERIFY(run->start(chipAt(chip)));
+        for (int k = 0; k < packets; ++k)
+            run->tick();
+        box->clearRecord();
+    }
+    std::span<const std::uint8_t> imageBytes(std::size_t from, std::size_t count) const
+    {
+        return std::span<const std::uint8_t>(image).subspan(from, count);
+    }
 
 private slots:
     void init()
@@ -271,18 +309,18 @@ private slots:
         finished = 0;
         callsWhileLost = 0;
         link = std::make_unique<Programmer>(
-            *clock, *ui, image,
+            *clock, *ui,
             [this, lines = simulatedLines(box, clock)](const QString& name) {
                 return std::make_unique<WatchedLine>(lines(name), callsWhileLost);
             },
             [this] { return chip; });
-        link->setFinishProgramming([this] {
-            ++finished;
-            box->note("F");
-        });
+        host = std::make_unique<NotingHost>(*box, finished);
+        run = std::make_unique<ProgrammingRun>(*link, image, *host);
     }
     void cleanup()
     {
+        run.reset();
+        host.reset();
         link.reset();
         ui.reset();
         box.reset();
@@ -392,16 +430,14 @@ private slots:
         } else if (command == "packet") {
             const QByteArray data = QByteArray::fromHex("00ff10205aa5c3e7017f80fe3c0d0a1b");
             std::copy(data.begin(), data.end(), image.begin() + 48);
-            link->setPacketCounter(3);
-            link->setPacketPosition(48);
-            link->sendPacket();
-            QCOMPARE(link->packetPosition(), 64);
+            runPackets(3);
+            run->tick();
+            QCOMPARE(run->packetPosition(), 64);
         } else if (command == "finish") {
-            link->setPacketCounter(64);
-            link->setPacketPosition(1024);
-            link->sendPacket();
+            runPackets(64);
+            run->tick();
             QCOMPARE(finished, 1);
-            QCOMPARE(link->packetPosition(), 1024);
+            QCOMPARE(run->packetPosition(), 1024);
         } else if (command == "lock1") {
             link->writeLockBits(true, false);
         } else if (command == "lock2") {
@@ -409,10 +445,10 @@ private slots:
         } else if (command == "lockAll") {
             link->writeLockBits(true, true);
         } else if (command == "verify") {
-            result = QString::number(link->verifyChip());
+            result = QString::number(link->verifyChip(image));
         } else if (command == "verifyReadBack") {
             std::vector<std::uint8_t> readBack(3, 0x55);
-            result = QString::number(link->verifyChip(&readBack));
+            result = QString::number(link->verifyChip(image, &readBack));
             QCOMPARE(readBack.size(), std::size_t(4096));
             QVERIFY(std::equal(readBack.begin(), readBack.begin() + 2048, box->flash.begin()));
             QVERIFY(std::all_of(
@@ -578,7 +614,7 @@ private slots:
             box->flash[std::size_t(a)] = image[std::size_t(a)] = std::uint8_t(a + 1);
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->verifyChip(), same);
+        QCOMPARE(link->verifyChip(image), same);
         QCOMPARE(int(link->transferCount()), limit < 0 ? 2048 : limit);
         QCOMPARE(int(link->expectedCount()), 2048);
     }
@@ -625,11 +661,11 @@ private slots:
         box->faults.corruptAt = corruptAt;
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->verifyChip(), same);
+        QCOMPARE(link->verifyChip(image), same);
 
         // The read-back as it came, the corrupted byte too, for the report.
         std::vector<std::uint8_t> readBack;
-        QCOMPARE(link->verifyChip(&readBack), same);
+        QCOMPARE(link->verifyChip(image, &readBack), same);
         const int received = int(link->transferCount());
         QCOMPARE(received, limit < 0 ? kChips[std::size_t(chipIndex)].flashSize : limit);
         for (int a = 0; a < received; ++a)
@@ -645,7 +681,7 @@ private slots:
         box->faults.silent = true;
         start();
         std::vector<std::uint8_t> readBack(4096, 0x55);
-        QVERIFY(!link->verifyChip(&readBack));
+        QVERIFY(!link->verifyChip(image, &readBack));
         QVERIFY(readBack.empty()); // nothing was read
         QCOMPARE(ui->warnings, 1);
         QCOMPARE(ui->status, Message::DeviceNoResponse);
@@ -655,9 +691,17 @@ private slots:
     {
         chip = -1;
         start();
-        QVERIFY_THROWS_EXCEPTION(AppError, link->sendPacket());
-        QVERIFY_THROWS_EXCEPTION(AppError, link->verifyChip());
+        QVERIFY_THROWS_EXCEPTION(AppError, link->selectedChip("programming"));
+        QVERIFY_THROWS_EXCEPTION(AppError, link->verifyChip(image));
         QCOMPARE(trace(), QString());
+        QVERIFY(!link->isBusy());
+        // A run whose chip is no longer selected sends nothing at its next tick.
+        chip = 1;
+        runPackets(1);
+        chip = -1;
+        QVERIFY_THROWS_EXCEPTION(AppError, run->tick());
+        QCOMPARE(trace(), QString());
+        QVERIFY(!run->isRunning());
         QVERIFY(!link->isBusy());
     }
 
@@ -668,14 +712,9 @@ private slots:
             image[a] = std::uint8_t(a * 13 + 1);
         start();
         link->eraseChip();
-        link->identify();
-        box->clearRecord();
-        link->setPacketCounter(0);
-        link->setPacketPosition(0);
-        while (finished == 0) {
-            link->sendPacket();
-            link->setPacketCounter(link->packetCounter() + 1);
-        }
+        runPackets(0); // its identification
+        while (finished == 0)
+            run->tick();
         int writes = 0;
         for (const auto& e : box->record())
             writes += e.kind == SimulatedProgrammer::Event::Write;
@@ -699,9 +738,7 @@ private slots:
         link->eraseChip();
         link->writeLockBits(true, false);
         link->identify();
-        link->setPacketCounter(0);
-        link->setPacketPosition(0);
-        link->sendPacket();
+        link->sendPacket(imageBytes(0, 16), 0, 64);
         QCOMPARE(box->flash[0], std::uint8_t(0xFF));
         link->eraseChip(); // erasing clears the lock bits
         QVERIFY(!box->lockBit1);
@@ -711,16 +748,14 @@ private slots:
     {
         chip = 2;
         start();
-        link->setPacketCounter(0);
-        link->setPacketPosition(int(kImageSize) - 8);
-        QVERIFY_THROWS_EXCEPTION(AppError, link->sendPacket());
+        QVERIFY_THROWS_EXCEPTION(AppError, link->sendPacket(imageBytes(kImageSize - 8, 8), 0, 256));
         QCOMPARE(trace(), QStringLiteral("PM256"));
     }
 
     void failedPortIsHarmless()
     {
         Programmer noPort(
-            *clock, *ui, image, [](const QString&) { return nullptr; }, [] { return 1; });
+            *clock, *ui, [](const QString&) { return nullptr; }, [] { return 1; });
         noPort.openPort(QStringLiteral("COM0"));
         QCOMPARE(ui->status, Message::PortCannotOpen);
         noPort.identify();
@@ -733,7 +768,7 @@ private slots:
         std::vector<std::uint8_t> target(4096);
         noPort.readChip(target.data());
         noPort.writeLockBits(true, true);
-        QVERIFY(!noPort.verifyChip());
+        QVERIFY(!noPort.verifyChip(image));
         noPort.closePort();
         noPort.closePort();
     }
@@ -783,11 +818,9 @@ private slots:
                 std::vector<std::uint8_t> target(4096);
                 link->readChip(target.data());
             } else if (command == "verify") {
-                link->verifyChip();
+                link->verifyChip(image);
             } else if (command == "packet") {
-                link->setPacketCounter(0);
-                link->setPacketPosition(0);
-                link->sendPacket();
+                link->sendPacket(imageBytes(0, 16), 0, 128);
             } else if (command == "lock1") {
                 link->writeLockBits(true, false);
             } else if (command == "lock2") {
@@ -878,9 +911,7 @@ private slots:
         clock->duringSleep = [&] {
             ++tries;
             QVERIFY(link->isBusy());
-            link->setPacketCounter(0);
-            link->setPacketPosition(0);
-            link->sendPacket();
+            link->sendPacket(imageBytes(0, 16), 0, 64);
             link->eraseChip();
         };
         link->identify();

@@ -282,12 +282,10 @@ private slots:
             void refreshCaptions() override { }
         } ui;
         RealClock clock;
-        ImageBuffer image {};
         const QString device = slaveName;
         line.reset(); // the programmer opens the port itself
         Programmer link(
-            clock, ui, image,
-            [device](const QString&) { return std::make_unique<QSerialLine>(device); },
+            clock, ui, [device](const QString&) { return std::make_unique<QSerialLine>(device); },
             [] { return 1; });
         link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected }));
@@ -343,9 +341,8 @@ private slots:
             void refreshCaptions() override { }
         } ui;
         RealClock clock;
-        ImageBuffer image {};
         Programmer link(
-            clock, ui, image,
+            clock, ui,
             [](const QString&) {
                 return std::make_unique<QSerialLine>(QStringLiteral("/dev/no-such-tty-here"));
             },

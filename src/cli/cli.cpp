@@ -694,9 +694,8 @@ public:
                 return std::make_unique<QSerialLine>(device);
             };
         }
-        m_link = std::make_unique<Programmer>(
-            *m_clock, m_ui, m_image, factory, [this] { return m_chip; });
-        m_run = std::make_unique<ProgrammingRun>(*m_link, *this);
+        m_link = std::make_unique<Programmer>(*m_clock, m_ui, factory, [this] { return m_chip; });
+        m_run = std::make_unique<ProgrammingRun>(*m_link, m_image, *this);
         m_startUs = m_clock->nowUs();
     }
     ~Session() override
@@ -787,7 +786,7 @@ public:
             QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
                            "only partly programmed.")
                 .arg(interruptedBy())
-                .arg(m_link->packetPosition() / 16)
+                .arg(m_run->packetPosition() / 16)
                 .arg(chip()->packets),
             ResultText::plain(QStringLiteral("Interrupted")) };
     }
@@ -976,7 +975,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             begin("verify");
             ui.step(QStringLiteral("Verify"));
             std::vector<std::uint8_t> readBack;
-            const bool same = link.verifyChip(&readBack);
+            const bool same = link.verifyChip(session->image(), &readBack);
             ui.endBar();
             session->requirePresent();
             outcome.bytesReadBack = link.transferCount();

@@ -82,8 +82,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     move(113, 77); // the stored position replaces this at start-up
 
     m_programmer = std::make_unique<Programmer>(
-        *services.clock, *this, m_image, services.lines, [this] { return chipIndex(); });
-    m_pacedRun = std::make_unique<PacedRun>(*m_programmer, *services.ticks);
+        *services.clock, *this, services.lines, [this] { return chipIndex(); });
+    m_pacedRun = std::make_unique<PacedRun>(*m_programmer, m_image, *services.ticks);
     services.ticks->setHandler([this] { runHandler(m_messages, [this] { m_pacedRun->tick(); }); });
     // The end of a run is shown in the operation dialog, hidden or not; the automatic sequence
     // goes on from there to its verify and lock bits.

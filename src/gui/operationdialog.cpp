@@ -127,7 +127,7 @@ void OperationDialog::perform(Operation operation)
             break;
         {
             std::vector<std::uint8_t> readBack;
-            if (link.verifyChip(&readBack))
+            if (link.verifyChip(m_host.image(), &readBack))
                 showResult(messageText(Message::VerifySuccess));
             else
                 showResult(messageText(Message::VerifyFailed),

@@ -8,8 +8,7 @@
 #include <cstring>
 
 // Marks a command as running. A command started from inside another one's wait (a timer event
-// delivered while the windows keep painting) is refused; commands that one command calls on
-// the same path, such as the finish handler of a programming run, are not.
+// delivered while the windows keep painting) is refused.
 class Programmer::Guard {
 public:
     explicit Guard(Programmer& p)
@@ -59,16 +58,6 @@ constexpr int kReadBackLength = 4096;
 // The read command falls back to the AT89C2051's letter and wait when no chip is selected.
 constexpr int kFallbackChip = 1;
 
-const ChipInfo& chipFor(int index, const char* what)
-{
-    const ChipInfo* chip = chipAt(index);
-    if (!chip)
-        throw AppError(std::string("No chip is selected: choose the AT89C1051, AT89C2051 or "
-                                   "AT89C4051 in the device list before ")
-            + what + ".");
-    return *chip;
-}
-
 std::string lineLostText(const QString& port, const QString& device, const QString& reason)
 {
     return messageText(Message::PortStoppedWorking).arg(port, device, reason).toStdString();
@@ -83,17 +72,26 @@ LineLost::LineLost(const QString& port, const QString& device, const QString& re
 {
 }
 
-Programmer::Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image,
-    SerialLineFactory factory, std::function<int()> chipIndex)
+Programmer::Programmer(
+    Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex)
     : m_clock(clock)
     , m_ui(ui)
-    , m_image(image)
     , m_factory(std::move(factory))
     , m_chipIndex(std::move(chipIndex))
 {
 }
 
 Programmer::~Programmer() = default;
+
+const ChipInfo& Programmer::selectedChip(const char* neededFor) const
+{
+    const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
+    if (!chip)
+        throw AppError(std::string("No chip is selected: choose the AT89C1051, AT89C2051 or "
+                                   "AT89C4051 in the device list before ")
+            + neededFor + ".");
+    return *chip;
+}
 
 // --- The line. Every call on a port that failed to open, or on none at all, is harmless; a call
 // that finds the line lost ends the command there. ---
@@ -361,33 +359,41 @@ void Programmer::readChip(std::uint8_t* target)
 
 // --- Programming. ---
 
-void Programmer::sendPacket()
+void Programmer::sendPacket(std::span<const std::uint8_t> data, int packet, int packets)
 {
     Guard guard(*this);
     if (guard.refused())
         return;
-    const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "programming");
     reopenIfLost();
-    m_ui.setProgressMaximum(chip.packets);
-    if (m_packetCounter >= chip.packets) {
-        if (m_finishProgramming)
-            m_finishProgramming();
-    } else {
-        if (m_packetPosition < 0
-            || m_packetPosition > static_cast<std::int32_t>(kImageSize) - kPacketData)
-            throw AppError("The programming run has gone past the end of the image buffer.");
-        std::uint8_t packet[kFrameLength];
-        packet[0] = 'P';
-        std::memcpy(packet + 1, m_image.data() + m_packetPosition, kPacketData);
-        m_packetPosition += kPacketData;
-        // Packet bytes follow each other as fast as the line takes them: no pause here.
-        for (const std::uint8_t byte : packet) {
-            write(byte);
-            purge();
-        }
-        m_ui.setProgress(chip.packets, m_packetCounter);
+    m_ui.setProgressMaximum(packets);
+    if (data.size() != kPacketData)
+        throw AppError("The programming run has gone past the end of the image buffer.");
+    std::uint8_t frame[kFrameLength];
+    frame[0] = 'P';
+    std::copy(data.begin(), data.end(), frame + 1);
+    // Packet bytes follow each other as fast as the line takes them: no pause here.
+    for (const std::uint8_t byte : frame) {
+        write(byte);
+        purge();
     }
+    m_ui.setProgress(packets, packet);
     purge();
+}
+
+void Programmer::skipPacket(int packets)
+{
+    Guard guard(*this);
+    if (guard.refused())
+        return;
+    reopenIfLost();
+    m_ui.setProgressMaximum(packets);
+}
+
+void Programmer::purgeInput()
+{
+    Guard guard(*this);
+    if (!guard.refused())
+        purge();
 }
 
 // --- Lock bits. ---
@@ -418,22 +424,25 @@ bool Programmer::writeLockBits(bool lockBit1, bool lockBit2)
 
 // --- Verify. ---
 
-bool Programmer::verifyChip(std::vector<std::uint8_t>* readBack)
+bool Programmer::verifyChip(
+    std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack)
 {
     if (readBack)
         readBack->clear();
     Guard guard(*this);
     if (guard.refused())
         return false;
-    const ChipInfo& chip = chipFor(m_chipIndex ? m_chipIndex() : -1, "verifying");
+    const ChipInfo& chip = selectedChip("verifying");
     reopenIfLost();
     std::vector<std::uint8_t> bytes(kReadBackLength, 0);
     readChipUnguarded(bytes.data());
     if (!m_present)
         return false;
     // Bytes that did not come back never compare equal, whatever the image holds there.
+    const auto size = static_cast<std::size_t>(chip.flashSize);
     const bool same = m_transferCount >= static_cast<std::uint32_t>(chip.flashSize)
-        && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, m_image.begin());
+        && expected.size() >= size
+        && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, expected.begin());
     if (readBack)
         *readBack = std::move(bytes);
     return same;

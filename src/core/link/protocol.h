@@ -2,13 +2,14 @@
 
 #include "common/apperror.h"
 #include "i18n/messages.h"
-#include "image/imagebuffer.h"
+#include "image/chips.h"
 #include "link/clock.h"
 #include "link/serialline.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // A port that did not open, as its line told it: the port name, the device behind it, Qt's error
@@ -62,8 +63,8 @@ private:
 class Programmer {
 public:
     // chipIndex() reads the chip list's selection at the moment a command needs it.
-    Programmer(Clock& clock, ProgrammerUi& ui, ImageBuffer& image, SerialLineFactory factory,
-        std::function<int()> chipIndex);
+    Programmer(
+        Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex);
     ~Programmer();
 
     // The port: openPort shows PortConnected or PortCannotOpen in the port status label.
@@ -86,35 +87,34 @@ public:
     // Reads up to 4096 bytes into target (which must hold 4096); the count is transferCount(),
     // the chip's size expectedCount(): anything less is a short read-back.
     void readChip(std::uint8_t* target);
-    // One programming packet per call; calls the finish handler once the run has sent them all.
-    // sendPacket and verifyChip raise AppError, sending nothing, when no chip is selected.
-    void sendPacket();
+    // One programming packet: 'P' and the 16 bytes of data, shown as packet number packet of
+    // packets on the progress bar. Data of any other length (a run gone past the end of the
+    // image) raises AppError, sending nothing.
+    void sendPacket(std::span<const std::uint8_t> data, int packet, int packets);
+    // A programming run's tick that sends no packet (the one after the last): a lost port is
+    // opened again and the progress bar's maximum stays packets.
+    void skipPacket(int packets);
+    // Empties what the line has received. Every packet ends with it; the run's last tick ends
+    // with it too, after whatever followed the run's end.
+    void purgeInput();
     // Lock bit 1 and/or 2, each a complete command of its own.
     bool writeLockBits(bool lockBit1, bool lockBit2);
-    // False also when fewer bytes than the chip holds came back (transferCount() tells how many).
-    // readBack, when given, receives what came back (4096 bytes, zero past transferCount()) for
-    // a report of the differences; it is left empty when nothing was read (no programmer, no
-    // chip, a lost line).
-    bool verifyChip(std::vector<std::uint8_t>* readBack = nullptr);
+    // Reads the chip back and compares the chip's size of it with expected. False also when
+    // fewer bytes than the chip holds came back (transferCount() tells how many), or when
+    // expected is shorter than the chip. readBack, when given, receives what came back (4096
+    // bytes, zero past transferCount()) for a report of the differences; it is left empty when
+    // nothing was read (no programmer, no chip, a lost line). Raises AppError, sending nothing,
+    // when no chip is selected.
+    bool verifyChip(
+        std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack = nullptr);
+    // The selected chip. Raises AppError naming what needs it ("programming") when none is.
+    const ChipInfo& selectedChip(const char* neededFor) const;
 
     bool isPresent() const { return m_present; }
     // The device of the port's line ("/dev/ttyUSB0", "sim"); empty while no line is there.
     QString device() const { return m_line ? m_line->device() : QString(); }
     std::uint32_t transferCount() const { return m_transferCount; }
     std::uint32_t expectedCount() const { return m_expectedCount; }
-
-    // The programming run's state, set by the run and advanced by sendPacket: the packets counted
-    // so far and where the next packet's 16 bytes start in the image.
-    std::uint16_t packetCounter() const { return m_packetCounter; }
-    void setPacketCounter(std::uint16_t counter) { m_packetCounter = counter; }
-    std::int32_t packetPosition() const { return m_packetPosition; }
-    void setPacketPosition(std::int32_t position) { m_packetPosition = position; }
-    // Called by sendPacket, instead of a packet, once the packet counter has reached the chip's
-    // total.
-    void setFinishProgramming(std::function<void()> finish)
-    {
-        m_finishProgramming = std::move(finish);
-    }
 
     // True while a command is running; a timer tick that finds it set must not start another.
     // A command called from inside another one's wait (or its warning box) does nothing and
@@ -148,7 +148,6 @@ private:
 
     Clock& m_clock;
     ProgrammerUi& m_ui;
-    ImageBuffer& m_image;
     SerialLineFactory m_factory;
     std::function<int()> m_chipIndex;
     std::unique_ptr<SerialLine> m_line;
@@ -158,7 +157,4 @@ private:
     std::uint32_t m_expectedCount = 0;
     int m_depth = 0;
     bool m_waiting = false;
-    std::uint16_t m_packetCounter = 0;
-    std::int32_t m_packetPosition = 0;
-    std::function<void()> m_finishProgramming;
 };

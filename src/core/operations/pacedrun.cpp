@@ -51,9 +51,9 @@ void TimerTicks::fire()
         m_handler();
 }
 
-PacedRun::PacedRun(Programmer& programmer, TickSource& ticks)
+PacedRun::PacedRun(Programmer& programmer, const ImageBuffer& image, TickSource& ticks)
     : m_ticks(ticks)
-    , m_run(programmer, *this)
+    , m_run(programmer, image, *this)
 {
 }
 

@@ -48,7 +48,7 @@ private:
 // reach the caller of tick() (or of the run's start()) as the run's own errors do.
 class PacedRun : private ProgrammingRun::Host {
 public:
-    PacedRun(Programmer& programmer, TickSource& ticks);
+    PacedRun(Programmer& programmer, const ImageBuffer& image, TickSource& ticks);
 
     ProgrammingRun& run() { return m_run; }
     bool isTicking() const { return m_ticks.isTicking(); }

@@ -2,6 +2,9 @@
 
 #include "common/apperror.h"
 
+#include <algorithm>
+#include <span>
+
 const char* const kNoChipSelected
     = "No chip is selected. Pick AT89C1051, AT89C2051 or AT89C4051 in the Part Number list, "
       "then run the operation again.";
@@ -12,18 +15,18 @@ void requireChip(const ChipInfo* chip)
         throw AppError(kNoChipSelected);
 }
 
-ProgrammingRun::ProgrammingRun(Programmer& programmer, Host& host)
+ProgrammingRun::ProgrammingRun(Programmer& programmer, const ImageBuffer& image, Host& host)
     : m_programmer(programmer)
+    , m_image(image)
     , m_host(host)
 {
-    m_programmer.setFinishProgramming([this] { finish(); });
 }
 
 bool ProgrammingRun::start(const ChipInfo* chip)
 {
     requireChip(chip);
     stop();
-    m_programmer.setPacketPosition(0);
+    m_packetPosition = 0;
     try {
         m_programmer.identify();
         m_programmer.warnIfNoResponse();
@@ -33,7 +36,7 @@ bool ProgrammingRun::start(const ChipInfo* chip)
     }
     if (!m_programmer.isPresent())
         return false;
-    m_programmer.setPacketCounter(0);
+    m_packetCounter = 0;
     m_running = true;
     m_host.startTicks();
     return true;
@@ -45,7 +48,7 @@ void ProgrammingRun::tick()
         return;
     m_inTick = true;
     try {
-        m_programmer.sendPacket();
+        sendNext(m_programmer.selectedChip("programming"));
     } catch (...) {
         // Still running: a packet failed. Otherwise the run had finished and what came after
         // it (the automatic sequence's verify, say) failed; that is not the programming's.
@@ -57,15 +60,34 @@ void ProgrammingRun::tick()
         throw;
     }
     // Counted after the call, the finishing tick included; the next run starts from 0 again.
-    m_programmer.setPacketCounter(m_programmer.packetCounter() + 1);
+    ++m_packetCounter;
     m_inTick = false;
+}
+
+// The chip is the one selected at this tick: its packet count decides whether the run is over.
+void ProgrammingRun::sendNext(const ChipInfo& chip)
+{
+    if (m_packetCounter >= chip.packets) {
+        // The end comes inside the tick, before its closing purge, as a packet's data would.
+        m_programmer.skipPacket(chip.packets);
+        finish();
+        m_programmer.purgeInput();
+        return;
+    }
+    constexpr std::size_t kPacketBytes = 16;
+    // What is left of the image, at most a packet: the programmer refuses a short one.
+    const auto rest = std::span<const std::uint8_t>(m_image).subspan(
+        std::min(static_cast<std::size_t>(m_packetPosition), kImageSize));
+    m_programmer.sendPacket(
+        rest.first(std::min(kPacketBytes, rest.size())), m_packetCounter, chip.packets);
+    m_packetPosition += static_cast<std::int32_t>(kPacketBytes);
 }
 
 void ProgrammingRun::stop()
 {
     m_running = false;
     m_host.stopTicks();
-    m_programmer.setPacketCounter(0);
+    m_packetCounter = 0;
 }
 
 void ProgrammingRun::finish()
@@ -128,7 +150,7 @@ Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::u
     Programmer& link = m_run.programmer();
     if (verify) {
         begin(AutoStep::Verify);
-        if (!link.verifyChip(readBack))
+        if (!link.verifyChip(m_run.image(), readBack))
             return Message::VerifyFailed;
     }
     if (writeLockBits) {
