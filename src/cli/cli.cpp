@@ -12,6 +12,7 @@
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
+#include "operations/steps.h"
 #include "portboard.h"
 #include "ports/portdiagnosis.h"
 #include "ports/portlisting.h"
@@ -200,9 +201,7 @@ public:
     void refreshCaptions() override { }
 
     // A step of the command begins (the bar starts anew).
-    virtual void step(const QString& name) = 0;
-    // A step of the automatic sequence begins, within its "Auto" step.
-    virtual void autoStep(const QString& name) { (void)name; }
+    virtual void step(Step step) = 0;
     virtual void endBar() { }
     // A warning that does not change the result (the simulated chip's file).
     virtual void warn(const QString& text) = 0;
@@ -240,10 +239,10 @@ public:
         m_drawn = true;
     }
 
-    void step(const QString& name) override
+    void step(Step step) override
     {
         endBar();
-        m_step = name.leftJustified(12).toUtf8();
+        m_step = QString::fromLatin1(stepDisplayName(step)).leftJustified(12).toUtf8();
         m_lastFilled = -1;
     }
     void endBar() override
@@ -277,8 +276,10 @@ public:
             return;
         m_board.setProgress(m_port, PortBoard::filledOf(maximum, position));
     }
-    void step(const QString& name) override { m_board.setStep(m_port, name); }
-    void autoStep(const QString& name) override { m_board.setStep(m_port, name); }
+    void step(Step step) override
+    {
+        m_board.setStep(m_port, QString::fromLatin1(stepDisplayName(step)));
+    }
     void warn(const QString& text) override { m_warnings << oneLine(text); }
 
     QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
@@ -718,7 +719,7 @@ public:
         m_link->openPort(m_port.label);
         if (m_ui.portStatus() == Message::PortCannotOpen)
             throw Exit { kNoAnswer, whyPortDoesNotOpen(), ResultText::of(Message::PortCannotOpen) };
-        m_ui.step(QStringLiteral("Identify"));
+        m_ui.step(Step::Identify);
         m_link->identify();
         requirePresent();
     }
@@ -753,7 +754,7 @@ public:
     // between two packets.
     void program()
     {
-        m_ui.step(QStringLiteral("Programming"));
+        m_ui.step(Step::Program);
         if (!m_run->start(chip()))
             requirePresent();
         runTicks();
@@ -762,7 +763,7 @@ public:
     // Runs the ticks of a started programming run until it ends.
     void runTicks()
     {
-        m_ui.step(QStringLiteral("Programming"));
+        m_ui.step(Step::Program);
         {
             std::optional<InterruptScope> interrupts;
             if (m_ownInterrupts)
@@ -847,7 +848,7 @@ struct PortOutcome {
     QStringList errors; // one-line messages for standard error
     QStringList warnings; // several ports: what the port's warnings said, kept for the end
     ResultText result;
-    QStringList steps; // as the log names them, in the order they began
+    std::vector<Step> steps; // in the order they began
     std::optional<qint64> bytesReadBack;
     std::optional<std::uint16_t> fileChecksum;
     // Of the image the chip was programmed with, once a programming step began.
@@ -872,14 +873,18 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
     const QString& command = job.command;
     const QStringList& args = job.args;
     std::unique_ptr<Session> session;
-    auto begin = [&](const char* step) {
+    // A step begins: the command stops before it when a stop signal came, else the log and
+    // the progress line name it.
+    auto begin = [&](Step step) {
         if (job.catchInterrupts && g_interrupted)
             throw Exit { interruptedStatus(),
                 QStringLiteral("%1: the command stopped before its %2 step.")
-                    .arg(interruptedBy(), QLatin1String(step)),
+                    .arg(interruptedBy(), QLatin1String(stepLogName(step))),
                 ResultText::plain(QStringLiteral("Interrupted")) };
-        outcome.steps << QLatin1String(step);
+        outcome.steps.push_back(step);
     };
+    auto lastStepWas
+        = [&](Step step) { return !outcome.steps.empty() && outcome.steps.back() == step; };
     auto programming = [&] {
         const int size = session->chip()->flashSize;
         outcome.programmedChecksum = programmedChecksum(session->image(), size);
@@ -919,7 +924,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             if (port.serialNumber)
                 job.serial->write(session->image(), *port.serialNumber);
         }
-        begin("identify");
+        begin(Step::Identify);
         session->connect();
         Programmer& link = session->link();
 
@@ -928,28 +933,28 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
             outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
         } else if (command == QLatin1String("erase")) {
-            begin("erase");
-            ui.step(QStringLiteral("Erase"));
+            begin(Step::Erase);
+            ui.step(Step::Erase);
             if (!link.eraseChip())
                 session->noProgrammer();
             ui.endBar();
             report(Message::EraseSuccess, true);
         } else if (command == QLatin1String("blank-check")) {
-            begin("blank-check");
-            ui.step(QStringLiteral("Check blank"));
+            begin(Step::BlankCheck);
+            ui.step(Step::BlankCheck);
             const bool blank = link.checkBlankChip();
             ui.endBar();
             report(blank ? Message::CheckBlankOk : Message::CheckBlankFailed, blank);
         } else if (command == QLatin1String("program")) {
             requireChip(session->chip());
-            begin("program");
+            begin(Step::Program);
             programming();
             session->program();
             ui.endBar();
             report(Message::ProgrammingSuccess, true);
         } else if (command == QLatin1String("read")) {
-            begin("read");
-            ui.step(QStringLiteral("Read"));
+            begin(Step::Read);
+            ui.step(Step::Read);
             fillImage(session->image(), 0x00);
             link.readChip(session->image().data());
             ui.endBar();
@@ -970,8 +975,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             report(Message::ReadSuccess, true);
         } else if (command == QLatin1String("verify")) {
             requireChip(session->chip());
-            begin("verify");
-            ui.step(QStringLiteral("Verify"));
+            begin(Step::Verify);
+            ui.step(Step::Verify);
             std::vector<std::uint8_t> readBack;
             const bool same = link.verifyChip(&readBack);
             ui.endBar();
@@ -982,8 +987,8 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             else
                 report(Message::VerifySuccess, true);
         } else if (command == QLatin1String("lock")) {
-            begin("lock");
-            ui.step(QStringLiteral("Lock bits"));
+            begin(Step::Lock);
+            ui.step(Step::Lock);
             if (!link.writeLockBits(args[1] != QLatin1String("2"), args[1] != QLatin1String("1")))
                 session->noProgrammer();
             ui.endBar();
@@ -993,34 +998,14 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             steps.erase = !job.noErase;
             steps.checkBlank = !job.noBlankCheck;
             steps.programming = true;
-            ui.step(QStringLiteral("Auto"));
             AutoSequence sequence(session->run());
-            sequence.setStepObserver([&](AutoStep step) {
-                switch (step) {
-                case AutoStep::Erase:
-                    begin("erase");
-                    ui.autoStep(QStringLiteral("Erase"));
-                    break;
-                case AutoStep::CheckBlank:
-                    begin("blank-check");
-                    ui.autoStep(QStringLiteral("Check blank"));
-                    break;
-                case AutoStep::Programming:
-                    begin("program");
+            sequence.setStepObserver([&](Step step) {
+                if (step == Step::Lock && lastStepWas(Step::Verify))
+                    outcome.bytesReadBack = link.transferCount(); // of the verify just done
+                begin(step);
+                if (step == Step::Program)
                     programming();
-                    ui.autoStep(QStringLiteral("Programming"));
-                    break;
-                case AutoStep::Verify:
-                    begin("verify");
-                    ui.autoStep(QStringLiteral("Verify"));
-                    break;
-                case AutoStep::LockBits:
-                    if (outcome.steps.endsWith(QStringLiteral("verify")))
-                        outcome.bytesReadBack = link.transferCount(); // of the verify just done
-                    begin("lock");
-                    ui.autoStep(QStringLiteral("Lock bits"));
-                    break;
-                }
+                ui.step(step);
             });
             switch (sequence.start(steps, session->chip())) {
             case AutoStart::CheckBlankFailed:
@@ -1034,11 +1019,10 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
                 break;
             }
             session->runTicks();
-            ui.step(QStringLiteral("Verify"));
             std::vector<std::uint8_t> readBack;
             const Message result = sequence.finish(!job.noVerify, !job.noLock, &readBack);
             ui.endBar();
-            if (outcome.steps.endsWith(QStringLiteral("verify")))
+            if (lastStepWas(Step::Verify))
                 outcome.bytesReadBack = link.transferCount();
             if (result == Message::VerifyFailed) {
                 session->requirePresent();
@@ -1256,7 +1240,8 @@ void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
     record.fileChecksum = outcome.fileChecksum;
     record.programmedChecksum = outcome.programmedChecksum;
     record.programmedSha256 = outcome.programmedSha256;
-    record.steps = outcome.steps;
+    for (const Step step : outcome.steps)
+        record.steps << QLatin1String(stepLogName(step));
     record.result = outcome.result.in(kLanguageEnglish);
     if (!notGivenBack.isEmpty())
         record.result += QStringLiteral("; ") + notGivenBack;
@@ -1342,8 +1327,9 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         return listPorts(settingsStore);
     }
 
-    static const QStringList known { "identify", "erase", "blank-check", "program", "read",
-        "verify", "lock", "auto" };
+    QStringList known { QLatin1String(stepLogName(Step::Identify)) };
+    for (const Operation operation : kOperations)
+        known << QLatin1String(operationLogName(operation));
     if (!known.contains(command))
         throw Exit { kUsage,
             command.isEmpty()

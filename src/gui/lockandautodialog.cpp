@@ -25,7 +25,8 @@ LockAndAutoDialog::~LockAndAutoDialog()
 void LockAndAutoDialog::open(Operation mode, const Options& options)
 {
     const bool autoMode = mode == Operation::Auto;
-    showOpening(autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"),
+    showOpening(
+        QString::fromLatin1(operationCaption(autoMode ? Operation::Auto : Operation::WriteLockBit)),
         autoMode ? Message::AutoProgramming : Message::WriteLockBit);
     for (QCheckBox* box : { m_ui->eraseBox, m_ui->checkBlankBox, m_ui->programBox })
         box->setVisible(autoMode);

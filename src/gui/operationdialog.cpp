@@ -24,21 +24,21 @@ OperationDialog::~OperationDialog()
 // message table at each opening.
 void OperationDialog::open(Operation operation)
 {
-    const auto [caption, description] = [operation]() -> std::pair<const char*, Message> {
+    const Message description = [operation] {
         switch (operation) {
         case Operation::CheckBlank:
-            return { "CheckBlank", Message::CheckBlank };
+            return Message::CheckBlank;
         case Operation::Programming:
-            return { "Programming", Message::Programming };
+            return Message::Programming;
         case Operation::Read:
-            return { "Read", Message::ReadFlashMemory };
+            return Message::ReadFlashMemory;
         case Operation::Verify:
-            return { "Verify", Message::Verify };
+            return Message::Verify;
         default:
-            return { "Erase", Message::EraseFlashMemory };
+            return Message::EraseFlashMemory;
         }
     }();
-    showOpening(QString::fromLatin1(caption), description);
+    showOpening(QString::fromLatin1(operationCaption(operation)), description);
     if (operation == Operation::Erase) // hidden until an erase went out
         setResultText(messageText(Message::EraseSuccess));
     m_operation = operation;
