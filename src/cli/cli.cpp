@@ -11,6 +11,7 @@
 #include "link/qserialline.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
+#include "operations/outcome.h"
 #include "operations/programmingrun.h"
 #include "operations/steps.h"
 #include "portboard.h"
@@ -57,30 +58,6 @@ enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3 };
 
 // Ports one run may use at once.
 constexpr int kMaxPorts = 16;
-
-// A port's result in a few words, in the language in force for the terminal and in English for
-// the log: an entry of the message table with its arguments, or the tool's own English words.
-struct ResultText {
-    std::optional<Message> message;
-    QStringList arguments;
-    QString words;
-
-    static ResultText of(Message message, const QStringList& arguments = {})
-    {
-        return { message, arguments, {} };
-    }
-    static ResultText plain(const QString& words) { return { std::nullopt, {}, words }; }
-    bool isEmpty() const { return !message && words.isEmpty(); }
-    QString in(int language) const
-    {
-        if (!message)
-            return words;
-        QString text = QString::fromUtf8(messageEntry(*message, language)).trimmed();
-        for (const QString& argument : arguments)
-            text = text.arg(argument);
-        return text;
-    }
-};
 
 // Ends a command early with an exit status and one line for standard error, and the result in
 // a few words when it is more than that line.
@@ -807,16 +784,6 @@ private:
     std::int64_t m_startUs = 0;
 };
 
-// How many of the chip's bytes a read-back brought, when that is fewer ("Read N of M bytes"), or
-// that not one arrived.
-ResultText shortReadBack(const Programmer& link)
-{
-    if (link.transferCount() == 0)
-        return ResultText::of(Message::ReadNothing, { QString::number(link.expectedCount()) });
-    return ResultText::of(Message::ReadShort,
-        { QString::number(link.transferCount()), QString::number(link.expectedCount()) });
-}
-
 // What every port of the command shares, set up before any chip is touched and only read
 // while the ports run.
 struct Job {
@@ -899,19 +866,11 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
     };
     // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
     // came back), how many bytes differ and where, then the first of them, one a line.
-    auto verifyFailed = [&](const std::vector<std::uint8_t>& readBack) {
-        const Programmer& link = session->link();
-        if (link.transferCount() < link.expectedCount())
-            outcome.result = ResultText::of(Message::VerifyShort,
-                { QString::number(link.transferCount()), QString::number(link.expectedCount()) });
-        else
-            outcome.result = ResultText::of(Message::VerifyFailed);
+    auto verifyFailed = [&](const OperationOutcome& verified) {
+        outcome.result = verified.headline();
         outcome.resultLine = int(outcome.out.size());
         outcome.out << outcome.result.in(languageIndex());
-        const VerifyReport report = compareReadBack(
-            session->image(), readBack, int(link.transferCount()), session->chip()->flashSize);
-        outcome.out << report.summary(languageIndex());
-        outcome.out << report.lines;
+        outcome.out << verified.verifyLines(languageIndex());
         outcome.status = kFailed;
     };
     auto run = [&] {
@@ -951,7 +910,7 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             programming();
             session->program();
             ui.endBar();
-            report(Message::ProgrammingSuccess, true);
+            report(*programmingOutcome(true).result.message, true);
         } else if (command == QLatin1String("read")) {
             begin(Step::Read);
             ui.step(Step::Read);
@@ -959,20 +918,19 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             link.readChip(session->image().data());
             ui.endBar();
             session->requirePresent();
-            outcome.bytesReadBack = link.transferCount();
+            const OperationOutcome read = readOutcome(link);
+            outcome.bytesReadBack = read.bytesReadBack;
             // A short read-back is not the chip: nothing is saved.
-            if (link.transferCount() < link.expectedCount()) {
-                const ResultText result = shortReadBack(link);
-                throw Exit { kFailed, result.in(languageIndex()), result };
-            }
+            if (!read.ok)
+                throw Exit { kFailed, read.result.in(languageIndex()), read.result };
             saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
             outcome.fileChecksum = imageChecksum(session->image());
-            const auto last = static_cast<std::uint16_t>(link.transferCount() - 1);
+            const auto last = static_cast<std::uint16_t>(read.lastAddress);
             outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
                     + QString::fromLatin1(hexWordDigits(last));
             outcome.out << msg(Message::CheckSum) + QLatin1Char(' ')
                     + QString::fromLatin1(hexWordDigits(imageChecksum(session->image())));
-            report(Message::ReadSuccess, true);
+            report(*read.result.message, true);
         } else if (command == QLatin1String("verify")) {
             requireChip(session->chip());
             begin(Step::Verify);
@@ -981,11 +939,13 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             const bool same = link.verifyChip(&readBack);
             ui.endBar();
             session->requirePresent();
-            outcome.bytesReadBack = link.transferCount();
-            if (!same)
-                verifyFailed(readBack);
+            const OperationOutcome verified
+                = verifyOutcome(link, same, session->image(), readBack, session->chip());
+            outcome.bytesReadBack = verified.bytesReadBack;
+            if (!verified.ok)
+                verifyFailed(verified);
             else
-                report(Message::VerifySuccess, true);
+                report(*verified.result.message, true);
         } else if (command == QLatin1String("lock")) {
             begin(Step::Lock);
             ui.step(Step::Lock);
@@ -1024,14 +984,16 @@ PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
             ui.endBar();
             if (lastStepWas(Step::Verify))
                 outcome.bytesReadBack = link.transferCount();
+            const OperationOutcome finished
+                = autoOutcome(result, link, session->image(), readBack, session->chip());
             if (result == Message::VerifyFailed) {
                 session->requirePresent();
-                verifyFailed(readBack);
+                verifyFailed(finished);
                 return;
             }
             if (result == Message::DeviceNoResponse)
                 session->noProgrammer();
-            report(result, true);
+            report(*finished.result.message, true);
         }
     };
     try {

@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
+#include "operations/outcome.h"
 #include "operations/pacedrun.h"
 #include "ui_lockandautodialog.h"
 
@@ -151,10 +152,9 @@ void LockAndAutoDialog::finishAutoSequence()
         autoSequenceStopped();
         throw;
     }
-    showResult(messageText(result),
-        result == Message::VerifyFailed ? verifyFailureToolTip(
-            m_host.programmer(), m_host.image(), readBack, m_host.selectedChip())
-                                        : QString());
+    const OperationOutcome outcome
+        = autoOutcome(result, m_host.programmer(), m_host.image(), readBack, m_host.selectedChip());
+    showResult(outcome.result.text(languageIndex()), outcome.verifyToolTip(languageIndex()));
 }
 
 void LockAndAutoDialog::autoSequenceStopped()
