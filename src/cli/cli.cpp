@@ -1,44 +1,32 @@
 #include "cli.h"
 
 #include "common/apperror.h"
+#include "common/linetext.h"
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/imagefiles.h"
 #include "link/portmap.h"
-#include "link/protocol.h"
-#include "link/qserialline.h"
-#include "link/realclock.h"
-#include "link/virtualclock.h"
-#include "operations/outcome.h"
-#include "operations/programmingrun.h"
 #include "operations/steps.h"
 #include "portboard.h"
-#include "ports/portdiagnosis.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
-#include "production/intelhexwriter.h"
 #include "production/portnames.h"
-#include "production/productionlog.h"
 #include "production/serialnumbers.h"
-#include "production/verifyreport.h"
+#include "session/productionsession.h"
+#include "session/simulatedchip.h"
 #include "settings/settingsstore.h"
-#include "simulator/simline.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -66,78 +54,6 @@ struct Exit {
     QString message;
     ResultText result = {};
 };
-
-// The signal that stops the command (Ctrl-C's SIGINT, SIGTERM, SIGHUP), 0 while none came: set
-// by the handler, read by every port's thread. The first one counts.
-std::atomic<int> g_interrupted = 0;
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-extern "C" void onInterrupt(int signal)
-{
-    int none = 0;
-    g_interrupted.compare_exchange_strong(none, signal);
-}
-
-// A stopped command's status, as a shell shows a process that a signal ended: 128 + its number.
-int interruptedStatus()
-{
-    return 128 + g_interrupted;
-}
-
-// The start of a stopped command's message: which signal stopped it, when it was not Ctrl-C.
-QString interruptedBy()
-{
-    switch (g_interrupted) {
-    case SIGTERM:
-        return QStringLiteral("Interrupted by SIGTERM");
-#ifdef SIGHUP
-    case SIGHUP:
-        return QStringLiteral("Interrupted by SIGHUP");
-#endif
-    default:
-        return QStringLiteral("Interrupted");
-    }
-}
-
-// A message of several lines as one line: each line break becomes a sentence break.
-QString oneLine(const QString& text)
-{
-    QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        parts[i] = parts[i].trimmed();
-        if (!parts[i].endsWith(QLatin1Char(':')) && !parts[i].endsWith(QLatin1Char('.')))
-            parts[i] += QLatin1Char('.');
-    }
-    return parts.join(QLatin1Char(' ')).trimmed();
-}
-
-// A text from outside (a port's or a file's name) as the terminal gets it: each control
-// character escaped (\n, \x1B, \u202E), so that it can neither end a line nor steer the
-// terminal, and no line it makes up reads as one of the tool's own. The log keeps names as
-// they are.
-QString printable(const QString& text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool format = u == 0x061C || u == 0x200E || u == 0x200F
-            || (u >= 0x2028 && u <= 0x202E)
-            || (u >= 0x2066 && u <= 0x2069); // line breaks and text direction
-        if (u == '\n')
-            shown += QStringLiteral("\\n");
-        else if (u == '\r')
-            shown += QStringLiteral("\\r");
-        else if (u == '\t')
-            shown += QStringLiteral("\\t");
-        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            shown
-                += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
-        else if (format)
-            shown += QStringLiteral("\\u") + QString::number(u, 16).toUpper();
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 // One line for standard error.
 void printErr(const QString& line)
@@ -169,37 +85,15 @@ void printOut(const QString& line)
     writeOut(printable(line).toUtf8() + '\n');
 }
 
-// What a port's command shows while it runs: its steps and progress, and warnings.
-class PortUi : public ProgrammerUi {
-public:
-    void showPortStatus(Message message) override { m_portStatus = message; }
-    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
-    void showNoResponseWarning() override { }
-    void refreshCaptions() override { }
-
-    // A step of the command begins (the bar starts anew).
-    virtual void step(Step step) = 0;
-    virtual void endBar() { }
-    // A warning that does not change the result (the simulated chip's file).
-    virtual void warn(const QString& text) = 0;
-
-    Message portStatus() const { return m_portStatus; }
-    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
-
-private:
-    Message m_portStatus = Message::PortConnected;
-    std::optional<PortOpenFailure> m_openFailure;
-};
-
 // One port on the terminal: a progress bar on standard error, warnings there as they come.
-class TerminalUi : public PortUi {
+class TerminalBar : public SessionObserver {
 public:
-    explicit TerminalUi(bool showBar)
+    explicit TerminalBar(bool showBar)
         : m_showBar(showBar)
     {
     }
 
-    void setProgress(int maximum, int position) override
+    void progress(int, int maximum, int position) override
     {
         if (!m_showBar || maximum <= 0)
             return;
@@ -216,19 +110,20 @@ public:
         m_drawn = true;
     }
 
-    void step(Step step) override
+    void stepBegan(int, Step step) override
     {
-        endBar();
+        progressEnded(0);
         m_step = QString::fromLatin1(stepDisplayName(step)).leftJustified(12).toUtf8();
         m_lastFilled = -1;
     }
-    void endBar() override
+    void progressEnded(int) override
     {
         if (m_drawn)
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    void warn(const QString& text) override { printErr(oneLine(text)); }
+    void warning(int, const QString& text) override { printErr(oneLine(text)); }
+    void outcome(int, const PortOutcome&) override { }
 
 private:
     bool m_showBar;
@@ -238,92 +133,44 @@ private:
     int m_lastMaximum = -1;
 };
 
-// One port of several, on its own thread: its line of the board, warnings kept for the end.
-class BoardUi : public PortUi {
+// Several ports, each on its own thread: its line of the board, warnings kept for the end.
+class BoardObserver : public SessionObserver {
 public:
-    BoardUi(PortBoard& board, int port)
+    BoardObserver(PortBoard& board, std::size_t ports)
         : m_board(board)
-        , m_port(port)
+        , m_warnings(ports)
     {
     }
 
-    void setProgress(int maximum, int position) override
+    void portStarted(int port) override { m_board.setStep(port, QStringLiteral("Starting")); }
+    void progress(int port, int maximum, int position) override
     {
         if (maximum <= 0)
             return;
-        m_board.setProgress(m_port, PortBoard::filledOf(maximum, position));
+        m_board.setProgress(port, PortBoard::filledOf(maximum, position));
     }
-    void step(Step step) override
+    void stepBegan(int port, Step step) override
     {
-        m_board.setStep(m_port, QString::fromLatin1(stepDisplayName(step)));
+        m_board.setStep(port, QString::fromLatin1(stepDisplayName(step)));
     }
-    void warn(const QString& text) override { m_warnings << oneLine(text); }
+    // Each port writes its own list only.
+    void warning(int port, const QString& text) override
+    {
+        m_warnings[std::size_t(port)] << oneLine(text);
+    }
+    void outcome(int port, const PortOutcome& outcome) override
+    {
+        m_board.setDone(port, outcome.result.in(languageIndex()), outcome.durationMs);
+    }
 
-    QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
+    const QStringList& warnings(std::size_t port) const { return m_warnings[port]; }
 
 private:
     PortBoard& m_board;
-    int m_port;
-    QStringList m_warnings;
+    std::vector<QStringList> m_warnings;
 };
 
-// Where the simulated programmer keeps its chip between runs of the tool, so that a chip
-// programmed by one command reads back in the next. Box 1 (sim) has simulated-chip.bin, box N
-// (sim:N) simulated-chip-N.bin.
-QString simulatedChipPath(int box)
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Zeq");
-    if (box > 1)
-        return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
-    return dir + QStringLiteral("/simulated-chip.bin");
-}
-
-constexpr qint64 kChipFileSize = SimulatedProgrammer::kFlashSize + 2; // flash, lock bits
-
-// Reads only a regular file of the chip file's size: a pipe would block the tool, a link to an
-// endless device would fill its memory. Anything else leaves the chip blank, with a warning.
-void loadSimulatedChip(SimulatedProgrammer& box, const QString& path, PortUi& ui)
-{
-    const FileRead read = readRegularFile(NativePath::fromText(path), kChipFileSize);
-    if (read.problem.missing)
-        return; // no chip kept yet: a blank one
-    QString reason;
-    if (read.problem)
-        reason = fileProblemText(read.problem);
-    else if (read.bytes.size() != kChipFileSize)
-        reason = QString::fromUtf8(wrongFileSizeText()).arg(read.size).arg(kChipFileSize);
-    if (!reason.isEmpty()) {
-        ui.warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
-        return;
-    }
-    std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
-        box.flash.begin());
-    box.lockBit1 = read.bytes[SimulatedProgrammer::kFlashSize] != 0;
-    box.lockBit2 = read.bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
-}
-
-void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path, PortUi& ui)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QByteArray data(
-        reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
-    data.append(box.lockBit1 ? '\1' : '\0');
-    data.append(box.lockBit2 ? '\1' : '\0');
-    if (const FileProblem problem = saveFileAtomically(NativePath::fromText(path), data))
-        ui.warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
-}
-
-// One port of the run.
-struct PortTarget {
-    QString label; // what the user named ("COM3", "/dev/ttyUSB0"); sim:N for a second sim
-    QString device; // what it opens: a device path, or "sim" / "sim:N"
-    int box = 0; // the simulated box it attaches, 0 for a real port
-    QString chipFile; // where that box keeps its chip
-    QString readTarget; // read: the file it saves, {port} filled in
-    QString unreadable; // why its [Ports] entry opens nothing, when it does not read
-    std::optional<SerialNumber> serialNumber;
-};
+using PortTarget = SessionPort;
 
 struct Settings {
     std::vector<PortTarget> ports;
@@ -581,441 +428,6 @@ ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
     throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
 }
 
-// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
-// HEX covering the chip's size.
-void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
-{
-    const NativePath path = NativePath::fromArgument(argument);
-    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
-                                                      : saveImageFile(path, image);
-    if (!error.isEmpty())
-        throw Exit { kUsage,
-            oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
-}
-
-// A target that will be refused is refused before the chip is read.
-void checkSaveTarget(const QString& argument)
-{
-    const NativePath path = NativePath::fromArgument(argument);
-    if (const FileProblem problem = checkSaveTarget(path))
-        throw Exit { kUsage,
-            oneLine(QString::fromUtf8(saveFailedText())
-                        .arg(printable(path.shown()), fileProblemText(problem))) };
-}
-
-// The signals that stop a command as Ctrl-C does: a closed terminal (SIGHUP), systemctl stop or
-// kill (SIGTERM).
-constexpr int kStopSignals[] = {
-    SIGINT,
-    SIGTERM,
-#ifdef SIGHUP
-    SIGHUP,
-#endif
-};
-
-// Each stop signal sets the flag while it lives; the previous handlers come back however it
-// ends. A signal the tool was started to ignore (nohup, a background job) stays ignored.
-class InterruptScope {
-public:
-    InterruptScope()
-    {
-        g_interrupted = 0;
-        for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-            m_previous[i] = std::signal(kStopSignals[i], onInterrupt);
-            if (m_previous[i] == SIG_IGN)
-                std::signal(kStopSignals[i], SIG_IGN);
-        }
-    }
-    ~InterruptScope()
-    {
-        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-            std::signal(kStopSignals[i], m_previous[i]);
-    }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
-
-private:
-    std::array<void (*)(int), std::size(kStopSignals)> m_previous {};
-};
-
-class Session : public ProgrammingRun::Host {
-public:
-    // ownInterrupts: the stop signals are caught only while the programming run ticks (one
-    // port, nothing to tidy up); otherwise the caller catches them for the whole command.
-    Session(const PortTarget& port, int chip, PortUi& ui, const CliTestSwitches& switches,
-        bool ownInterrupts)
-        : m_port(port)
-        , m_chip(chip)
-        , m_ui(ui)
-        , m_ownInterrupts(ownInterrupts)
-    {
-        const bool simulated = port.box > 0;
-        if (simulated && switches.virtualTime)
-            m_clock = std::make_shared<VirtualClock>();
-        else
-            m_clock = std::make_shared<RealClock>();
-        SerialLineFactory factory;
-        if (simulated) {
-            m_box = std::make_shared<SimulatedProgrammer>(m_clock);
-            loadSimulatedChip(*m_box, port.chipFile, m_ui);
-            if (switches.faultyBox == 0 || switches.faultyBox == port.box) {
-                m_box->faults.dropLineAfter = switches.dropLineAfter;
-                m_box->faults.readBackLimit = switches.readBackLimit;
-            }
-            factory = simulatedLines(m_box, m_clock, port.device);
-        } else {
-            const QString device = port.device;
-            factory = [device](const QString&) -> std::unique_ptr<SerialLine> {
-                return std::make_unique<QSerialLine>(device);
-            };
-        }
-        m_link = std::make_unique<Programmer>(
-            *m_clock, m_ui, m_image, factory, [this] { return m_chip; });
-        m_run = std::make_unique<ProgrammingRun>(*m_link, *this);
-        m_startUs = m_clock->nowUs();
-    }
-    ~Session() override
-    {
-        m_ui.endBar();
-        if (m_box)
-            storeSimulatedChip(*m_box, m_port.chipFile, m_ui);
-    }
-
-    ImageBuffer& image() { return m_image; }
-    Programmer& link() { return *m_link; }
-    ProgrammingRun& run() { return *m_run; }
-    const ChipInfo* chip() const { return chipAt(m_chip); }
-    // The port's time so far, on its own clock (virtual in tests).
-    qint64 elapsedMs() const { return (m_clock->nowUs() - m_startUs) / 1000; }
-
-    // Opens the port and makes sure the programmer answers.
-    void connect()
-    {
-        if (!m_port.unreadable.isEmpty())
-            throw Exit { kNoAnswer, m_port.unreadable, ResultText::of(Message::PortCannotOpen) };
-        m_link->openPort(m_port.label);
-        if (m_ui.portStatus() == Message::PortCannotOpen)
-            throw Exit { kNoAnswer, whyPortDoesNotOpen(), ResultText::of(Message::PortCannotOpen) };
-        m_ui.step(Step::Identify);
-        m_link->identify();
-        requirePresent();
-    }
-    // The port status and why the port does not open, with the fix where one is known.
-    QString whyPortDoesNotOpen() const
-    {
-        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
-        if (!failure)
-            return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
-        const PortDiagnosis why = explainOpenFailure(
-            SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
-        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + printable(why.reason);
-        if (!why.fix.isEmpty())
-            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(printable(why.fix));
-        return oneLine(text);
-    }
-
-    void requirePresent()
-    {
-        if (!m_link->isPresent())
-            noProgrammer();
-    }
-    [[noreturn]] void noProgrammer() const
-    {
-        throw Exit { kNoAnswer,
-            QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
-                .arg(msg(Message::DeviceNoResponse), m_port.device),
-            ResultText::of(Message::DeviceNoResponse) };
-    }
-
-    // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
-    // between two packets.
-    void program()
-    {
-        m_ui.step(Step::Program);
-        if (!m_run->start(chip()))
-            requirePresent();
-        runTicks();
-    }
-
-    // Runs the ticks of a started programming run until it ends.
-    void runTicks()
-    {
-        m_ui.step(Step::Program);
-        {
-            std::optional<InterruptScope> interrupts;
-            if (m_ownInterrupts)
-                interrupts.emplace();
-            ::runTicks(*m_clock, *m_run, [] { return g_interrupted != 0; });
-        }
-        if (!g_interrupted)
-            return;
-        // A stop in the run's last tick finds the chip programmed all the same.
-        if (!m_run->isRunning())
-            throw Exit { interruptedStatus(),
-                QStringLiteral("%1: the programming run had sent all %2 packets; nothing after it "
-                               "was done.")
-                    .arg(interruptedBy())
-                    .arg(chip()->packets),
-                ResultText::plain(QStringLiteral("Interrupted")) };
-        m_run->stop();
-        throw Exit { interruptedStatus(),
-            QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
-                           "only partly programmed.")
-                .arg(interruptedBy())
-                .arg(m_link->packetPosition() / 16)
-                .arg(chip()->packets),
-            ResultText::plain(QStringLiteral("Interrupted")) };
-    }
-
-    void startTicks() override { }
-    void stopTicks() override { }
-    void programmingFinished() override { }
-
-private:
-    PortTarget m_port;
-    int m_chip;
-    PortUi& m_ui;
-    bool m_ownInterrupts;
-    std::shared_ptr<Clock> m_clock;
-    std::shared_ptr<SimulatedProgrammer> m_box;
-    ImageBuffer m_image {};
-    std::unique_ptr<Programmer> m_link;
-    std::unique_ptr<ProgrammingRun> m_run;
-    std::int64_t m_startUs = 0;
-};
-
-// What every port of the command shares, set up before any chip is touched and only read
-// while the ports run.
-struct Job {
-    QString command;
-    QStringList args;
-    int chip = 1;
-    ImageBuffer image {}; // program, verify, auto: the file's image
-    QString imageFile; // as messages show it
-    ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
-    bool noErase = false;
-    bool noBlankCheck = false;
-    bool noVerify = false;
-    bool noLock = false;
-    CliTestSwitches switches;
-    // The stop signals are caught for the whole command, and a port also stops before its next
-    // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
-    bool catchInterrupts = false;
-    std::optional<SerialPlacement> serial;
-    SerialNumberFile* serialFile = nullptr;
-    ProductionLog* log = nullptr;
-    QString host;
-};
-
-// What one port's command came to.
-struct PortOutcome {
-    int status = kSuccess;
-    QStringList out; // lines for standard output
-    int resultLine = -1; // the line of out that tells the result, if one does
-    QStringList errors; // one-line messages for standard error
-    QStringList warnings; // several ports: what the port's warnings said, kept for the end
-    ResultText result;
-    std::vector<Step> steps; // in the order they began
-    std::optional<qint64> bytesReadBack;
-    std::optional<std::uint16_t> fileChecksum;
-    // Of the image the chip was programmed with, once a programming step began.
-    std::optional<std::uint16_t> programmedChecksum;
-    QByteArray programmedSha256;
-    qint64 durationMs = 0;
-};
-
-// A stop signal that came while the ports ran makes the whole command's status 128 + the signal,
-// even where a port was in its last step and finished it: the shell and scripts are told the run
-// was stopped, as they are when the signal ends the tool, and each port's result stays as it was.
-int stoppedStatus(const Job& job)
-{
-    return job.catchInterrupts && g_interrupted ? interruptedStatus() : 0;
-}
-
-// Runs the command on one port, on the thread that calls it: everything of the port (its line,
-// clock, programmer and image copy) lives here.
-PortOutcome runPort(const Job& job, const PortTarget& port, PortUi& ui)
-{
-    PortOutcome outcome;
-    const QString& command = job.command;
-    const QStringList& args = job.args;
-    std::unique_ptr<Session> session;
-    // A step begins: the command stops before it when a stop signal came, else the log and
-    // the progress line name it.
-    auto begin = [&](Step step) {
-        if (job.catchInterrupts && g_interrupted)
-            throw Exit { interruptedStatus(),
-                QStringLiteral("%1: the command stopped before its %2 step.")
-                    .arg(interruptedBy(), QLatin1String(stepLogName(step))),
-                ResultText::plain(QStringLiteral("Interrupted")) };
-        outcome.steps.push_back(step);
-    };
-    auto lastStepWas
-        = [&](Step step) { return !outcome.steps.empty() && outcome.steps.back() == step; };
-    auto programming = [&] {
-        const int size = session->chip()->flashSize;
-        outcome.programmedChecksum = programmedChecksum(session->image(), size);
-        outcome.programmedSha256 = programmedSha256(session->image(), size);
-    };
-    // The result line, and whether the operation succeeded (else the status is 1).
-    auto report = [&](Message result, bool ok) {
-        outcome.resultLine = int(outcome.out.size());
-        outcome.out << msg(result);
-        outcome.result = ResultText::of(result);
-        outcome.status = ok ? kSuccess : kFailed;
-    };
-    // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
-    // came back), how many bytes differ and where, then the first of them, one a line.
-    auto verifyFailed = [&](const OperationOutcome& verified) {
-        outcome.result = verified.headline();
-        outcome.resultLine = int(outcome.out.size());
-        outcome.out << outcome.result.in(languageIndex());
-        outcome.out << verified.verifyLines(languageIndex());
-        outcome.status = kFailed;
-    };
-    auto run = [&] {
-        session = std::make_unique<Session>(port, job.chip, ui, job.switches, !job.catchInterrupts);
-        if (command == QLatin1String("program") || command == QLatin1String("verify")
-            || command == QLatin1String("auto")) {
-            session->image() = job.image;
-            outcome.fileChecksum = imageChecksum(job.image);
-            // Each chip its own number, in its own copy of the image.
-            if (port.serialNumber)
-                job.serial->write(session->image(), *port.serialNumber);
-        }
-        begin(Step::Identify);
-        session->connect();
-        Programmer& link = session->link();
-
-        if (command == QLatin1String("identify")) {
-            ui.endBar();
-            outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
-            outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
-        } else if (command == QLatin1String("erase")) {
-            begin(Step::Erase);
-            ui.step(Step::Erase);
-            if (!link.eraseChip())
-                session->noProgrammer();
-            ui.endBar();
-            report(Message::EraseSuccess, true);
-        } else if (command == QLatin1String("blank-check")) {
-            begin(Step::BlankCheck);
-            ui.step(Step::BlankCheck);
-            const bool blank = link.checkBlankChip();
-            ui.endBar();
-            report(blank ? Message::CheckBlankOk : Message::CheckBlankFailed, blank);
-        } else if (command == QLatin1String("program")) {
-            requireChip(session->chip());
-            begin(Step::Program);
-            programming();
-            session->program();
-            ui.endBar();
-            report(*programmingOutcome(true).result.message, true);
-        } else if (command == QLatin1String("read")) {
-            begin(Step::Read);
-            ui.step(Step::Read);
-            fillImage(session->image(), 0x00);
-            link.readChip(session->image().data());
-            ui.endBar();
-            session->requirePresent();
-            const OperationOutcome read = readOutcome(link);
-            outcome.bytesReadBack = read.bytesReadBack;
-            // A short read-back is not the chip: nothing is saved.
-            if (!read.ok)
-                throw Exit { kFailed, read.result.in(languageIndex()), read.result };
-            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
-            outcome.fileChecksum = imageChecksum(session->image());
-            const auto last = static_cast<std::uint16_t>(read.lastAddress);
-            outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
-                    + QString::fromLatin1(hexWordDigits(last));
-            outcome.out << msg(Message::CheckSum) + QLatin1Char(' ')
-                    + QString::fromLatin1(hexWordDigits(imageChecksum(session->image())));
-            report(*read.result.message, true);
-        } else if (command == QLatin1String("verify")) {
-            requireChip(session->chip());
-            begin(Step::Verify);
-            ui.step(Step::Verify);
-            std::vector<std::uint8_t> readBack;
-            const bool same = link.verifyChip(&readBack);
-            ui.endBar();
-            session->requirePresent();
-            const OperationOutcome verified
-                = verifyOutcome(link, same, session->image(), readBack, session->chip());
-            outcome.bytesReadBack = verified.bytesReadBack;
-            if (!verified.ok)
-                verifyFailed(verified);
-            else
-                report(*verified.result.message, true);
-        } else if (command == QLatin1String("lock")) {
-            begin(Step::Lock);
-            ui.step(Step::Lock);
-            if (!link.writeLockBits(args[1] != QLatin1String("2"), args[1] != QLatin1String("1")))
-                session->noProgrammer();
-            ui.endBar();
-            report(Message::WriteLockBitSuccess, true);
-        } else { // auto
-            AutoSteps steps;
-            steps.erase = !job.noErase;
-            steps.checkBlank = !job.noBlankCheck;
-            steps.programming = true;
-            AutoSequence sequence(session->run());
-            sequence.setStepObserver([&](Step step) {
-                if (step == Step::Lock && lastStepWas(Step::Verify))
-                    outcome.bytesReadBack = link.transferCount(); // of the verify just done
-                begin(step);
-                if (step == Step::Program)
-                    programming();
-                ui.step(step);
-            });
-            switch (sequence.start(steps, session->chip())) {
-            case AutoStart::CheckBlankFailed:
-                ui.endBar();
-                report(Message::CheckBlankFailed, false);
-                return;
-            case AutoStart::NoProgrammer:
-                session->noProgrammer();
-            case AutoStart::NoProgramming:
-            case AutoStart::Programming:
-                break;
-            }
-            session->runTicks();
-            std::vector<std::uint8_t> readBack;
-            const Message result = sequence.finish(!job.noVerify, !job.noLock, &readBack);
-            ui.endBar();
-            if (lastStepWas(Step::Verify))
-                outcome.bytesReadBack = link.transferCount();
-            const OperationOutcome finished
-                = autoOutcome(result, link, session->image(), readBack, session->chip());
-            if (result == Message::VerifyFailed) {
-                session->requirePresent();
-                verifyFailed(finished);
-                return;
-            }
-            if (result == Message::DeviceNoResponse)
-                session->noProgrammer();
-            report(*finished.result.message, true);
-        }
-    };
-    try {
-        run();
-    } catch (const Exit& exit) {
-        outcome.status = exit.code;
-        outcome.errors << exit.message;
-        outcome.result = exit.result.isEmpty() ? ResultText::plain(exit.message) : exit.result;
-    } catch (const LineLost& lost) {
-        outcome.status = kNoAnswer;
-        outcome.errors << QString::fromUtf8(lost.what());
-        outcome.result = ResultText::of(Message::PortLost);
-    } catch (const AppError& error) {
-        outcome.status = kUsage;
-        outcome.errors << QString::fromUtf8(error.what());
-        outcome.result = ResultText::plain(outcome.errors.last());
-    }
-    if (session)
-        outcome.durationMs = session->elapsedMs();
-    return outcome;
-}
-
 // --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]: where
 // each chip's number goes, checked against the chip. Nothing without them.
 std::optional<SerialPlacement> serialPlacement(
@@ -1077,28 +489,6 @@ std::optional<SerialPlacement> serialPlacement(
     return placement;
 }
 
-// read FILE: each port's own file, {port} filled in with the port's name. With several ports
-// the name must hold {port}, and the names it gives must differ.
-void setReadTargets(const QString& file, std::vector<PortTarget>& ports)
-{
-    if (ports.size() > 1 && !hasPortPlaceholder(file))
-        throw Exit { kUsage,
-            QStringLiteral("With several ports, read needs {port} in the file name (read "
-                           "chip-{port}.bin), so that each port saves its own file.") };
-    for (PortTarget& port : ports)
-        port.readTarget = expandPortTemplate(file, port.label);
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        for (std::size_t j = i + 1; j < ports.size(); ++j)
-            if (ports[i].readTarget == ports[j].readTarget)
-                throw Exit { kUsage,
-                    QStringLiteral("--port %1 and --port %2 would both save to \"%3\" ({port} is "
-                                   "the last part of a port's name, made fit for a file name).")
-                        .arg(ports[i].label, ports[j].label,
-                            NativePath::fromArgument(ports[i].readTarget).shown()) };
-    for (const PortTarget& port : ports)
-        checkSaveTarget(port.readTarget);
-}
-
 // One file, one role: a log line appended to the image, a chip saved over the log, a serial
 // number written into the image would each spoil both files. Refused before any file is opened
 // for writing, however the two names reach the one file (a symbolic link, a second hard link,
@@ -1142,83 +532,11 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, const QString& co
                             NativePath::fromArgument(other.file).shown()) };
 }
 
-// One number for each port, before any chip is touched. When one cannot be had, the numbers
-// taken go back (the newest first, so the next new number goes back down) and the command
-// stops; a stop signal while it waits for the file's lock stops it at once.
-void takeSerialNumbers(
-    SerialNumberFile& file, const SerialPlacement& placement, std::vector<PortTarget>& ports)
-{
-    std::vector<SerialNumber> taken;
-    for (PortTarget& port : ports) {
-        const SerialNumberFile::Taken number
-            = file.take(placement.largest(), [] { return g_interrupted != 0; });
-        if (!number.ok()) {
-            const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
-            QString message = interrupted
-                ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
-                                 "serial-number file \"%2\" (lock file \"%3\"); no chip was "
-                                 "touched.")
-                      .arg(interruptedBy(), file.path().shown(), file.lockPath())
-                : number.error;
-            // Each number that stays out on a line of its own, as after a chip.
-            for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                if (const QString why = file.giveBack(*it); !why.isEmpty())
-                    message += QStringLiteral("\nat89c2051-cli: ") + why;
-            throw Exit { interrupted ? interruptedStatus() : int(kUsage), message };
-        }
-        taken.push_back(number.number);
-        port.serialNumber = number.number;
-    }
-}
-
-// After the chip: its number goes back unless the command succeeded, and the log gets the
-// port's line. Either failing is told with the chip's own result and makes the status at
-// least 2; a number that stays out is named in the log line too.
-void finishPort(const Job& job, const PortTarget& port, PortOutcome& outcome)
-{
-    const int chipStatus = outcome.status;
-    auto failed = [&outcome](const QString& why) {
-        outcome.errors << why;
-        outcome.status = std::max(outcome.status, int(kUsage));
-    };
-    QString notGivenBack;
-    if (port.serialNumber && chipStatus != kSuccess) {
-        notGivenBack = job.serialFile->giveBack(*port.serialNumber);
-        if (!notGivenBack.isEmpty())
-            failed(notGivenBack);
-    }
-    if (!job.log)
-        return;
-    LogRecord record;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.host = job.host;
-    record.port = port.label;
-    record.device = port.device;
-    record.chip = QString::fromLatin1(chipAt(job.chip)->name);
-    record.command = job.command;
-    record.imageFile = job.command == QLatin1String("read")
-        ? NativePath::fromArgument(port.readTarget).shown()
-        : job.imageFile;
-    record.fileChecksum = outcome.fileChecksum;
-    record.programmedChecksum = outcome.programmedChecksum;
-    record.programmedSha256 = outcome.programmedSha256;
-    for (const Step step : outcome.steps)
-        record.steps << QLatin1String(stepLogName(step));
-    record.result = outcome.result.in(kLanguageEnglish);
-    if (!notGivenBack.isEmpty())
-        record.result += QStringLiteral("; ") + notGivenBack;
-    record.exitStatus = chipStatus;
-    record.durationMs = outcome.durationMs;
-    record.bytesReadBack = outcome.bytesReadBack;
-    record.serialNumber = port.serialNumber;
-    if (const QString why = job.log->append(record); !why.isEmpty())
-        failed(why);
-}
-
 // Several ports: each port's lines, marked with its name, in the order the ports were given
 // (but the result, which its summary line tells); then one line per port with its result and
 // time. Returns the highest status of any port.
-int reportPorts(const std::vector<PortTarget>& ports, const std::vector<PortOutcome>& outcomes)
+int reportPorts(const std::vector<PortTarget>& ports, const std::vector<PortOutcome>& outcomes,
+    const BoardObserver& board)
 {
     int status = kSuccess;
     std::optional<QString> outputFailed;
@@ -1241,7 +559,7 @@ int reportPorts(const std::vector<PortTarget>& ports, const std::vector<PortOutc
         for (qsizetype k = 0; k < outcome.out.size(); ++k)
             if (k != outcome.resultLine)
                 out(label + QStringLiteral(": ") + outcome.out[k]);
-        for (const QString& warning : outcome.warnings)
+        for (const QString& warning : board.warnings(i))
             printErr(label + QStringLiteral(": ") + warning);
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
@@ -1321,9 +639,15 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
 #endif
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
 
-    Job job;
-    job.command = command;
-    job.args = args;
+    SessionRequest job;
+    if (command != QLatin1String("identify"))
+        for (const Operation operation : kOperations)
+            if (command == QLatin1String(operationLogName(operation)))
+                job.operation = operation;
+    if (command == QLatin1String("lock")) {
+        job.lockBit1 = args[1] != QLatin1String("2");
+        job.lockBit2 = args[1] != QLatin1String("1");
+    }
     job.chip = settings.chip;
     job.noErase = parser.isSet(QStringLiteral("no-erase"));
     job.noBlankCheck = parser.isSet(QStringLiteral("no-blank-check"));
@@ -1357,24 +681,20 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }
-    // From here on a stop signal (Ctrl-C, SIGTERM, SIGHUP) only marks the command as stopped
-    // (each port stops before its next step and still gives its serial number back), so that
-    // no number taken is lost with it.
+    // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
+    // or serial numbers.
     job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
-    std::optional<InterruptScope> interrupts;
-    if (job.catchInterrupts)
-        interrupts.emplace();
     std::optional<SerialNumberFile> serialFile;
     if (job.serial) {
         serialFile.emplace(NativePath::fromArgument(parser.value(QStringLiteral("serial-file"))));
         job.serialFile = &*serialFile;
-        takeSerialNumbers(*serialFile, *job.serial, ports);
     }
+    ProductionSession session(std::move(job), std::move(ports));
+    session.prepare();
 
-    if (ports.size() == 1) {
-        TerminalUi ui(showBar);
-        PortOutcome outcome = runPort(job, ports[0], ui);
-        finishPort(job, ports[0], outcome);
+    if (session.ports().size() == 1) {
+        TerminalBar bar(showBar);
+        PortOutcome outcome = std::move(session.run(bar).front());
         int status = outcome.status;
         try {
             for (const QString& line : outcome.out)
@@ -1385,28 +705,16 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         }
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + error);
-        return std::max(status, stoppedStatus(job));
+        return std::max(status, session.stoppedStatus());
     }
 
     QStringList labels;
-    for (const PortTarget& port : ports)
+    for (const PortTarget& port : session.ports())
         labels << printable(port.label);
     PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
-    std::vector<PortOutcome> outcomes(ports.size());
-    runOnThreads(
-        int(ports.size()),
-        [&](int i) {
-            const auto at = std::size_t(i);
-            BoardUi ui(board, i);
-            board.setStep(i, QStringLiteral("Starting"));
-            PortOutcome outcome = runPort(job, ports[at], ui);
-            outcome.warnings = ui.takeWarnings();
-            finishPort(job, ports[at], outcome);
-            board.setDone(i, outcome.result.in(languageIndex()), outcome.durationMs);
-            outcomes[at] = std::move(outcome);
-        },
-        [&] { board.draw(); });
-    return std::max(reportPorts(ports, outcomes), stoppedStatus(job));
+    BoardObserver observer(board, session.ports().size());
+    const std::vector<PortOutcome> outcomes = session.run(observer, [&] { board.draw(); });
+    return std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus());
 }
 
 } // namespace
@@ -1539,6 +847,8 @@ int runCli(
         return runCommand(parser, parser.positionalArguments(), settings, switches);
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
+    } catch (const PortFailure& failure) {
+        return fail(failure.status, failure.message);
     } catch (const LineLost& lost) {
         return fail(kNoAnswer, QString::fromUtf8(lost.what()));
     } catch (const AppError& error) {
