@@ -53,7 +53,10 @@ int runCli(
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
     } catch (const PortFailure& failure) {
-        return fail(failure.status, failure.message);
+        QString message = failure.message;
+        for (const QString& further : failure.further)
+            message += QStringLiteral("\nat89c2051-cli: ") + further;
+        return fail(failure.status, message);
     } catch (const LineLost& lost) {
         return fail(kNoAnswer, QString::fromUtf8(lost.what()));
     } catch (const AppError& error) {

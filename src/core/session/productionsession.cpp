@@ -36,17 +36,18 @@ void takeSerialNumbers(
             = file.take(placement.largest(), [] { return stopSignal() != 0; });
         if (!number.ok()) {
             const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
-            QString message = interrupted
-                ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
-                                 "serial-number file \"%2\" (lock file \"%3\"); no chip was "
-                                 "touched.")
-                      .arg(interruptedBy(), file.path().shown(), file.lockPath())
-                : number.error;
-            // Each number that stays out on a line of its own, as after a chip.
+            PortFailure failure { interrupted ? interruptedStatus() : int(kRunFileProblem),
+                interrupted
+                    ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
+                                     "serial-number file \"%2\" (lock file \"%3\"); no chip was "
+                                     "touched.")
+                          .arg(interruptedBy(), file.path().shown(), file.lockPath())
+                    : number.error };
+            // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
                 if (const QString why = file.giveBack(*it); !why.isEmpty())
-                    message += QStringLiteral("\nat89c2051-cli: ") + why;
-            throw PortFailure { interrupted ? interruptedStatus() : int(kRunFileProblem), message };
+                    failure.further << why;
+            throw failure;
         }
         taken.push_back(number.number);
         port.serialNumber = number.number;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,7 @@ struct PortFailure {
     int status;
     QString message;
     ResultText result = {};
+    QStringList further = {}; // more that went wrong on the way out, a line each
 };
 
 // Switches for tests and benchmarks; they act on the simulated programmer only (sim ports).
