@@ -307,10 +307,11 @@ private slots:
         AutoSequence sequence(run);
         QStringList seen;
         std::size_t recordAtStop = 0;
-        sequence.setStepObserver([&](AutoStep step) {
-            static const char* const names[] = { "erase", "blank", "program", "verify", "lock" };
+        sequence.setStepObserver([&](Step step) {
+            static const char* const names[]
+                = { "identify", "erase", "blank", "program", "read", "verify", "lock" };
             seen << names[int(step)];
-            if (step == AutoStep::Verify && fault == "stop at verify") {
+            if (step == Step::Verify && fault == "stop at verify") {
                 recordAtStop = box->record().size();
                 throw AppError("stopped");
             }

@@ -1,9 +1,7 @@
 #include "portboard.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,21 +138,6 @@ void PortBoard::draw()
 QString durationText(qint64 ms)
 {
     return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
-}
-
-void runOnThreads(
-    int count, const std::function<void(int)>& work, const std::function<void()>& whileWaiting)
-{
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int i = 0; i < count; ++i) {
-        threads.emplace_back(QThread::create(work, i));
-        threads.back()->start();
-    }
-    for (const auto& thread : threads) {
-        while (!thread->wait(QDeadlineTimer(100)))
-            whileWaiting();
-    }
-    whileWaiting();
 }
 
 bool terminalTakesCursorMovements()

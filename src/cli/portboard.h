@@ -53,12 +53,6 @@ private:
 // A port's time as the summary and the board show it: "8.6 s".
 QString durationText(qint64 ms);
 
-// Runs work(0) .. work(count - 1), each on a thread of its own (a QThread, so that its waits
-// run an event loop of their own for its serial port), and calls whileWaiting on this thread
-// about every 100 ms until all have ended.
-void runOnThreads(
-    int count, const std::function<void(int)>& work, const std::function<void()>& whileWaiting);
-
 // Whether standard error takes the cursor movements of the board (on Windows they are switched
 // on here, where the console knows them).
 bool terminalTakesCursorMovements();

@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
+#include "operations/outcome.h"
 #include "operations/pacedrun.h"
 #include "ui_lockandautodialog.h"
 
@@ -25,7 +26,8 @@ LockAndAutoDialog::~LockAndAutoDialog()
 void LockAndAutoDialog::open(Operation mode, const Options& options)
 {
     const bool autoMode = mode == Operation::Auto;
-    showOpening(autoMode ? QStringLiteral("Auto Programming") : QStringLiteral("Write Lock Bit"),
+    showOpening(
+        QString::fromLatin1(operationCaption(autoMode ? Operation::Auto : Operation::WriteLockBit)),
         autoMode ? Message::AutoProgramming : Message::WriteLockBit);
     for (QCheckBox* box : { m_ui->eraseBox, m_ui->checkBlankBox, m_ui->programBox })
         box->setVisible(autoMode);
@@ -150,10 +152,9 @@ void LockAndAutoDialog::finishAutoSequence()
         autoSequenceStopped();
         throw;
     }
-    showResult(messageText(result),
-        result == Message::VerifyFailed ? verifyFailureToolTip(
-            m_host.programmer(), m_host.image(), readBack, m_host.selectedChip())
-                                        : QString());
+    const OperationOutcome outcome
+        = autoOutcome(result, m_host.programmer(), m_host.image(), readBack, m_host.selectedChip());
+    showResult(outcome.result.text(languageIndex()), outcome.verifyToolTip(languageIndex()));
 }
 
 void LockAndAutoDialog::autoSequenceStopped()

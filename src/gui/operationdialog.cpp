@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
+#include "operations/outcome.h"
 #include "operations/pacedrun.h"
 #include "ui_operationdialog.h"
 
@@ -24,21 +25,21 @@ OperationDialog::~OperationDialog()
 // message table at each opening.
 void OperationDialog::open(Operation operation)
 {
-    const auto [caption, description] = [operation]() -> std::pair<const char*, Message> {
+    const Message description = [operation] {
         switch (operation) {
         case Operation::CheckBlank:
-            return { "CheckBlank", Message::CheckBlank };
+            return Message::CheckBlank;
         case Operation::Programming:
-            return { "Programming", Message::Programming };
+            return Message::Programming;
         case Operation::Read:
-            return { "Read", Message::ReadFlashMemory };
+            return Message::ReadFlashMemory;
         case Operation::Verify:
-            return { "Verify", Message::Verify };
+            return Message::Verify;
         default:
-            return { "Erase", Message::EraseFlashMemory };
+            return Message::EraseFlashMemory;
         }
     }();
-    showOpening(QString::fromLatin1(caption), description);
+    showOpening(QString::fromLatin1(operationCaption(operation)), description);
     if (operation == Operation::Erase) // hidden until an erase went out
         setResultText(messageText(Message::EraseSuccess));
     m_operation = operation;
@@ -103,21 +104,16 @@ void OperationDialog::perform(Operation operation)
         }
         if (!link.isPresent())
             break;
-        ImageBuffer& image = m_host.image();
-        image = arrived;
-        const std::uint32_t received = link.transferCount();
-        const std::uint32_t expected = link.expectedCount();
-        // With nothing received there is no last address to show.
-        m_host.showReadImage(received > 0 ? static_cast<int>(received - 1) : -1);
-        if (received < expected) {
+        m_host.image() = arrived;
+        const OperationOutcome outcome = readOutcome(link);
+        m_host.showReadImage(outcome.lastAddress);
+        if (!outcome.ok) {
             // Not the chip: no success, and a warning the user has to read.
             m_ui->runButton->setEnabled(true);
-            m_host.messages().showWarning(received == 0
-                    ? messageText(Message::ReadNothing).arg(expected)
-                    : messageText(Message::ReadShort).arg(received).arg(expected));
+            m_host.messages().showWarning(outcome.result.text(languageIndex()));
             break;
         }
-        showResult(messageText(Message::ReadSuccess));
+        showResult(outcome.result.text(languageIndex()));
         break;
     }
     case Operation::Verify:
@@ -127,11 +123,11 @@ void OperationDialog::perform(Operation operation)
             break;
         {
             std::vector<std::uint8_t> readBack;
-            if (link.verifyChip(m_host.image(), &readBack))
-                showResult(messageText(Message::VerifySuccess));
-            else
-                showResult(messageText(Message::VerifyFailed),
-                    verifyFailureToolTip(link, m_host.image(), readBack, m_host.selectedChip()));
+            const bool same = link.verifyChip(m_host.image(), &readBack);
+            const OperationOutcome outcome
+                = verifyOutcome(link, same, m_host.image(), readBack, m_host.selectedChip());
+            showResult(
+                outcome.result.text(languageIndex()), outcome.verifyToolTip(languageIndex()));
         }
         break;
     default:
@@ -141,12 +137,12 @@ void OperationDialog::perform(Operation operation)
 
 void OperationDialog::showProgrammingFinished()
 {
-    showResult(messageText(Message::ProgrammingSuccess));
+    showResult(programmingOutcome(true).result.text(languageIndex()));
 }
 
 void OperationDialog::showProgrammingFailed()
 {
-    showResult(messageText(Message::ProgrammingFailed));
+    showResult(programmingOutcome(false).result.text(languageIndex()));
 }
 
 void OperationDialog::placeAndEnable()

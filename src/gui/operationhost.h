@@ -3,13 +3,10 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefit.h"
+#include "operations/steps.h"
 #include "settings/options.h"
 
 #include <QPoint>
-
-// The operations of the main window's buttons: the first five run in the operation dialog, the
-// last two in the lock-bit / automatic dialog.
-enum class Operation { Erase, CheckBlank, Programming, Read, Verify, WriteLockBit, Auto };
 
 class MessagePresenter;
 class PacedRun;

@@ -6,7 +6,6 @@
 #include "link/protocol.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
-#include "production/verifyreport.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,18 +125,4 @@ bool RunDialog::imageMayGoToChip()
         m_runButton->setEnabled(true);
     }
     return go;
-}
-
-QString RunDialog::verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,
-    const std::vector<std::uint8_t>& readBack, const ChipInfo* chip)
-{
-    if (readBack.empty() || !chip)
-        return {};
-    const auto received = programmer.transferCount();
-    const VerifyReport report = compareReadBack(image, readBack, int(received), chip->flashSize);
-    QString text = report.summary(languageIndex());
-    if (received < std::uint32_t(chip->flashSize))
-        text.prepend(messageText(Message::VerifyShort).arg(received).arg(chip->flashSize)
-            + QLatin1Char('\n'));
-    return text;
 }

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "i18n/messages.h"
-#include "image/chips.h"
-#include "image/imagebuffer.h"
 
 #include <QDialog>
 
-#include <cstdint>
-#include <vector>
-
 class OperationHost;
-class Programmer;
 class QLabel;
 class QPushButton;
 
@@ -48,16 +42,11 @@ protected:
     void setResultText(const QString& text, const QString& toolTip = QString());
     // A result shown, and RUN ready for the next run.
     void showResult(const QString& text, const QString& toolTip = QString());
-    // The report of a verify that failed after reading the chip: how few bytes came back when
-    // the read-back was short, then how many bytes differ and the first of them. Empty when
-    // nothing was read back (no programmer) or no chip is selected.
     // Before a run that programs or verifies the image: whether it may go to the selected chip.
     // Data past the chip asks whether to go on with the part that fits; a file with no byte for
     // the chip gets the warning of a file without data. When not, nothing is sent, no result
     // shows and RUN stays enabled.
     bool imageMayGoToChip();
-    static QString verifyFailureToolTip(const Programmer& programmer, const ImageBuffer& image,
-        const std::vector<std::uint8_t>& readBack, const ChipInfo* chip);
 
     OperationHost& m_host;
 

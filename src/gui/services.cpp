@@ -1,8 +1,7 @@
 #include "services.h"
 
 #include "link/portmap.h"
-#include "link/qserialline.h"
-#include "ports/portmap.h"
+#include "session/portlines.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
@@ -12,12 +11,13 @@ SerialLineFactory portLines(
     auto box = std::make_shared<SimulatedProgrammer>(clock);
     if (simulateAll)
         return simulatedLines(box, clock);
-    return [box, clock, settings](const QString& portName) -> std::unique_ptr<SerialLine> {
-        // A settings file that may not be read maps nothing: the port opens its default device.
-        const auto store = settings->open();
-        const QString device = portDevice(portName, store.get());
-        if (simulatedBoxNumber(device)) // sim, or sim:N of the tool: the one box here
-            return std::make_unique<SimulatedLine>(box, clock);
-        return std::make_unique<QSerialLine>(device);
-    };
+    // sim, or sim:N of the tool, leads to the one box here.
+    return ::portLines(
+        [settings](const QString& portName) {
+            // A settings file that may not be read maps nothing: the port opens its default
+            // device.
+            const auto store = settings->open();
+            return portDevice(portName, store.get());
+        },
+        box, clock);
 }

@@ -128,18 +128,18 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
         requireChip(chip);
     Programmer& link = m_run.programmer();
     if (steps.erase) {
-        begin(AutoStep::Erase);
+        begin(Step::Erase);
         if (!link.eraseChip())
             return AutoStart::NoProgrammer;
     }
     if (steps.checkBlank) {
-        begin(AutoStep::CheckBlank);
+        begin(Step::BlankCheck);
         if (!link.checkBlankChip())
             return AutoStart::CheckBlankFailed;
     }
     if (!steps.programming)
         return AutoStart::NoProgramming;
-    begin(AutoStep::Programming);
+    begin(Step::Program);
     return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
 }
 
@@ -149,12 +149,12 @@ Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::u
         readBack->clear();
     Programmer& link = m_run.programmer();
     if (verify) {
-        begin(AutoStep::Verify);
+        begin(Step::Verify);
         if (!link.verifyChip(m_run.image(), readBack))
             return Message::VerifyFailed;
     }
     if (writeLockBits) {
-        begin(AutoStep::LockBits);
+        begin(Step::Lock);
         if (!link.writeLockBits(true, true))
             return Message::DeviceNoResponse;
     }

@@ -3,6 +3,7 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "link/protocol.h"
+#include "operations/steps.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -124,9 +125,6 @@ enum class AutoStart {
     Programming, // the run is ticking; finish() follows on its last tick
 };
 
-// The steps of the automatic sequence, as each begins.
-enum class AutoStep { Erase, CheckBlank, Programming, Verify, LockBits };
-
 // Erase, blank check and programming, then on the run's last tick verify and lock bits.
 class AutoSequence {
 public:
@@ -134,10 +132,7 @@ public:
 
     // Called as each step begins, before it sends anything: a record of the steps run (a log),
     // or a place to stop the sequence, by throwing, before the step (an interrupted tool).
-    void setStepObserver(std::function<void(AutoStep)> observer)
-    {
-        m_observer = std::move(observer);
-    }
+    void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
 
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
     AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
@@ -149,12 +144,12 @@ public:
     Message finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
 
 private:
-    void begin(AutoStep step)
+    void begin(Step step)
     {
         if (m_observer)
             m_observer(step);
     }
 
     ProgrammingRun& m_run;
-    std::function<void(AutoStep)> m_observer;
+    std::function<void(Step)> m_observer;
 };

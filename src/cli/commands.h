@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli.h"
+#include "operations/steps.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class SettingsStore;
+
+// The tool's commands as a table: the dispatcher reads a command's row, not its name.
+namespace cli {
+
+struct Command;
+
+// What a command runs with: the options, the arguments (the command's name first), the stored
+// settings, the test switches, and its own row.
+struct Invocation {
+    const QCommandLineParser& parser;
+    const QStringList& args;
+    const SettingsStore& settings;
+    const CliTestSwitches& switches;
+    const Command& command;
+};
+
+struct Command {
+    QString name;
+    QString arguments; // as the usage line shows them ("FILE", "1|2|all"); empty for none
+    bool needsImage = false; // the argument is the image for the chip
+    // What each port does, for the chip commands other than identify: the operation's steps.
+    std::optional<Operation> operation;
+    int (*run)(const Invocation& call) = nullptr; // returns the exit status
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& commands();
+
+// Runs the command that args[0] names; throws Exit for a command or arguments it does not
+// know.
+int runCommand(const QCommandLineParser& parser, const QStringList& args,
+    const SettingsStore& settings, const CliTestSwitches& switches);
+
+} // namespace cli

@@ -1,0 +1,459 @@
+#include "options.h"
+
+#include "common/linetext.h"
+#include "common/nativefile.h"
+#include "i18n/filetexts.h"
+#include "i18n/messages.h"
+#include "image/chips.h"
+#include "image/imagefit.h"
+#include "link/portmap.h"
+#include "ports/portmap.h"
+#include "production/portnames.h"
+#include "session/simulatedchip.h"
+#include "settings/settingsstore.h"
+#include "terminal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace cli {
+
+void addOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
+        "Commands:\n"
+        "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  ports             list COM1..COM18 with the device each opens, and the serial\n"
+        "                    devices found\n"
+        "  identify          reset and identify the programmer\n"
+        "  erase             erase the chip\n"
+        "  blank-check       check that the chip is blank\n"
+        "  program FILE      program the chip with FILE\n"
+        "  read FILE         read the chip and save it to FILE: its 4096-byte image, or\n"
+        "                    Intel HEX covering the chip for .hex and .ihx (see --format)\n"
+        "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
+        "                    and the first 16 of them\n"
+        "  lock 1|2|all      write lock bit 1, 2 or both\n"
+        "  auto FILE         erase, check blank, program, verify and lock\n\n"
+        "Several --port options run the command on all the ports at once (read then needs\n"
+        "{port} in FILE); at the end one line per port says its result and time.\n\n"
+        "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
+        "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
+        "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
+        "by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n"
+        "With several ports: 0 when every port succeeded, else the highest status of any port."));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
+        QStringLiteral("COMMAND [ARGS]"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({ QStringLiteral("port"),
+        QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
+                       "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
+                       "programmer: any name that ports shows. Default: the port the program "
+                       "last used. Up to 16 times for several ports at once; "
+                       "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
+        QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("chip"),
+        QStringLiteral(
+            "AT89C1051, AT89C2051 or AT89C4051. Default: the chip the program last used."),
+        QStringLiteral("CHIP") });
+    parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
+        QStringLiteral("LANG"), QStringLiteral("en") });
+    parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption({ QStringLiteral("accept-damaged"),
+        QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
+                       "out) instead of stopping.") });
+    parser.addOption({ QStringLiteral("truncate-to-chip"),
+        QStringLiteral("program, verify, auto: use the part of FILE that fits the chip, 0000 to "
+                       "its last address, when FILE holds data past it (otherwise the command "
+                       "stops with status 2 before anything is sent).") });
+    parser.addOption({ QStringLiteral("format"),
+        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+                       "the file's name."),
+        QStringLiteral("bin|hex") });
+    parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
+    parser.addOption(
+        { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
+    parser.addOption({ QStringLiteral("no-verify"), QStringLiteral("auto: do not verify.") });
+    parser.addOption(
+        { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
+    parser.addOption({ QStringLiteral("log"),
+        QStringLiteral("Append one CSV line per port and chip command to FILE (made, with a "
+                       "header line, when it is new). A file that is not such a log, or that is "
+                       "also the image, the serial-number file or a file read saves, is "
+                       "refused."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-file"),
+        QStringLiteral("program, auto: take each chip's serial number from FILE (one number a "
+                       "line, the first the next new one); a chip that does not succeed gives "
+                       "its number back."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-address"),
+        QStringLiteral("Where the serial number goes in the image, in hex (07F0)."),
+        QStringLiteral("ADDR") });
+    parser.addOption({ QStringLiteral("serial-bytes"),
+        QStringLiteral("The serial number's size: 1, 2 (default), 3 or 4 bytes."),
+        QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("serial-order"),
+        QStringLiteral("little (default: least significant byte first) or big."),
+        QStringLiteral("ORDER") });
+}
+
+QString optionGivenTwice(const QCommandLineParser& parser)
+{
+    // An option that takes one value, given twice, is a mistake in the script: which of the two
+    // was meant is not for the tool to guess.
+    for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
+             "serial-bytes", "serial-order" })
+        if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
+            return QStringLiteral("--%1 was given %2 times; give it once.")
+                .arg(QLatin1String(name))
+                .arg(count);
+    return {};
+}
+
+bool setLanguage(const QCommandLineParser& parser)
+{
+    const QString lang = parser.value(QStringLiteral("lang"));
+    if (lang == QLatin1String("zh"))
+        setLanguageIndex(kLanguageChinese);
+    else if (lang == QLatin1String("en"))
+        setLanguageIndex(kLanguageEnglish);
+    else
+        return false;
+    return true;
+}
+
+int chipByName(const QString& name)
+{
+    for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
+        if (name.compare(
+                QLatin1String(kChips[static_cast<std::size_t>(i)].name), Qt::CaseInsensitive)
+            == 0)
+            return i;
+    return -1;
+}
+
+void warnAboutSettings(const QString& text)
+{
+    printErr(QStringLiteral("at89c2051-cli: ") + text);
+}
+
+QString simulatedDeviceName(int box)
+{
+    return box == 1 ? QString::fromLatin1(kSimulatedDeviceName) : QStringLiteral("sim:%1").arg(box);
+}
+
+// "sim" given again is another box: the first "sim" is box 1, each further one the first box
+// no other port names (sim:2, sim:3 ...). Ports that name a box (sim:2, or a port mapped to
+// sim) keep it; two ports on one box are refused afterwards.
+void numberSimulatedBoxes(std::vector<PortTarget>& ports)
+{
+    std::vector<int> taken;
+    for (const PortTarget& port : ports)
+        if (port.box > 0)
+            taken.push_back(port.box);
+    bool first = true;
+    for (PortTarget& port : ports) {
+        if (port.box == -1) {
+            int box = 1;
+            while (!first && std::find(taken.begin(), taken.end(), box) != taken.end())
+                ++box;
+            first = false;
+            taken.push_back(box);
+            port.box = box;
+            if (box > 1)
+                port.label = simulatedDeviceName(box);
+        }
+        if (port.box > 0) {
+            port.device = simulatedDeviceName(port.box);
+            port.chipFile = simulatedChipPath(port.box);
+        }
+    }
+}
+
+// Two ports on one device would talk over each other: refused before anything is sent, also
+// when the names differ (a device and its /dev/serial/by-id link, COM3 mapped to it).
+void refuseSameDeviceTwice(const std::vector<PortTarget>& ports)
+{
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = i + 1; j < ports.size(); ++j)
+            if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
+                && sameDevice(ports[i].device, ports[j].device))
+                throw Exit { kUsage,
+                    QStringLiteral("--port %1 and --port %2 lead to one device, %3: give each "
+                                   "device once.")
+                        .arg(ports[i].label, ports[j].label, ports[i].device) };
+}
+
+void warnAboutUnknownPortKeys(const QSettings& store)
+{
+    for (const QString& key : PortMap::unknownKeys(store))
+        warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
+                                         "COM1..COM18; it is ignored.")
+                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+}
+
+Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
+{
+    Settings result;
+    // A settings file that may not be read counts as one without values, as in the windows.
+    QString problem;
+    const auto store = settingsStore.open(&problem);
+    if (!problem.isEmpty())
+        warnAboutSettings(problem);
+    auto stored = [&store](const char* name, int fallback) {
+        return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
+    };
+    int portIndex = stored("ComPortIndex", 0);
+    if (portIndex < 0 || portIndex > 17)
+        portIndex = -1; // no port of the list: no selection, as in the windows
+    result.chip = stored("Device", 1);
+
+    const QStringList ports = parser.isSet(QStringLiteral("port"))
+        ? parser.values(QStringLiteral("port"))
+        : QStringList { portNameAt(portIndex) };
+    if (ports.size() > kMaxPorts)
+        throw Exit { kUsage,
+            QStringLiteral("At most %1 ports at once: --port was given %2 times.")
+                .arg(kMaxPorts)
+                .arg(ports.size()) };
+    bool mapChecked = false;
+    for (const QString& port : ports) {
+        PortTarget target;
+        target.label = port;
+        if (isSimulatedDevice(port))
+            target.box = -1; // numbered below
+        else if (portNumber(port) >= 0) { // COM and a number: a port of the list or none
+            if (PortMap::portNumber(port) < 0)
+                throw Exit { kUsage,
+                    parser.isSet(QStringLiteral("port"))
+                        ? QStringLiteral(
+                            "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
+                              .arg(port)
+                        : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
+                                         "path or sim.") };
+            if (store && !mapChecked)
+                warnAboutUnknownPortKeys(*store);
+            mapChecked = true;
+            const PortMap map = store ? PortMap::fromSettings(*store) : PortMap();
+            const int number = PortMap::portNumber(port);
+            target.device = map.device(number);
+            if (const EntryProblem problem = map.problem(number); problem != EntryProblem::None)
+                target.unreadable
+                    = QStringLiteral("%1: the [Ports] entry %2 in \"%3\" does not read as one "
+                                     "device name (%4); nothing was opened. Give it one device "
+                                     "path, or pick one in the port map window.")
+                          .arg(msg(Message::PortCannotOpen), PortMap::portName(number),
+                              QDir::toNativeSeparators(store->fileName()),
+                              entryProblemText(problem));
+        } else
+            target.device = port; // a device path
+        if (target.box == 0)
+            target.box = simulatedBoxNumber(target.device).value_or(0);
+        result.ports.push_back(target);
+    }
+    numberSimulatedBoxes(result.ports);
+    refuseSameDeviceTwice(result.ports);
+
+    if (parser.isSet(QStringLiteral("chip"))) {
+        result.chip = chipByName(parser.value(QStringLiteral("chip")));
+        if (result.chip < 0)
+            throw Exit { kUsage,
+                QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
+                    .arg(parser.value(QStringLiteral("chip"))) };
+    }
+    if (!chipAt(result.chip))
+        throw Exit { kUsage,
+            QStringLiteral("No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.") };
+    return result;
+}
+
+ImageKind kindOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx")) ? ImageKind::IntelHex
+                                                                              : ImageKind::Raw;
+}
+
+// Reads an image as the windows do, into a scratch image; a file that cannot be read stops the
+// command.
+LoadResult readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
+{
+    const LoadResult result = loadImageFile(path, kindOf(argument), image);
+    if (!result.ok())
+        throw Exit { kUsage,
+            oneLine(
+                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error)) };
+    return result;
+}
+
+// A file with damaged records, or a HEX file without data, is loaded with a warning; when it is
+// about to be programmed, the tool stops there unless the user accepts the damage, since a
+// script has nobody to read the warning.
+void warnAboutDamage(const LoadResult& result, const NativePath& path, bool refuseDamaged)
+{
+    const QString text = loadWarning(result, printable(path.shown()));
+    if (text.isEmpty())
+        return;
+    const QString warning = oneLine(text);
+    if (refuseDamaged)
+        throw Exit { kUsage,
+            warning
+                + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
+                                 "it all the same.") };
+    printErr(warning);
+}
+
+void loadFile(const QString& argument, ImageBuffer& image)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    ImageBuffer scratch {};
+    warnAboutDamage(readImageArgument(path, argument, scratch), path, false);
+    image = scratch;
+}
+
+void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+    bool truncateToChip, bool refuseDamaged)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    ImageBuffer scratch {};
+    const LoadResult result = readImageArgument(path, argument, scratch);
+    switch (imageFit(result.extent, chip)) {
+    case ImageFit::NothingInChip:
+        if (const QString line = nothingForChipLine(printable(path.shown()), result.extent, chip);
+            !line.isEmpty())
+            throw Exit { kUsage, line };
+        throw Exit { kUsage,
+            oneLine(QString::fromUtf8(noDataRecordsText()).arg(printable(path.shown()))) };
+    case ImageFit::DataPastChip:
+        if (!truncateToChip)
+            throw Exit { kUsage, dataPastChipLine(printable(path.shown()), result.extent, chip) };
+        break;
+    case ImageFit::Fits:
+        break;
+    }
+    warnAboutDamage(result, path, refuseDamaged);
+    image = scratch;
+}
+
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
+{
+    if (!parser.isSet(QStringLiteral("format")))
+        return kindOf(argument);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == QLatin1String("bin"))
+        return ImageKind::Raw;
+    if (format == QLatin1String("hex"))
+        return ImageKind::IntelHex;
+    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+}
+
+// --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]: where
+// each chip's number goes, checked against the chip. Nothing without them.
+std::optional<SerialPlacement> serialPlacement(
+    const QCommandLineParser& parser, bool programs, int chip)
+{
+    const bool file = parser.isSet(QStringLiteral("serial-file"));
+    const bool address = parser.isSet(QStringLiteral("serial-address"));
+    const bool bytes = parser.isSet(QStringLiteral("serial-bytes"));
+    const bool order = parser.isSet(QStringLiteral("serial-order"));
+    if (!file && !address && !bytes && !order)
+        return std::nullopt;
+    if (!programs)
+        throw Exit { kUsage,
+            QStringLiteral("Serial numbers go into the chips being programmed: --serial-file and "
+                           "its options work with program and auto only.") };
+    if (!file || !address)
+        throw Exit { kUsage,
+            QStringLiteral("Serial numbers need both --serial-file FILE and --serial-address "
+                           "ADDR.") };
+
+    SerialPlacement placement;
+    // In hex, as the hex view shows addresses; 0x in front is allowed.
+    const QString addressText = parser.value(QStringLiteral("serial-address"));
+    QString digits = addressText;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    bool ok = !digits.isEmpty() && digits.size() <= 7
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+               const char16_t u = c.unicode();
+               return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+           });
+    placement.address = ok ? digits.toInt(&ok, 16) : 0;
+    if (!ok)
+        throw Exit { kUsage,
+            QStringLiteral("Unknown --serial-address \"%1\": give the address in hex, as the hex "
+                           "view shows it (07F0 or 0x7F0).")
+                .arg(addressText) };
+    if (bytes) {
+        const QString text = parser.value(QStringLiteral("serial-bytes"));
+        placement.bytes = QStringList { "1", "2", "3", "4" }.indexOf(text) + 1;
+        if (placement.bytes == 0)
+            throw Exit { kUsage,
+                QStringLiteral("Unknown --serial-bytes \"%1\": use 1, 2, 3 or 4.").arg(text) };
+    }
+    if (order) {
+        const QString text = parser.value(QStringLiteral("serial-order"));
+        if (text == QLatin1String("little"))
+            placement.order = ByteOrder::Little;
+        else if (text == QLatin1String("big"))
+            placement.order = ByteOrder::Big;
+        else
+            throw Exit { kUsage,
+                QStringLiteral("Unknown --serial-order \"%1\": use little or big.").arg(text) };
+    }
+    if (const QString why = placement.check(*chipAt(chip)); !why.isEmpty())
+        throw Exit { kUsage, why };
+    return placement;
+}
+
+// One file, one role: a log line appended to the image, a chip saved over the log, a serial
+// number written into the image would each spoil both files. Refused before any file is opened
+// for writing, however the two names reach the one file (a symbolic link, a second hard link,
+// {port}).
+void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
+    const QStringList& args, const std::vector<PortTarget>& ports)
+{
+    struct Role {
+        QString name; // as the message names the role
+        QString file; // the argument
+    };
+    std::vector<Role> written; // what the log and the serial-number file must not be
+    if (imageFile)
+        written.push_back({ QStringLiteral("the image file"), args[1] });
+    for (const PortTarget& port : ports)
+        if (!port.readTarget.isEmpty())
+            written.push_back({ ports.size() > 1
+                    ? QStringLiteral("the file read saves for --port %1").arg(port.label)
+                    : QStringLiteral("the file read saves"),
+                port.readTarget });
+    std::vector<Role> checked;
+    if (parser.isSet(QStringLiteral("serial-file"))) {
+        const QString serials = parser.value(QStringLiteral("serial-file"));
+        checked.push_back({ QStringLiteral("--serial-file"), serials });
+        written.push_back(checked.back());
+        written.push_back({ QStringLiteral("the lock of --serial-file"),
+            SerialNumberFile(NativePath::fromArgument(serials)).lockPath() });
+    }
+    if (parser.isSet(QStringLiteral("log")))
+        checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
+    for (const Role& one : checked)
+        for (const Role& other : written)
+            if (one.name != other.name
+                && sameFile(
+                    NativePath::fromArgument(one.file), NativePath::fromArgument(other.file)))
+                throw Exit { kUsage,
+                    QStringLiteral("%1 \"%2\" and %3 \"%4\" are one file: give each its own "
+                                   "file. Nothing was done.")
+                        .arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
+                            NativePath::fromArgument(other.file).shown()) };
+}
+
+} // namespace cli

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "image/imagebuffer.h"
+#include "image/imagefiles.h"
+#include "production/serialnumbers.h"
+#include "session/productionsession.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QSettings;
+class SettingsStore;
+struct ChipInfo;
+
+// The tool's options: their table, and the checks that turn them into one request before
+// anything runs. A check that fails throws Exit.
+namespace cli {
+
+// Ports one run may use at once.
+inline constexpr int kMaxPorts = 16;
+
+using PortTarget = SessionPort;
+
+// The options' table, with the help text.
+void addOptions(QCommandLineParser& parser);
+// An option that takes one value given more than once: the message that refuses it, else
+// empty.
+QString optionGivenTwice(const QCommandLineParser& parser);
+// Sets the language of --lang; false for a language the tool does not know.
+bool setLanguage(const QCommandLineParser& parser);
+
+// The ports and the chip of a chip command: the options, else the stored ones.
+struct Settings {
+    std::vector<PortTarget> ports;
+    int chip = 1;
+};
+Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore);
+
+void warnAboutSettings(const QString& text);
+void warnAboutUnknownPortKeys(const QSettings& store);
+
+// Reads an image as the windows do, with a warning for damaged records.
+void loadFile(const QString& argument, ImageBuffer& image);
+// The image a chip is programmed with or verified against. Data the chip cannot hold stops the
+// command unless the user asked for the part that fits; a file with no byte for the chip at all
+// stops it whatever was asked.
+void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+    bool truncateToChip, bool refuseDamaged);
+// How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
+ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);
+// --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]:
+// where each chip's number goes, checked against the chip; programs tells whether the command
+// programs chips. Nothing without them.
+std::optional<SerialPlacement> serialPlacement(
+    const QCommandLineParser& parser, bool programs, int chip);
+// One file, one role: refused before any file is opened for writing. imageFile: args[1] is
+// the image.
+void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
+    const QStringList& args, const std::vector<PortTarget>& ports);
+
+} // namespace cli

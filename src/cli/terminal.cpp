@@ -1,0 +1,84 @@
+#include "terminal.h"
+
+#include "common/linetext.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace cli {
+
+void printErr(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", printable(line).toUtf8().constData());
+}
+
+QString msg(Message message)
+{
+    return messageText(message).trimmed();
+}
+
+void writeOut(const QByteArray& bytes)
+{
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        const int error = errno;
+        throw Exit { kUsage,
+            QStringLiteral("Cannot write to standard output: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(error))) };
+    }
+}
+
+void printOut(const QString& line)
+{
+    writeOut(printable(line).toUtf8() + '\n');
+}
+
+int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOutcome>& outcomes,
+    const BoardObserver& board)
+{
+    int status = kSuccess;
+    std::optional<QString> outputFailed;
+    auto out = [&outputFailed](const QString& line) {
+        if (outputFailed)
+            return;
+        try {
+            printOut(line);
+        } catch (const Exit& exit) {
+            outputFailed = exit.message;
+        }
+    };
+    int labelWidth = 0;
+    int resultWidth = 0;
+    QStringList results;
+    QStringList labels;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const QString label = printable(ports[i].label);
+        const PortOutcome& outcome = outcomes[i];
+        for (qsizetype k = 0; k < outcome.out.size(); ++k)
+            if (k != outcome.resultLine)
+                out(label + QStringLiteral(": ") + outcome.out[k]);
+        for (const QString& warning : board.warnings(i))
+            printErr(label + QStringLiteral(": ") + warning);
+        for (const QString& error : outcome.errors)
+            printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
+        status = std::max(status, outcome.status);
+        labels << label;
+        results << printable(outcome.result.in(languageIndex()));
+        labelWidth = std::max(labelWidth, int(label.size()));
+        resultWidth = std::max(resultWidth, int(results.last().size()));
+    }
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
+            + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
+            + durationText(outcomes[i].durationMs));
+    if (outputFailed) {
+        printErr(QStringLiteral("at89c2051-cli: ") + *outputFailed);
+        status = std::max(status, int(kUsage));
+    }
+    return status;
+}
+
+} // namespace cli

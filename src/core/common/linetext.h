@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A message of several lines as one line: each line break becomes a sentence break.
+QString oneLine(const QString& text);
+
+// A text from outside (a port's or a file's name) as a terminal gets it: each control
+// character escaped (\n, \x1B, \u202E), so that it can neither end a line nor steer the
+// terminal, and no line it makes up reads as one of the tool's own. The log keeps names as
+// they are.
+QString printable(const QString& text);

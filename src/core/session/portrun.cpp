@@ -1,0 +1,402 @@
+#include "portrun.h"
+
+#include "common/apperror.h"
+#include "common/linetext.h"
+#include "i18n/filetexts.h"
+#include "i18n/messages.h"
+#include "image/chips.h"
+#include "link/protocol.h"
+#include "link/realclock.h"
+#include "link/virtualclock.h"
+#include "ports/portdiagnosis.h"
+#include "production/intelhexwriter.h"
+#include "session/portlines.h"
+#include "session/simulatedchip.h"
+#include "simulator/simprogrammer.h"
+
+#include <memory>
+
+namespace {
+
+QString msg(Message message)
+{
+    return messageText(message).trimmed();
+}
+
+// What the programmer shows of one port goes to the session's observer; the port status and
+// why the port did not open are kept for the run's messages.
+class PortReporter : public ProgrammerUi {
+public:
+    PortReporter(SessionObserver& observer, int port)
+        : m_observer(observer)
+        , m_port(port)
+    {
+    }
+
+    void setProgress(int maximum, int position) override
+    {
+        m_observer.progress(m_port, maximum, position);
+    }
+    void showPortStatus(Message message) override { m_portStatus = message; }
+    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
+    void showNoResponseWarning() override { }
+    void refreshCaptions() override { }
+
+    // A step of the command begins (the bar starts anew).
+    void step(Step step) { m_observer.stepBegan(m_port, step); }
+    void endBar() { m_observer.progressEnded(m_port); }
+    void warn(const QString& text) { m_observer.warning(m_port, text); }
+    std::function<void(const QString&)> warner()
+    {
+        return [this](const QString& text) { warn(text); };
+    }
+
+    Message portStatus() const { return m_portStatus; }
+    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
+
+private:
+    SessionObserver& m_observer;
+    int m_port;
+    Message m_portStatus = Message::PortConnected;
+    std::optional<PortOpenFailure> m_openFailure;
+};
+
+// Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
+// HEX covering the chip's size.
+void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
+{
+    const NativePath path = NativePath::fromArgument(argument);
+    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                      : saveImageFile(path, image);
+    if (!error.isEmpty())
+        throw PortFailure { kRunFileProblem,
+            oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
+}
+
+class PortSession : public ProgrammingRun::Host {
+public:
+    // ownInterrupts: the stop signals are caught only while the programming run ticks (one
+    // port, nothing to tidy up); otherwise the caller catches them for the whole command.
+    PortSession(const SessionPort& port, int chip, PortReporter& ui,
+        const SimulatorSwitches& switches, bool ownInterrupts)
+        : m_port(port)
+        , m_chip(chip)
+        , m_ui(ui)
+        , m_ownInterrupts(ownInterrupts)
+    {
+        const bool simulated = port.box > 0;
+        if (simulated && switches.virtualTime)
+            m_clock = std::make_shared<VirtualClock>();
+        else
+            m_clock = std::make_shared<RealClock>();
+        if (simulated) {
+            m_box = std::make_shared<SimulatedProgrammer>(m_clock);
+            loadSimulatedChip(*m_box, port.chipFile, m_ui.warner());
+            if (switches.faultyBox == 0 || switches.faultyBox == port.box) {
+                m_box->faults.dropLineAfter = switches.dropLineAfter;
+                m_box->faults.readBackLimit = switches.readBackLimit;
+            }
+        }
+        const QString device = port.device;
+        const SerialLineFactory factory
+            = portLines([device](const QString&) { return device; }, m_box, m_clock, device);
+        m_link = std::make_unique<Programmer>(*m_clock, m_ui, factory, [this] { return m_chip; });
+        m_run = std::make_unique<ProgrammingRun>(*m_link, m_image, *this);
+        m_startUs = m_clock->nowUs();
+    }
+    ~PortSession() override
+    {
+        m_ui.endBar();
+        if (m_box)
+            storeSimulatedChip(*m_box, m_port.chipFile, m_ui.warner());
+    }
+
+    ImageBuffer& image() { return m_image; }
+    Programmer& link() { return *m_link; }
+    ProgrammingRun& run() { return *m_run; }
+    const ChipInfo* chip() const { return chipAt(m_chip); }
+    // The port's time so far, on its own clock (virtual in tests).
+    qint64 elapsedMs() const { return (m_clock->nowUs() - m_startUs) / 1000; }
+
+    // Opens the port and makes sure the programmer answers.
+    void connect()
+    {
+        if (!m_port.unreadable.isEmpty())
+            throw PortFailure { kRunNoAnswer, m_port.unreadable,
+                ResultText::of(Message::PortCannotOpen) };
+        m_link->openPort(m_port.label);
+        if (m_ui.portStatus() == Message::PortCannotOpen)
+            throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(),
+                ResultText::of(Message::PortCannotOpen) };
+        m_ui.step(Step::Identify);
+        m_link->identify();
+        requirePresent();
+    }
+    // The port status and why the port does not open, with the fix where one is known.
+    QString whyPortDoesNotOpen() const
+    {
+        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
+        if (!failure)
+            return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
+        const PortDiagnosis why = explainOpenFailure(
+            SystemPortFacts(), failure->device, failure->error, failure->reason, languageIndex());
+        QString text = msg(Message::PortCannotOpen) + QStringLiteral(":\n") + printable(why.reason);
+        if (!why.fix.isEmpty())
+            text += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(printable(why.fix));
+        return oneLine(text);
+    }
+
+    void requirePresent()
+    {
+        if (!m_link->isPresent())
+            noProgrammer();
+    }
+    [[noreturn]] void noProgrammer() const
+    {
+        throw PortFailure { kRunNoAnswer,
+            QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
+                .arg(msg(Message::DeviceNoResponse), m_port.device),
+            ResultText::of(Message::DeviceNoResponse) };
+    }
+
+    // Runs the programming run's ticks, one every 120 ms, until it ends. Ctrl-C stops it
+    // between two packets.
+    void program()
+    {
+        m_ui.step(Step::Program);
+        if (!m_run->start(chip()))
+            requirePresent();
+        runTicks();
+    }
+
+    // Runs the ticks of a started programming run until it ends.
+    void runTicks()
+    {
+        {
+            std::optional<InterruptScope> interrupts;
+            if (m_ownInterrupts)
+                interrupts.emplace();
+            ::runTicks(*m_clock, *m_run, [] { return stopSignal() != 0; });
+        }
+        if (!stopSignal())
+            return;
+        // A stop in the run's last tick finds the chip programmed all the same.
+        if (!m_run->isRunning())
+            throw PortFailure { interruptedStatus(),
+                QStringLiteral("%1: the programming run had sent all %2 packets; nothing after it "
+                               "was done.")
+                    .arg(interruptedBy())
+                    .arg(chip()->packets),
+                ResultText::plain(QStringLiteral("Interrupted")) };
+        m_run->stop();
+        throw PortFailure { interruptedStatus(),
+            QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
+                           "only partly programmed.")
+                .arg(interruptedBy())
+                .arg(m_run->packetPosition() / 16)
+                .arg(chip()->packets),
+            ResultText::plain(QStringLiteral("Interrupted")) };
+    }
+
+    void startTicks() override { }
+    void stopTicks() override { }
+    void programmingFinished() override { }
+
+private:
+    SessionPort m_port;
+    int m_chip;
+    PortReporter& m_ui;
+    bool m_ownInterrupts;
+    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<SimulatedProgrammer> m_box;
+    ImageBuffer m_image {};
+    std::unique_ptr<Programmer> m_link;
+    std::unique_ptr<ProgrammingRun> m_run;
+    std::int64_t m_startUs = 0;
+};
+
+} // namespace
+
+PortOutcome runPort(
+    const SessionRequest& job, const SessionPort& port, SessionObserver& observer, int index)
+{
+    PortOutcome outcome;
+    PortReporter ui(observer, index);
+    const std::optional<Operation> command = job.operation;
+    std::unique_ptr<PortSession> session;
+    // A step begins: the command stops before it when a stop signal came, else the log and
+    // the progress line name it.
+    auto begin = [&](Step step) {
+        if (job.catchInterrupts && stopSignal())
+            throw PortFailure { interruptedStatus(),
+                QStringLiteral("%1: the command stopped before its %2 step.")
+                    .arg(interruptedBy(), QLatin1String(stepLogName(step))),
+                ResultText::plain(QStringLiteral("Interrupted")) };
+        outcome.steps.push_back(step);
+    };
+    auto lastStepWas
+        = [&](Step step) { return !outcome.steps.empty() && outcome.steps.back() == step; };
+    auto programming = [&] {
+        const int size = session->chip()->flashSize;
+        outcome.programmedChecksum = programmedChecksum(session->image(), size);
+        outcome.programmedSha256 = programmedSha256(session->image(), size);
+    };
+    // The result line, and whether the operation succeeded (else the status is 1).
+    auto report = [&](Message result, bool ok) {
+        outcome.resultLine = int(outcome.out.size());
+        outcome.out << msg(result);
+        outcome.result = ResultText::of(result);
+        outcome.status = ok ? kRunSucceeded : kRunFailed;
+    };
+    // A failed verify that read the chip: its result line ("Verify Failed", or how few bytes
+    // came back), how many bytes differ and where, then the first of them, one a line.
+    auto verifyFailed = [&](const OperationOutcome& verified) {
+        outcome.result = verified.headline();
+        outcome.resultLine = int(outcome.out.size());
+        outcome.out << outcome.result.in(languageIndex());
+        outcome.out << verified.verifyLines(languageIndex());
+        outcome.status = kRunFailed;
+    };
+    auto run = [&] {
+        session
+            = std::make_unique<PortSession>(port, job.chip, ui, job.switches, !job.catchInterrupts);
+        if (command == Operation::Programming || command == Operation::Verify
+            || command == Operation::Auto) {
+            session->image() = job.image;
+            outcome.fileChecksum = imageChecksum(job.image);
+            // Each chip its own number, in its own copy of the image.
+            if (port.serialNumber)
+                job.serial->write(session->image(), *port.serialNumber);
+        }
+        begin(Step::Identify);
+        session->connect();
+        Programmer& link = session->link();
+
+        if (!command) {
+            ui.endBar();
+            outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
+            outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
+        } else if (command == Operation::Erase) {
+            begin(Step::Erase);
+            ui.step(Step::Erase);
+            if (!link.eraseChip())
+                session->noProgrammer();
+            ui.endBar();
+            report(Message::EraseSuccess, true);
+        } else if (command == Operation::CheckBlank) {
+            begin(Step::BlankCheck);
+            ui.step(Step::BlankCheck);
+            const bool blank = link.checkBlankChip();
+            ui.endBar();
+            report(blank ? Message::CheckBlankOk : Message::CheckBlankFailed, blank);
+        } else if (command == Operation::Programming) {
+            requireChip(session->chip());
+            begin(Step::Program);
+            programming();
+            session->program();
+            ui.endBar();
+            report(*programmingOutcome(true).result.message, true);
+        } else if (command == Operation::Read) {
+            begin(Step::Read);
+            ui.step(Step::Read);
+            fillImage(session->image(), 0x00);
+            link.readChip(session->image().data());
+            ui.endBar();
+            session->requirePresent();
+            const OperationOutcome read = readOutcome(link);
+            outcome.bytesReadBack = read.bytesReadBack;
+            // A short read-back is not the chip: nothing is saved.
+            if (!read.ok)
+                throw PortFailure { kRunFailed, read.result.in(languageIndex()), read.result };
+            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
+            outcome.fileChecksum = imageChecksum(session->image());
+            const auto last = static_cast<std::uint16_t>(read.lastAddress);
+            outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
+                    + QString::fromLatin1(hexWordDigits(last));
+            outcome.out << msg(Message::CheckSum) + QLatin1Char(' ')
+                    + QString::fromLatin1(hexWordDigits(imageChecksum(session->image())));
+            report(*read.result.message, true);
+        } else if (command == Operation::Verify) {
+            requireChip(session->chip());
+            begin(Step::Verify);
+            ui.step(Step::Verify);
+            std::vector<std::uint8_t> readBack;
+            const bool same = link.verifyChip(session->image(), &readBack);
+            ui.endBar();
+            session->requirePresent();
+            const OperationOutcome verified
+                = verifyOutcome(link, same, session->image(), readBack, session->chip());
+            outcome.bytesReadBack = verified.bytesReadBack;
+            if (!verified.ok)
+                verifyFailed(verified);
+            else
+                report(*verified.result.message, true);
+        } else if (command == Operation::WriteLockBit) {
+            begin(Step::Lock);
+            ui.step(Step::Lock);
+            if (!link.writeLockBits(job.lockBit1, job.lockBit2))
+                session->noProgrammer();
+            ui.endBar();
+            report(Message::WriteLockBitSuccess, true);
+        } else { // auto
+            AutoSteps steps;
+            steps.erase = !job.noErase;
+            steps.checkBlank = !job.noBlankCheck;
+            steps.programming = true;
+            AutoSequence sequence(session->run());
+            sequence.setStepObserver([&](Step step) {
+                if (step == Step::Lock && lastStepWas(Step::Verify))
+                    outcome.bytesReadBack = link.transferCount(); // of the verify just done
+                begin(step);
+                if (step == Step::Program)
+                    programming();
+                ui.step(step);
+            });
+            switch (sequence.start(steps, session->chip())) {
+            case AutoStart::CheckBlankFailed:
+                ui.endBar();
+                report(Message::CheckBlankFailed, false);
+                return;
+            case AutoStart::NoProgrammer:
+                session->noProgrammer();
+            case AutoStart::NoProgramming:
+            case AutoStart::Programming:
+                break;
+            }
+            session->runTicks();
+            std::vector<std::uint8_t> readBack;
+            const Message result = sequence.finish(!job.noVerify, !job.noLock, &readBack);
+            ui.endBar();
+            if (lastStepWas(Step::Verify))
+                outcome.bytesReadBack = link.transferCount();
+            const OperationOutcome finished
+                = autoOutcome(result, link, session->image(), readBack, session->chip());
+            if (result == Message::VerifyFailed) {
+                session->requirePresent();
+                verifyFailed(finished);
+                return;
+            }
+            if (result == Message::DeviceNoResponse)
+                session->noProgrammer();
+            report(*finished.result.message, true);
+        }
+    };
+    try {
+        run();
+    } catch (const PortFailure& exit) {
+        outcome.status = exit.status;
+        outcome.errors << exit.message;
+        outcome.result = exit.result.isEmpty() ? ResultText::plain(exit.message) : exit.result;
+    } catch (const LineLost& lost) {
+        outcome.status = kRunNoAnswer;
+        outcome.errors << QString::fromUtf8(lost.what());
+        outcome.result = ResultText::of(Message::PortLost);
+    } catch (const AppError& error) {
+        outcome.status = kRunFileProblem;
+        outcome.errors << QString::fromUtf8(error.what());
+        outcome.result = ResultText::plain(outcome.errors.last());
+    }
+    if (session)
+        outcome.durationMs = session->elapsedMs();
+    return outcome;
+}

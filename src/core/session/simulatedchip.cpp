@@ -1,0 +1,58 @@
+#include "simulatedchip.h"
+
+#include "common/nativefile.h"
+#include "i18n/filetexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+QString simulatedChipPath(int box)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Zeq");
+    if (box > 1)
+        return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
+    return dir + QStringLiteral("/simulated-chip.bin");
+}
+
+namespace {
+
+constexpr qint64 kChipFileSize = SimulatedProgrammer::kFlashSize + 2; // flash, lock bits
+
+} // namespace
+
+void loadSimulatedChip(
+    SimulatedProgrammer& box, const QString& path, const std::function<void(const QString&)>& warn)
+{
+    const FileRead read = readRegularFile(NativePath::fromText(path), kChipFileSize);
+    if (read.problem.missing)
+        return; // no chip kept yet: a blank one
+    QString reason;
+    if (read.problem)
+        reason = fileProblemText(read.problem);
+    else if (read.bytes.size() != kChipFileSize)
+        reason = QString::fromUtf8(wrongFileSizeText()).arg(read.size).arg(kChipFileSize);
+    if (!reason.isEmpty()) {
+        warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
+        return;
+    }
+    std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
+        box.flash.begin());
+    box.lockBit1 = read.bytes[SimulatedProgrammer::kFlashSize] != 0;
+    box.lockBit2 = read.bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
+}
+
+void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
+    const std::function<void(const QString&)>& warn)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QByteArray data(
+        reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
+    data.append(box.lockBit1 ? '\1' : '\0');
+    data.append(box.lockBit2 ? '\1' : '\0');
+    if (const FileProblem problem = saveFileAtomically(NativePath::fromText(path), data))
+        warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
+}

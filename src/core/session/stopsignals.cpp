@@ -1,0 +1,55 @@
+#include "stopsignals.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+extern "C" void onInterrupt(int signal)
+{
+    int none = 0;
+    g_interrupted.compare_exchange_strong(none, signal);
+}
+
+} // namespace
+
+int stopSignal()
+{
+    return g_interrupted;
+}
+
+int interruptedStatus()
+{
+    return 128 + g_interrupted;
+}
+
+QString interruptedBy()
+{
+    switch (g_interrupted) {
+    case SIGTERM:
+        return QStringLiteral("Interrupted by SIGTERM");
+#ifdef SIGHUP
+    case SIGHUP:
+        return QStringLiteral("Interrupted by SIGHUP");
+#endif
+    default:
+        return QStringLiteral("Interrupted");
+    }
+}
+
+InterruptScope::InterruptScope()
+{
+    g_interrupted = 0;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        m_previous[i] = std::signal(kStopSignals[i], onInterrupt);
+        if (m_previous[i] == SIG_IGN)
+            std::signal(kStopSignals[i], SIG_IGN);
+    }
+}
+
+InterruptScope::~InterruptScope()
+{
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        std::signal(kStopSignals[i], m_previous[i]);
+}

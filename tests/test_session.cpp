@@ -1,0 +1,190 @@
+#include "image/chips.h"
+#include "production/productionlog.h"
+#include "session/productionsession.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// Records every call of the session with the thread it came on.
+class RecordingObserver : public SessionObserver {
+public:
+    struct Call {
+        int port;
+        QString what; // "started", a step's log name, "outcome", "log"
+        Qt::HANDLE thread;
+    };
+
+    void portStarted(int port) override { record(port, QStringLiteral("started")); }
+    void stepBegan(int port, Step step) override
+    {
+        record(port, QString::fromLatin1(stepLogName(step)));
+    }
+    void progress(int port, int maximum, int position) override
+    {
+        (void)maximum;
+        (void)position;
+        QMutexLocker lock(&m_mutex);
+        m_progressThreads.insert({ port, QThread::currentThreadId() });
+    }
+    void warning(int port, const QString& text) override
+    {
+        record(port, QStringLiteral("warning ") + text);
+    }
+    void outcome(int port, const PortOutcome& outcome) override
+    {
+        record(port, QStringLiteral("outcome ") + outcome.result.in(kLanguageEnglish));
+    }
+    void logLineWritten(int port, const LogRecord& record) override
+    {
+        this->record(port, QStringLiteral("log ") + record.steps.join(QLatin1Char(' ')));
+    }
+
+    // What one port was told, in order.
+    QStringList of(int port) const
+    {
+        QStringList calls;
+        for (const Call& call : m_calls)
+            if (call.port == port)
+                calls << call.what;
+        return calls;
+    }
+    // The threads one port's calls came on, progress included.
+    std::set<Qt::HANDLE> threadsOf(int port) const
+    {
+        std::set<Qt::HANDLE> threads;
+        for (const Call& call : m_calls)
+            if (call.port == port)
+                threads.insert(call.thread);
+        for (const auto& [p, thread] : m_progressThreads)
+            if (p == port)
+                threads.insert(thread);
+        return threads;
+    }
+
+private:
+    void record(int port, const QString& what)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.push_back({ port, what, QThread::currentThreadId() });
+    }
+
+    QMutex m_mutex;
+    std::vector<Call> m_calls;
+    std::set<std::pair<int, Qt::HANDLE>> m_progressThreads;
+};
+
+} // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    // Two simulated boxes in virtual time, their chips kept in the test's folder.
+    std::vector<SessionPort> twoBoxes() const
+    {
+        std::vector<SessionPort> ports(2);
+        for (int i = 0; i < 2; ++i) {
+            SessionPort& port = ports[std::size_t(i)];
+            port.box = i + 1;
+            port.label = port.device = i == 0 ? QStringLiteral("sim") : QStringLiteral("sim:2");
+            port.chipFile = m_dir->filePath(QStringLiteral("chip-%1.bin").arg(i + 1));
+        }
+        return ports;
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    // Each port runs on a thread of its own (never the caller's) and tells its steps in order,
+    // then one outcome; the log line follows what the port did.
+    void portsTellTheirStepsAndOneOutcome_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<int>("faultyBox"); // its read-back stops after 100 bytes
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+
+        const QStringList autoSteps { "started", "identify", "erase", "blank-check", "program",
+            "verify", "lock" };
+        const QString autoLog = "log identify erase blank-check program verify lock";
+        QTest::newRow("erase") << Operation::Erase << 0
+                               << QStringList { "started", "identify", "erase",
+                                      "log identify erase", "outcome Erase Success" }
+                               << QStringList { "started", "identify", "erase",
+                                      "log identify erase", "outcome Erase Success" };
+        QTest::newRow("auto") << Operation::Auto << 0
+                              << autoSteps
+                + QStringList { autoLog, "outcome Auto Programming Success" }
+                              << autoSteps
+                + QStringList { autoLog, "outcome Auto Programming Success" };
+        QTest::newRow("auto, the second box reads back short")
+            << Operation::Auto << 2
+            << autoSteps + QStringList { autoLog, "outcome Auto Programming Success" }
+            << QStringList { "started", "identify", "erase", "blank-check", "program", "verify",
+                   "log identify erase blank-check program verify",
+                   "outcome Verify Failed: 100 of 2048 bytes came back" };
+    }
+    void portsTellTheirStepsAndOneOutcome()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(int, faultyBox);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+
+        SessionRequest request;
+        request.operation = operation;
+        request.chip = 1; // AT89C2051
+        for (std::size_t a = 0; a < request.image.size(); ++a)
+            request.image[a] = std::uint8_t(a * 7 + 3);
+        request.switches.virtualTime = true;
+        request.switches.readBackLimit = faultyBox ? 100 : -1;
+        request.switches.faultyBox = faultyBox;
+        request.catchInterrupts = true;
+        QString why;
+        const auto log
+            = ProductionLog::open(NativePath::fromText(m_dir->filePath("log.csv")), &why);
+        QVERIFY2(log, qPrintable(why));
+        request.log = log.get();
+
+        ProductionSession session(request, twoBoxes());
+        session.prepare();
+        RecordingObserver observer;
+        int waits = 0;
+        const std::vector<PortOutcome> outcomes = session.run(observer, [&] { ++waits; });
+
+        QCOMPARE(observer.of(0), first);
+        QCOMPARE(observer.of(1), second);
+        QCOMPARE(int(outcomes.size()), 2);
+        QCOMPARE(outcomes[0].status, int(kRunSucceeded));
+        QCOMPARE(outcomes[1].status, faultyBox ? int(kRunFailed) : int(kRunSucceeded));
+        QVERIFY(waits >= 1); // the caller's thread waited, and was called back
+        QCOMPARE(session.stoppedStatus(), 0);
+
+        const std::set<Qt::HANDLE> firstThreads = observer.threadsOf(0);
+        const std::set<Qt::HANDLE> secondThreads = observer.threadsOf(1);
+        QCOMPARE(int(firstThreads.size()), 1);
+        QCOMPARE(int(secondThreads.size()), 1);
+        QVERIFY(*firstThreads.begin() != *secondThreads.begin());
+        QVERIFY(!firstThreads.count(QThread::currentThreadId()));
+        QVERIFY(!secondThreads.count(QThread::currentThreadId()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SessionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_session.moc"
