@@ -394,7 +394,10 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("no command") << QStringList {} << 2 << "No command";
         QTest::newRow("unknown command") << QStringList { "burn" } << 2 << "burn";
-        QTest::newRow("unknown option") << QStringList { "--fast", "erase" } << 2 << "fast";
+        QTest::newRow("unknown option")
+            << QStringList { "--fast", "erase" } << 2 << "Unknown option 'fast'; see --help.";
+        QTest::newRow("option without its value") << QStringList { "erase", "--chip" } << 2
+                                                  << "Missing value after '--chip'; see --help.";
         QTest::newRow("missing file")
             << QStringList { "dump", "/nonexistent/x.hex" } << 2 << "/nonexistent/x.hex";
         QTest::newRow("bad chip") << QStringList { "--chip", "AT89C9999", "--port", "sim", "erase" }

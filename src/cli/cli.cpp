@@ -35,8 +35,13 @@ int runCli(
         }
     };
 
-    if (!parser.parse(arguments))
-        return fail(kUsage, parser.errorText() + QStringLiteral("; see --help."));
+    if (!parser.parse(arguments)) {
+        // Qt ends its sentence with a full stop; ours goes on after it.
+        QString error = parser.errorText();
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        return fail(kUsage, error + QStringLiteral("; see --help."));
+    }
     if (const QString twice = optionGivenTwice(parser); !twice.isEmpty())
         return fail(kUsage, twice);
     if (parser.isSet(QStringLiteral("help")))
