@@ -1268,6 +1268,40 @@ private slots:
         QCOMPARE(line.value("result"), "COM Port Lost; " + notBack);
     }
 
+    // Numbers are taken for every port before any chip is touched; when a later port's number
+    // cannot be taken, those already taken go back, and one that cannot is named on a line of
+    // its own.
+    void numberNotGivenBackWhenTakingFails()
+    {
+        // 7 goes to the first port; 300 does not fit one byte. Giving 7 back makes the file
+        // longer than the tool may make a file.
+        QByteArray serials = "1000\n7\n";
+        for (int n = 300; n < 400; ++n)
+            serials += QByteArray::number(n) + '\n';
+        writeFile("serials.txt", serials);
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        const rlim_t limit = rlim_t(serials.size() - 1);
+        process.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size { limit, limit };
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        });
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "--serial-bytes", "1", "program",
+                writeFile("image.bin", pattern(1024, 2)) });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()).split('\n'),
+            QStringList({ "at89c2051-cli: The next serial number in \"" + path("serials.txt")
+                    + "\", 300, is larger than 255, the largest the serial number's bytes hold.",
+                "at89c2051-cli: number 7 was not given back to " + path("serials.txt")
+                    + ": File too large",
+                "" }));
+        QVERIFY(!QFile::exists(chipFile(1))); // no chip touched
+    }
+
     // Standard output that cannot be written is status 2, after every port's run.
     void severalPortsWithoutStandardOutput()
     {

@@ -58,10 +58,11 @@ int runCli(
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
     } catch (const PortFailure& failure) {
-        QString message = failure.message;
+        // One line each: the failure, then each number that could not go back.
+        fail(failure.status, failure.message);
         for (const QString& further : failure.further)
-            message += QStringLiteral("\nat89c2051-cli: ") + further;
-        return fail(failure.status, message);
+            fail(failure.status, further);
+        return failure.status;
     } catch (const LineLost& lost) {
         return fail(kNoAnswer, QString::fromUtf8(lost.what()));
     } catch (const AppError& error) {
