@@ -6,11 +6,14 @@
 #ifdef Q_OS_UNIX
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
-// Small file helpers shared by the tests that load and save images.
+// Small file helpers shared by the tests: files written and read, and the things that are no
+// regular file (FIFOs, device nodes, sockets) that the program must refuse to read or write.
 
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -28,6 +31,31 @@ inline QByteArray readFile(const QString& path)
 }
 
 #ifdef Q_OS_UNIX
+// The numbers of /dev/null and /dev/zero (which never ends), for device nodes a test makes:
+// whatever a faulty write did to them could harm nothing.
+inline dev_t nullDeviceNumbers()
+{
+    return makedev(1, 3);
+}
+
+inline dev_t zeroDeviceNumbers()
+{
+    return makedev(1, 5);
+}
+
+// Makes a FIFO at path; false when it cannot be made.
+inline bool makeFifo(const QString& path, mode_t mode = 0600)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Makes a character device node with the given numbers at path; false when this user may not
+// (it needs CAP_MKNOD).
+inline bool makeDeviceNode(const QString& path, dev_t numbers, mode_t mode = 0600)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | mode, numbers) == 0;
+}
+
 // Leaves a Unix socket's name at path, as a server that has ended does.
 inline bool makeSocket(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "csvreader.h"
+#include "filehelpers.h"
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
@@ -101,15 +102,14 @@ class TestCli : public QObject {
     // Makes what the row asks for at the path; false when this user cannot make it.
     static bool makeNonRegular(const QString& kind, const QString& path)
     {
-        const QByteArray name = QFile::encodeName(path);
         if (kind == QLatin1String("pipe"))
-            return ::mkfifo(name.constData(), 0644) == 0;
+            return makeFifo(path, 0644);
         if (kind == QLatin1String("folder"))
             return QDir().mkdir(path);
         if (kind == QLatin1String("null device")) // the numbers of /dev/null
-            return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+            return makeDeviceNode(path, nullDeviceNumbers(), 0644);
         if (kind == QLatin1String("zero device")) // the numbers of /dev/zero: never ends
-            return ::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+            return makeDeviceNode(path, zeroDeviceNumbers(), 0644);
         return false;
     }
 
@@ -570,7 +570,7 @@ private slots:
         const QString path = settingsPath();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         if (kind == "fifo")
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(makeFifo(path));
         else if (kind == "folder")
             QVERIFY(QDir().mkdir(path));
         else if (kind == "zero")

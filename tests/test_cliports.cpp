@@ -1062,10 +1062,9 @@ private slots:
         QFETCH(QString, error);
         const QString serials = writeFile("serials.txt", "12\n");
         const QString lock = serials + ".lock";
-        const QByteArray lockName = QFile::encodeName(lock);
         QLockFile holder(lock);
         if (what == "fifo")
-            QVERIFY(::mkfifo(lockName.constData(), 0600) == 0);
+            QVERIFY(makeFifo(lock));
         else if (what == "folder")
             QVERIFY(QDir().mkdir(lock));
         else if (what == "socket")

@@ -443,8 +443,8 @@ private slots:
         writeFile(here.filePath(QStringLiteral("plain.bin")), old);
         writeFile(here.filePath(QStringLiteral("old.bin")), old);
 #ifdef Q_OS_UNIX
-        const QByteArray pipe = QFile::encodeName(here.filePath(QStringLiteral("pipe.bin")));
-        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        const QString pipe = here.filePath(QStringLiteral("pipe.bin"));
+        QVERIFY(makeFifo(pipe, 0644));
 #endif
         const QStringList entries
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
 #ifdef Q_OS_UNIX
         struct stat info { };
-        QVERIFY(::lstat(pipe.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
 #endif
         QVERIFY(allOperationButtonsEnabled());
     }

@@ -498,7 +498,7 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("folder.bin"));
         writeFile(dir.filePath(QStringLiteral("plain")), "x");
 #ifdef Q_OS_UNIX
-        mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.hex"))).constData(), 0600);
+        makeFifo(dir.filePath(QStringLiteral("pipe.hex")));
         QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.hex")));
 #endif
         for (ImageKind kind : { ImageKind::Raw, ImageKind::IntelHex }) {
@@ -689,12 +689,12 @@ private slots:
         } else if (make == QLatin1String("folder")) {
             QDir(here.path()).mkdir(QStringLiteral("target.bin"));
         } else if (make == QLatin1String("pipe")) {
-            QCOMPARE(::mkfifo(bytesAt("target.bin").constData(), 0644), 0);
+            QVERIFY(makeFifo(at("target.bin"), 0644));
         } else if (make == QLatin1String("socket")) {
             QVERIFY(makeSocket(at("target.bin")));
         } else if (make == QLatin1String("device")) {
             // The numbers of /dev/null: whatever a faulty save did, it could harm nothing.
-            if (::mknod(bytesAt("target.bin").constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            if (!makeDeviceNode(at("target.bin"), nullDeviceNumbers(), 0644))
                 QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary "
                       "user can make one either.");
         } else if (make == QLatin1String("link to file")) {
@@ -702,7 +702,7 @@ private slots:
         } else if (make == QLatin1String("dangling link")) {
             QVERIFY(QFile::link(QStringLiteral("elsewhere/new.bin"), at("target.bin")));
         } else if (make == QLatin1String("link to pipe")) {
-            QCOMPARE(::mkfifo(bytesAt("elsewhere/pipe").constData(), 0644), 0);
+            QVERIFY(makeFifo(at("elsewhere/pipe"), 0644));
             QVERIFY(QFile::link(QStringLiteral("elsewhere/pipe"), at("target.bin")));
         } else if (make == QLatin1String("link loop")) {
             QVERIFY(QFile::link(QStringLiteral("loop.bin"), at("target.bin")));
@@ -759,7 +759,7 @@ private slots:
     {
         QTemporaryDir here;
         const QString pipe = here.filePath(QStringLiteral("pipe.bin"));
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QVERIFY(makeFifo(pipe, 0644));
         setLanguageIndex(kLanguageChinese);
         const QString why = saveImageFile(pipe, ImageBuffer {});
         ImageBuffer image {};

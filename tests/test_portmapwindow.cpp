@@ -1,4 +1,5 @@
 #include "controls.h"
+#include "filehelpers.h"
 #include "i18n/messages.h"
 #include "link/portmap.h"
 #include "link/virtualclock.h"
@@ -593,7 +594,7 @@ private slots:
 #ifdef Q_OS_UNIX
         if (kind == QLatin1String("fifo")) {
             QVERIFY(QFile::remove(storePath));
-            QCOMPARE(::mkfifo(QFile::encodeName(storePath).constData(), 0600), 0);
+            QVERIFY(makeFifo(storePath));
         }
 #endif
         messages->clear();

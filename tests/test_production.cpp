@@ -29,7 +29,6 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -1052,9 +1051,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, error);
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(
-            ::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("pipe"))).constData(), 0600)
-            == 0);
+        QVERIFY(makeFifo(m_dir->filePath(QStringLiteral("pipe"))));
         const QString full
             = path.isEmpty() || path.startsWith(QLatin1Char('/')) ? path : m_dir->filePath(path);
         QString why;
@@ -1360,11 +1357,11 @@ private slots:
     {
         struct stat null { };
         QVERIFY(::stat("/dev/null", &null) == 0);
-        const QByteArray node = QFile::encodeName(m_dir->filePath(QStringLiteral("null2")));
-        if (::mknod(node.constData(), S_IFCHR | 0600, null.st_rdev) != 0)
+        const QString node = m_dir->filePath(QStringLiteral("null2"));
+        if (!makeDeviceNode(node, null.st_rdev))
             QSKIP("device nodes cannot be made here");
-        QVERIFY(::sameDevice(QStringLiteral("/dev/null"), QFile::decodeName(node)));
-        QVERIFY(!::sameDevice(QStringLiteral("/dev/zero"), QFile::decodeName(node)));
+        QVERIFY(::sameDevice(QStringLiteral("/dev/null"), node));
+        QVERIFY(!::sameDevice(QStringLiteral("/dev/zero"), node));
     }
 #endif
 

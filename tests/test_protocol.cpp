@@ -263,6 +263,10 @@ void CompareTraces(const QString& actual, const QString& expected)
 }
 } // namespace
 
+// What a row does to the simulated programmer before the test drives it.
+using BoxFault = std::function<void(SimulatedProgrammer&)>;
+Q_DECLARE_METATYPE(BoxFault)
+
 class TestProtocol : public QObject {
     Q_OBJECT
 
@@ -463,49 +467,40 @@ private slots:
 
     void identification_data()
     {
-        QTest::addColumn<int>("fault");
-        QTest::addColumn<int>("value");
+        QTest::addColumn<BoxFault>("fault");
         QTest::addColumn<bool>("present");
-        enum { None, WrongTag, Short, Silent, Garbage, Early, Late, Tail };
-        QTest::newRow("tag right") << int(None) << 0 << true;
-        QTest::newRow("tag right, any tail") << int(Tail) << 0 << true;
-        QTest::newRow("one byte of the tag off") << int(WrongTag) << 0 << false;
-        QTest::newRow("8 bytes only") << int(Short) << 8 << false;
-        QTest::newRow("exactly the 9 tag bytes") << int(Short) << 9 << true;
-        QTest::newRow("silent") << int(Silent) << 0 << false;
-        QTest::newRow("garbage") << int(Garbage) << 0 << false;
-        QTest::newRow("answer before the purge is lost") << int(Early) << 0 << false;
-        QTest::newRow("answer by the end of the last phase") << int(Late) << 150 << true;
-        QTest::newRow("answer after the read limit") << int(Late) << 240 << false;
+        const auto answerAfterMs = [](int ms) {
+            return BoxFault(
+                [ms](SimulatedProgrammer& box) { box.timing.identifyDelayUs = ms * 1000; });
+        };
+        const auto shortReply = [](int bytes) {
+            return BoxFault([bytes](SimulatedProgrammer& box) { box.faults.shortReply = bytes; });
+        };
+        QTest::newRow("tag right") << BoxFault([](SimulatedProgrammer&) {}) << true;
+        QTest::newRow("tag right, any tail") << BoxFault([](SimulatedProgrammer& box) {
+            box.identificationTail = std::string(23, '\xA5');
+        }) << true;
+        QTest::newRow("one byte of the tag off")
+            << BoxFault([](SimulatedProgrammer& box) { box.faults.wrongTag = true; }) << false;
+        QTest::newRow("8 bytes only") << shortReply(8) << false;
+        QTest::newRow("exactly the 9 tag bytes") << shortReply(9) << true;
+        QTest::newRow("silent") << BoxFault([](SimulatedProgrammer& box) {
+            box.faults.silent = true;
+        }) << false;
+        QTest::newRow("garbage") << BoxFault([](SimulatedProgrammer& box) {
+            box.faults.garbage = true;
+        }) << false;
+        QTest::newRow("answer before the purge is lost")
+            << BoxFault([](SimulatedProgrammer& box) { box.faults.answerBeforeLastDrop = true; })
+            << false;
+        QTest::newRow("answer by the end of the last phase") << answerAfterMs(150) << true;
+        QTest::newRow("answer after the read limit") << answerAfterMs(240) << false;
     }
     void identification()
     {
-        QFETCH(int, fault);
-        QFETCH(int, value);
+        QFETCH(BoxFault, fault);
         QFETCH(bool, present);
-        switch (fault) {
-        case 1:
-            box->faults.wrongTag = true;
-            break;
-        case 2:
-            box->faults.shortReply = value;
-            break;
-        case 3:
-            box->faults.silent = true;
-            break;
-        case 4:
-            box->faults.garbage = true;
-            break;
-        case 5:
-            box->faults.answerBeforeLastDrop = true;
-            break;
-        case 6:
-            box->timing.identifyDelayUs = value * 1000;
-            break;
-        case 7:
-            box->identificationTail = std::string(23, '\xA5');
-            break;
-        }
+        fault(*box);
         start();
         link->identify();
         QCOMPARE(link->isPresent(), present);

@@ -1,4 +1,5 @@
 #include "controls.h"
+#include "filehelpers.h"
 #include "i18n/messages.h"
 #include "lockandautodialog.h"
 #include "mainwindow.h"
@@ -14,7 +15,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -454,13 +454,13 @@ private slots:
         const QByteArray path = QFile::encodeName(storePath);
         QByteArray large;
         if (kind == "fifo") {
-            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            QVERIFY(makeFifo(storePath));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkdir(storePath));
         } else if (kind == "device link") {
             QVERIFY(QFile::link("/dev/null", storePath));
         } else if (kind == "device") {
-            if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            if (!makeDeviceNode(storePath, nullDeviceNumbers()))
                 QSKIP("making a device node needs root; the link to /dev/null covers devices");
         } else {
             writeStore(kStored);

@@ -10,6 +10,7 @@
 #include "ports/portmap.h"
 #include "production/portnames.h"
 #include "session/simulatedchip.h"
+#include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 
@@ -209,10 +210,11 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
     auto stored = [&store](const char* name, int fallback) {
         return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
     };
-    int portIndex = stored("ComPortIndex", 0);
-    if (portIndex < 0 || portIndex > 17)
+    const ProgramSettings defaults;
+    int portIndex = stored(SettingKey::kPortIndex, defaults.portIndex);
+    if (!isListedPortIndex(portIndex))
         portIndex = -1; // no port of the list: no selection, as in the windows
-    result.chip = stored("Device", 1);
+    result.chip = stored(SettingKey::kChip, defaults.chip);
 
     const QStringList ports = parser.isSet(QStringLiteral("port"))
         ? parser.values(QStringLiteral("port"))

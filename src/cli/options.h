@@ -4,6 +4,7 @@
 #include "image/imagefiles.h"
 #include "production/serialnumbers.h"
 #include "session/productionsession.h"
+#include "settings/settingsschema.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -36,7 +37,7 @@ bool setLanguage(const QCommandLineParser& parser);
 // The ports and the chip of a chip command: the options, else the stored ones.
 struct Settings {
     std::vector<PortTarget> ports;
-    int chip = 1;
+    int chip = kDefaultChip;
 };
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore);
 

@@ -14,6 +14,7 @@
 #include "ports/serialdevices.h"
 #include "production/intelhexwriter.h"
 #include "progress.h"
+#include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
 
@@ -187,7 +188,7 @@ void MainWindow::startUp()
 void MainWindow::fillLists()
 {
     m_ui->portList->clear();
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < kPortCount; ++i)
         m_ui->portList->addItem(QStringLiteral("COM%1").arg(i + 1));
     m_ui->chipList->clear();
     for (const ChipInfo& chip : kChips)
@@ -274,28 +275,29 @@ void MainWindow::loadSettings()
     };
     try {
         // Each value takes effect as soon as it has been read.
-        selectIndex(m_ui->portList, read("ComPortIndex"));
-        selectIndex(m_ui->chipList, read("Device"));
-        move(x(), windowEdge(read("Form1Top")));
-        move(windowEdge(read("Form1Left")), y());
-        m_options.autoErase = read("blErase") != 0;
-        m_options.autoCheckBlank = read("blCheckBlank") != 0;
-        m_options.autoProgram = read("blProgramming") != 0;
-        m_options.autoVerify = read("blVerify") != 0;
-        m_options.autoLockBits = read("blWriteLockBit") != 0;
-        m_options.lockBit1 = read("blWriteLockBit1") != 0;
-        m_options.lockBit2 = read("blWriteLockBit2") != 0;
+        selectIndex(m_ui->portList, read(SettingKey::kPortIndex));
+        selectIndex(m_ui->chipList, read(SettingKey::kChip));
+        move(x(), windowEdge(read(SettingKey::kWindowTop)));
+        move(windowEdge(read(SettingKey::kWindowLeft)), y());
+        m_options.autoErase = read(SettingKey::kAutoErase) != 0;
+        m_options.autoCheckBlank = read(SettingKey::kAutoCheckBlank) != 0;
+        m_options.autoProgram = read(SettingKey::kAutoProgram) != 0;
+        m_options.autoVerify = read(SettingKey::kAutoVerify) != 0;
+        m_options.autoLockBits = read(SettingKey::kAutoLockBits) != 0;
+        m_options.lockBit1 = read(SettingKey::kLockBit1) != 0;
+        m_options.lockBit2 = read(SettingKey::kLockBit2) != 0;
         // The message table has English and Chinese only: any other index counts as unreadable.
-        if (!setLanguageIndex(read("Language")))
+        if (!setLanguageIndex(read(SettingKey::kLanguage)))
             throw UnreadableSetting {};
         m_ui->actionEnglish->setChecked(languageIndex() == kLanguageEnglish);
         m_ui->actionChinese->setChecked(languageIndex() == kLanguageChinese);
     } catch (const UnreadableSetting&) {
-        m_ui->portList->setCurrentIndex(0);
-        m_ui->chipList->setCurrentIndex(1);
-        setLanguageIndex(kLanguageEnglish);
-        m_options = Options {};
-        move(0, 0);
+        const ProgramSettings defaults;
+        m_ui->portList->setCurrentIndex(defaults.portIndex);
+        m_ui->chipList->setCurrentIndex(defaults.chip);
+        setLanguageIndex(defaults.language);
+        m_options = defaults.options;
+        move(defaults.windowLeft, defaults.windowTop);
         // Start-up goes on when the defaults cannot be written back: the failure is shown, and
         // the port, the captions and the identification follow all the same.
         runHandler(m_messages, [this] { saveSettings(); });
@@ -305,22 +307,15 @@ void MainWindow::loadSettings()
 
 void MainWindow::saveSettings()
 {
-    const StoredValue values[] = {
-        { "ComPortIndex", m_ui->portList->currentIndex() },
-        { "Device", m_ui->chipList->currentIndex() },
-        { "Language", languageIndex() },
-        { "Form1Top", y() },
-        { "Form1Left", x() },
-        { "blErase", m_options.autoErase ? 1 : 0 },
-        { "blCheckBlank", m_options.autoCheckBlank ? 1 : 0 },
-        { "blProgramming", m_options.autoProgram ? 1 : 0 },
-        { "blVerify", m_options.autoVerify ? 1 : 0 },
-        { "blWriteLockBit", m_options.autoLockBits ? 1 : 0 },
-        { "blWriteLockBit1", m_options.lockBit1 ? 1 : 0 },
-        { "blWriteLockBit2", m_options.lockBit2 ? 1 : 0 },
-    };
+    ProgramSettings current;
+    current.portIndex = m_ui->portList->currentIndex();
+    current.chip = m_ui->chipList->currentIndex();
+    current.language = languageIndex();
+    current.windowTop = y();
+    current.windowLeft = x();
+    current.options = m_options;
     try {
-        m_services.settings->write(values);
+        m_services.settings->write(storedValues(current));
     } catch (const AppError& error) {
         // A store that cannot be written fails every save the same way, each mouse move's too.
         // The user hears of it once, and again after a save went through or after a change of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settingsschema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -49,7 +51,7 @@ QString entryProblemText(EntryProblem problem);
 class PortMap {
 public:
     static constexpr int kFirstPort = 1;
-    static constexpr int kLastPort = 18;
+    static constexpr int kLastPort = kFirstPort + kPortCount - 1;
 
     // Reads the [Ports] group (of settings with no group begun).
     static PortMap fromSettings(const QSettings& settings);

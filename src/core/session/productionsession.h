@@ -9,6 +9,7 @@
 #include "production/productionlog.h"
 #include "production/serialnumbers.h"
 #include "session/stopsignals.h"
+#include "settings/settingsschema.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,7 @@ struct SessionPort {
 // the ports run.
 struct SessionRequest {
     std::optional<Operation> operation; // none: identify the programmer only
-    int chip = 1;
+    int chip = kDefaultChip;
     ImageBuffer image {}; // program, verify, auto: the file's image
     QString imageFile; // as messages show it
     ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
