@@ -1,5 +1,6 @@
 // A programmer box that answers with the fuzzer's bytes: the identification, the blank-check
 // reply and the read-back are judged from whatever arrives, in whatever pieces it arrives.
+#include "image/imagebuffer.h"
 #include "link/protocol.h"
 #include "link/virtualclock.h"
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto factory = [data, size](const QString&) -> std::unique_ptr<SerialLine> {
         return std::make_unique<FuzzLine>(data, size);
     };
-    Programmer programmer(clock, ui, image, factory, [chip] { return chip; });
+    Programmer programmer(clock, ui, factory, [chip] { return chip; });
     programmer.openPort(QStringLiteral("COM1"));
     // A lost line ends each command with LineLost; the programmer must come out of it idle.
     auto run = [&](auto&& command) {
@@ -89,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run([&] { programmer.readChip(target); });
     if (programmer.transferCount() > 4096)
         __builtin_trap();
-    run([&] { programmer.verifyChip(); });
+    run([&] { programmer.verifyChip(image); });
     return 0;
 }
