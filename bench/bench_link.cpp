@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     measure("identification", [&] { link.identify(); });
     std::printf("  programmer present: %s\n", link.isPresent() ? "yes" : "no");
-    std::vector<std::uint8_t> target(4096);
+    std::vector<std::uint8_t> target(wire::kReadBackLength);
     measure("read AT89C4051 (identify + 5 s)", [&] { link.readChip(target.data()); });
     std::printf("  bytes read back: %u\n", link.transferCount());
     chip = 0;

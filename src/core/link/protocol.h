@@ -5,6 +5,7 @@
 #include "image/chips.h"
 #include "link/clock.h"
 #include "link/serialline.h"
+#include "link/wireformat.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,10 +122,6 @@ public:
     // returns false: sendPacket then sends nothing, so check isBusy() before counting a packet.
     bool isBusy() const { return m_depth > 0; }
 
-    // The identification reply starts with this tag.
-    static constexpr char kTag[] = "Quillmar ";
-    static constexpr int kTagLength = 9;
-
 private:
     class Guard;
     // The commands' bodies; the public names wrap them in a Guard.
@@ -132,17 +129,17 @@ private:
     void warnUnguarded();
     bool answeringProgrammer();
     void readChipUnguarded(std::uint8_t* target);
-    void writeLockBit(std::uint8_t which);
+    void writeLockBit(wire::LockBit which);
     bool reopenIfLost();
     void showOpenFailure();
     void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };
-    void sendFrame(const std::uint8_t (&frame)[17], FrameProgress progress);
+    void sendFrame(const std::uint8_t (&frame)[wire::kFrameLength], FrameProgress progress);
     void pause(int ms);
     void purge();
     void write(std::uint8_t byte);
-    void queue(int input, int output);
+    void queue(wire::QueueSizes sizes);
     void dtr(bool raised);
     int read(std::uint8_t* buffer, int maxBytes);
 
