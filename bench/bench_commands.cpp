@@ -5,7 +5,7 @@
 // sequence of the AT89C4051).
 #include "benchutil.h"
 #include "image/chips.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/wireformat.h"
 #include "operations/programmingrun.h"

@@ -1,7 +1,7 @@
 // CPU time against wall time while the windows' real clock waits through an identification
 // and a read-back from the simulated programmer.
 #include "benchutil.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/realclock.h"
 #include "progress.h"
 #include "simulator/simline.h"

@@ -1,6 +1,6 @@
 // A programmer box that answers with the fuzzer's bytes: the identification, the blank-check
 // reply and the read-back are judged from whatever arrives, in whatever pieces it arrives.
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/virtualclock.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "common/apperror.h"
 #include "image/chips.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
 #include "ports/portmap.h"

@@ -6,7 +6,7 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/intelhexwriter.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
 #include "ports/portdiagnosis.h"

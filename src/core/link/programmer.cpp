@@ -1,4 +1,4 @@
-#include "link/protocol.h"
+#include "link/programmer.h"
 
 #include "common/apperror.h"
 #include "i18n/messages.h"
@@ -50,20 +50,7 @@ private:
 
 // The read command falls back to the AT89C2051's letter and wait when no chip is selected.
 constexpr int kFallbackChip = 1;
-
-std::string lineLostText(const QString& port, const QString& device, const QString& reason)
-{
-    return messageText(Message::PortStoppedWorking).arg(port, device, reason).toStdString();
-}
 } // namespace
-
-LineLost::LineLost(const QString& port, const QString& device, const QString& reason)
-    : AppError(lineLostText(port, device, reason))
-    , m_port(port)
-    , m_device(device)
-    , m_reason(reason)
-{
-}
 
 Programmer::Programmer(
     Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex)
