@@ -5,8 +5,9 @@
 // sequence of the AT89C4051).
 #include "benchutil.h"
 #include "image/chips.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/realclock.h"
+#include "link/wireformat.h"
 #include "operations/programmingrun.h"
 #include "progress.h"
 #include "simulator/simline.h"
@@ -29,16 +30,17 @@
 namespace {
 
 // The conversation's fixed times, in milliseconds.
-constexpr double kDtrPhase = 200;
+constexpr double kDtrPhase = wire::kDtrPhaseMs;
 constexpr double kResetPulses = 4 * kDtrPhase;
-constexpr double kFrameBytePause = 10;
-constexpr double kFrame = 17 * kFrameBytePause;
-constexpr double kAfterFrame = 100; // erase, blank check
-constexpr double kAfterLockBitFrame = 150;
-constexpr double kReadLimit = 40; // a read asked for more than arrives runs to its limit
+constexpr double kFrameBytePause = wire::kFrameByteMs;
+constexpr double kFrame = wire::kFrameLength * kFrameBytePause;
+constexpr double kAfterFrame = wire::kFrameAnswerMs; // erase, blank check
+constexpr double kAfterLockBitFrame = wire::kLockBitMs;
+// A read asked for more than arrives runs to its limit.
+constexpr double kReadLimit = SerialLine::kReadLimitMs;
 constexpr double kTick = ProgrammingRun::kTickMs;
 // One byte on the line: start bit, 8 data bits, 2 stop bits at 9600 baud.
-constexpr double kByteMs = 11.0 / 9.6;
+constexpr double kByteMs = wire::kBitsPerByte * 1000.0 / wire::kBaudRate;
 
 // The simulated box's own delay before it answers, in ms.
 const double kIdentifyDelay = SimulatedProgrammer::Timing {}.identifyDelayUs / 1000.0;
@@ -54,12 +56,12 @@ double uncoveredLine(int bytes, double delay, double cover)
 // Sent bytes: a frame byte is followed by its own 10 ms pause and a packet's 17 bytes
 // (19.5 ms) by the rest of the 120 ms tick, so their line time never adds to a command.
 static_assert(kByteMs < kFrameBytePause);
-static_assert(17 * kByteMs < kTick);
+static_assert(wire::kFrameLength * kByteMs < kTick);
 
 double leastIdentify()
 {
     // The 32-byte reply starts after the final drop and arrives inside its 200 ms phase.
-    return kResetPulses + uncoveredLine(32, kIdentifyDelay, kDtrPhase);
+    return kResetPulses + uncoveredLine(wire::kIdentificationLength, kIdentifyDelay, kDtrPhase);
 }
 
 double leastErase()
@@ -77,9 +79,10 @@ double leastBlankCheck()
 
 double leastRead(const ChipInfo& chip)
 {
-    const double wait = 100.0 * chip.readWaitStepMs;
+    const double wait = double(wire::kReadWaitSteps) * chip.readWaitStepMs;
     const double reply = uncoveredLine(chip.flashSize, kAnswerDelay, kFrameBytePause + wait);
-    return leastIdentify() + kFrame + wait + reply + (chip.flashSize < 4096 ? kReadLimit : 0);
+    return leastIdentify() + kFrame + wait + reply
+        + (chip.flashSize < wire::kReadBackLength ? kReadLimit : 0);
 }
 
 double leastLockBit()

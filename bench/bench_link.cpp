@@ -1,7 +1,7 @@
 // CPU time against wall time while the windows' real clock waits through an identification
 // and a read-back from the simulated programmer.
 #include "benchutil.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/realclock.h"
 #include "progress.h"
 #include "simulator/simline.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     measure("identification", [&] { link.identify(); });
     std::printf("  programmer present: %s\n", link.isPresent() ? "yes" : "no");
-    std::vector<std::uint8_t> target(4096);
+    std::vector<std::uint8_t> target(wire::kReadBackLength);
     measure("read AT89C4051 (identify + 5 s)", [&] { link.readChip(target.data()); });
     std::printf("  bytes read back: %u\n", link.transferCount());
     chip = 0;

@@ -6,7 +6,7 @@
 // Then the tool's peak resident memory through real serial devices (pseudo-terminals, a box on
 // the far side of each sending at the line's byte rate): a 4 KB verify against an identify, and
 // sixteen ports verifying the AT89C4051 at once; --terminals runs only these.
-#include "link/protocol.h"
+#include "link/wireformat.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -135,7 +135,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto kByte = std::chrono::microseconds(11 * 1000000 / 9600);
+    static constexpr auto kByte = std::chrono::microseconds(wire::kByteUs);
 
     void serve()
     {
@@ -156,8 +156,8 @@ private:
                     frame.clear();
                 lastByte = now;
                 frame.append(in[i]);
-                if (frame.size() == 17) {
-                    if (frame[0] == 'R') {
+                if (frame.size() == wire::kFrameLength) {
+                    if (static_cast<std::uint8_t>(frame[0]) == wire::byteOf(wire::Command::Read)) {
                         replied = 0;
                         replyFrom = now + std::chrono::milliseconds(30);
                     }
@@ -177,8 +177,8 @@ private:
                     nextTag = now + std::chrono::milliseconds(100);
                 }
             } else if (now >= nextTag) {
-                QByteArray tag(32, ' ');
-                tag.replace(0, Programmer::kTagLength, Programmer::kTag);
+                QByteArray tag(wire::kIdentificationLength, ' ');
+                tag.replace(0, wire::kTagLength, wire::kTag);
                 // A full terminal (nobody reading yet) takes nothing; the next one comes.
                 [[maybe_unused]] const ssize_t sent
                     = ::write(m_master, tag.constData(), size_t(tag.size()));

@@ -2,7 +2,7 @@
 
 // What the programmer benchmarks share: process CPU time, and a progress bar shown the way the
 // main window shows it.
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "progress.h"
 
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 // A programmer box that answers with the fuzzer's bytes: the identification, the blank-check
 // reply and the read-back are judged from whatever arrives, in whatever pieces it arrives.
 #include "image/imagebuffer.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/virtualclock.h"
 
 #include <algorithm>

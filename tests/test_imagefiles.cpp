@@ -1,7 +1,7 @@
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "image/imagefiles.h"
-#include "production/intelhexwriter.h"
+#include "image/intelhexwriter.h"
 #include "production/serialnumbers.h"
 #include "settings/settingsstore.h"
 

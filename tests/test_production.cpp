@@ -2,7 +2,7 @@
 #include "filehelpers.h"
 #include "image/chips.h"
 #include "image/imagefiles.h"
-#include "production/intelhexwriter.h"
+#include "image/intelhexwriter.h"
 #include "production/portnames.h"
 #include "production/productionlog.h"
 #include "production/serialnumbers.h"

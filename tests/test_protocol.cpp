@@ -1,10 +1,10 @@
 #include "common/apperror.h"
 #include "image/chips.h"
-#include "link/portmap.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/virtualclock.h"
 #include "operations/programmingrun.h"
 #include "ports/portmap.h"
+#include "ports/portnaming.h"
 #include "production/verifyreport.h"
 #include "simulator/simline.h"
 

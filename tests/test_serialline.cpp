@@ -1,4 +1,4 @@
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "link/qserialline.h"
 #include "link/realclock.h"
 

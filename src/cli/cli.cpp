@@ -2,7 +2,7 @@
 
 #include "commands.h"
 #include "common/apperror.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "options.h"
 #include "terminal.h"
 

@@ -3,7 +3,7 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
 #include "ports/portdiagnosis.h"

@@ -3,7 +3,7 @@
 #include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "image/imagefit.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "messagepresenter.h"
 #include "operationhost.h"
 

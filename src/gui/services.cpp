@@ -1,6 +1,6 @@
 #include "services.h"
 
-#include "link/portmap.h"
+#include "ports/portnaming.h"
 #include "session/portlines.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"

@@ -1,5 +1,6 @@
 #include "link/qserialline.h"
 
+#include "link/wireformat.h"
 #include "ports/serialdevices.h"
 
 #include <QDeadlineTimer>
@@ -56,7 +57,7 @@ bool QSerialLine::open()
         return false;
     }
     m_openError = QSerialPort::NoError;
-    const bool applied = m_port.setBaudRate(QSerialPort::Baud9600)
+    const bool applied = m_port.setBaudRate(wire::kBaudRate)
         && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
         && m_port.setStopBits(QSerialPort::TwoStop)
         && m_port.setFlowControl(QSerialPort::NoFlowControl);

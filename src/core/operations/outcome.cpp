@@ -1,7 +1,7 @@
 #include "outcome.h"
 
 #include "image/chips.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 
 QString ResultText::text(int language) const
 {

@@ -2,7 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
-#include "link/protocol.h"
+#include "link/programmer.h"
 #include "operations/steps.h"
 
 #include <QtCore/qnamespace.h>

@@ -1,24 +1,19 @@
 #include "simulator/simprogrammer.h"
 
+#include "image/chips.h"
+#include "link/wireformat.h"
+
 #include <algorithm>
 
 namespace {
-constexpr std::uint8_t kTag[] = { 'Q', 'u', 'i', 'l', 'l', 'm', 'a', 'r', ' ' };
-constexpr int kIdentificationLength = 32;
-constexpr int kFrameLength = 17;
-
+// The flash size of the chip a read frame's letter names; 0 for a letter of no chip.
 int chipSizeForLetter(std::uint8_t letter)
 {
-    switch (letter) {
-    case 'A':
-        return 1024;
-    case 'B':
-        return 2048;
-    case 'C':
-        return 4096;
-    default:
-        return 0;
+    for (const ChipInfo& chip : kChips) {
+        if (static_cast<std::uint8_t>(chip.letter) == letter)
+            return chip.flashSize;
     }
+    return 0;
 }
 } // namespace
 
@@ -85,14 +80,15 @@ void SimulatedProgrammer::reset()
     ++m_resets;
     m_frame.clear();
     m_address = 0;
-    std::vector<std::uint8_t> reply(kTag, kTag + sizeof kTag);
+    std::vector<std::uint8_t> reply(wire::kTag, wire::kTag + wire::kTagLength);
     for (char c : identificationTail)
         reply.push_back(static_cast<std::uint8_t>(c));
-    reply.resize(kIdentificationLength, ' ');
+    reply.resize(wire::kIdentificationLength, ' ');
     if (faults.wrongTag)
         reply[4] ^= 0x20;
     if (faults.shortReply >= 0)
-        reply.resize(static_cast<std::size_t>(std::min(faults.shortReply, kIdentificationLength)));
+        reply.resize(
+            static_cast<std::size_t>(std::min(faults.shortReply, wire::kIdentificationLength)));
     send(reply, m_clock->nowUs() + timing.identifyDelayUs);
 }
 
@@ -101,7 +97,7 @@ void SimulatedProgrammer::receive(std::uint8_t byte)
     log(Event::Write, byte);
     ++m_lineBytes;
     m_frame.push_back(byte);
-    if (static_cast<int>(m_frame.size()) == kFrameLength)
+    if (static_cast<int>(m_frame.size()) == wire::kFrameLength)
         handleFrame();
 }
 
@@ -114,45 +110,48 @@ void SimulatedProgrammer::handleFrame()
         return std::all_of(
             frame.begin() + from, frame.end(), [b](std::uint8_t x) { return x == b; });
     };
-    switch (frame[0]) {
-    case 'E':
-        if (filledWith('E', 1)) {
+    using wire::byteOf;
+    using wire::Command;
+    switch (static_cast<Command>(frame[0])) {
+    case Command::Erase:
+        if (filledWith(byteOf(Command::Erase), 1)) {
             flash.fill(0xFF);
             lockBit1 = lockBit2 = false;
         }
         break;
-    case 'C':
-        if (frame[1] == 'B' && filledWith('C', 2)) {
+    case Command::BlankCheck:
+        if (frame[1] == wire::kBlankCheckMark && filledWith(byteOf(Command::BlankCheck), 2)) {
             const bool blank = !faults.notBlank
                 && std::all_of(
                     flash.begin(), flash.end(), [](std::uint8_t x) { return x == 0xFF; });
-            send({ static_cast<std::uint8_t>(blank ? 'K' : 'N') }, answerAt);
+            send({ byteOf(blank ? wire::Reply::Blank : wire::Reply::NotBlank) }, answerAt);
         }
         break;
-    case 'R':
-        if (const int size = chipSizeForLetter(frame[1]); size > 0 && filledWith('R', 2)) {
+    case Command::Read:
+        if (const int size = chipSizeForLetter(frame[1]);
+            size > 0 && filledWith(byteOf(Command::Read), 2)) {
             std::vector<std::uint8_t> reply(flash.begin(), flash.begin() + size);
             if (faults.readBackLimit >= 0 && faults.readBackLimit < size)
                 reply.resize(static_cast<std::size_t>(faults.readBackLimit));
             send(reply, answerAt, faults.dropEvery);
         }
         break;
-    case 'P':
+    case Command::Packet:
         // Flash cells only go from 1 to 0 when programmed; a locked chip takes nothing.
         if (!lockBit1 && !lockBit2) {
-            for (int i = 0; i < 16 && m_address + i < kFlashSize; ++i)
+            for (int i = 0; i < wire::kPacketData && m_address + i < kFlashSize; ++i)
                 flash[static_cast<std::size_t>(m_address + i)]
                     &= frame[static_cast<std::size_t>(1 + i)];
         }
-        m_address = std::min(m_address + 16, kFlashSize);
+        m_address = std::min(m_address + wire::kPacketData, kFlashSize);
         break;
-    case 'U':
-        if (frame[16] == 0x00
-            && std::all_of(
-                frame.begin() + 2, frame.end() - 1, [](std::uint8_t x) { return x == 'U'; })) {
-            if (frame[1] == '1')
+    case Command::LockBit:
+        if (frame.back() == wire::kLockBitEnd
+            && std::all_of(frame.begin() + 2, frame.end() - 1,
+                [](std::uint8_t x) { return x == byteOf(Command::LockBit); })) {
+            if (frame[1] == byteOf(wire::LockBit::One))
                 lockBit1 = true;
-            else if (frame[1] == '2')
+            else if (frame[1] == byteOf(wire::LockBit::Two))
                 lockBit2 = true;
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/clock.h"
+#include "link/wireformat.h"
 
 #include <array>
 #include <cstdint>
@@ -16,8 +17,8 @@
 // in real time. Everything it sees is recorded with a time stamp.
 class SimulatedProgrammer {
 public:
-    static constexpr int kFlashSize = 4096;
-    static constexpr std::int64_t kByteUs = 11 * 1000000 / 9600; // 1145 us a byte on the line
+    static constexpr int kFlashSize = wire::kReadBackLength;
+    static constexpr std::int64_t kByteUs = wire::kByteUs; // 1145 us a byte on the line
 
     // Ways to make the box misbehave; all off by default.
     struct Faults {

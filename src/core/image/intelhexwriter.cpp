@@ -1,4 +1,4 @@
-#include "intelhexwriter.h"
+#include "image/intelhexwriter.h"
 
 #include "i18n/filetexts.h"
 

@@ -1,62 +1,17 @@
 #pragma once
 
-#include "common/apperror.h"
-#include "i18n/messages.h"
 #include "image/chips.h"
 #include "link/clock.h"
+#include "link/linelost.h"
+#include "link/programmerui.h"
 #include "link/serialline.h"
+#include "link/wireformat.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
-
-// A port that did not open, as its line told it: the port name, the device behind it, Qt's error
-// and the system's words.
-struct PortOpenFailure {
-    QString portName;
-    QString device;
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
-    QString reason;
-};
-
-// What the programmer commands show in the windows (or in a terminal).
-class ProgrammerUi {
-public:
-    virtual ~ProgrammerUi() = default;
-    // Maximum and position of the main window's progress bar.
-    virtual void setProgress(int maximum, int position) = 0;
-    // The maximum alone; the position stays (a programming run sets it before each packet).
-    virtual void setProgressMaximum(int maximum) { (void)maximum; }
-    // The message, in the current language, into the port status label.
-    virtual void showPortStatus(Message message) = 0;
-    // Follows showPortStatus(Message::PortCannotOpen) when a line was there to open, so that the
-    // reason can be looked for and shown.
-    virtual void showOpenFailure(const PortOpenFailure& failure) { (void)failure; }
-    // Warning beep and the warning box "Warning" with the Chinese no-response text; returns when
-    // the user has dismissed it.
-    virtual void showNoResponseWarning() = 0;
-    // The main window's captions in the current language (end of every identification).
-    virtual void refreshCaptions() = 0;
-};
-
-// The serial line failed in the middle of a command (the adapter unplugged, a write that did not
-// go out): the command stopped at once. what() is the message for the user, in the language of
-// the moment it was raised.
-class LineLost : public AppError {
-public:
-    LineLost(const QString& port, const QString& device, const QString& reason);
-
-    const QString& port() const { return m_port; }
-    const QString& device() const { return m_device; }
-    const QString& reason() const { return m_reason; }
-
-private:
-    QString m_port;
-    QString m_device;
-    QString m_reason;
-};
 
 // The conversation with the programmer box over one serial line: the port, the reset pulses,
 // the identification and the chip commands, with their exact bytes and pauses.
@@ -121,10 +76,6 @@ public:
     // returns false: sendPacket then sends nothing, so check isBusy() before counting a packet.
     bool isBusy() const { return m_depth > 0; }
 
-    // The identification reply starts with this tag.
-    static constexpr char kTag[] = "Quillmar ";
-    static constexpr int kTagLength = 9;
-
 private:
     class Guard;
     // The commands' bodies; the public names wrap them in a Guard.
@@ -132,17 +83,17 @@ private:
     void warnUnguarded();
     bool answeringProgrammer();
     void readChipUnguarded(std::uint8_t* target);
-    void writeLockBit(std::uint8_t which);
+    void writeLockBit(wire::LockBit which);
     bool reopenIfLost();
     void showOpenFailure();
     void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };
-    void sendFrame(const std::uint8_t (&frame)[17], FrameProgress progress);
+    void sendFrame(const std::uint8_t (&frame)[wire::kFrameLength], FrameProgress progress);
     void pause(int ms);
     void purge();
     void write(std::uint8_t byte);
-    void queue(int input, int output);
+    void queue(wire::QueueSizes sizes);
     void dtr(bool raised);
     int read(std::uint8_t* buffer, int maxBytes);
 

@@ -1,8 +1,9 @@
-#include "link/protocol.h"
+#include "link/programmer.h"
 
 #include "common/apperror.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
+#include "link/wireformat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,30 +48,9 @@ private:
     bool m_old;
 };
 
-constexpr int kFrameLength = 17;
-constexpr int kPacketData = 16;
-constexpr int kFrameByteMs = 10;
-constexpr int kDtrPhaseMs = 200;
-constexpr int kReadSteps = 100;
-constexpr int kReplyLength = 32;
-constexpr int kReadBackLength = 4096;
-
 // The read command falls back to the AT89C2051's letter and wait when no chip is selected.
 constexpr int kFallbackChip = 1;
-
-std::string lineLostText(const QString& port, const QString& device, const QString& reason)
-{
-    return messageText(Message::PortStoppedWorking).arg(port, device, reason).toStdString();
-}
 } // namespace
-
-LineLost::LineLost(const QString& port, const QString& device, const QString& reason)
-    : AppError(lineLostText(port, device, reason))
-    , m_port(port)
-    , m_device(device)
-    , m_reason(reason)
-{
-}
 
 Programmer::Programmer(
     Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex)
@@ -118,7 +98,7 @@ bool Programmer::reopenIfLost()
         showOpenFailure();
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
-    queue(4, 4);
+    queue(wire::kOpenQueues);
     return true;
 }
 
@@ -148,10 +128,10 @@ void Programmer::write(std::uint8_t byte)
     m_transferCount = 1;
 }
 
-void Programmer::queue(int input, int output)
+void Programmer::queue(wire::QueueSizes sizes)
 {
     if (m_line) {
-        m_line->setQueueSizes(input, output);
+        m_line->setQueueSizes(sizes.input, sizes.output);
         checkLine();
     }
 }
@@ -192,7 +172,7 @@ void Programmer::openPort(const QString& portName)
     m_ui.showPortStatus(ok ? Message::PortConnected : Message::PortCannotOpen);
     if (!ok && m_line)
         showOpenFailure();
-    queue(4, 4);
+    queue(wire::kOpenQueues);
 }
 
 void Programmer::showOpenFailure()
@@ -216,24 +196,24 @@ void Programmer::closePort()
 void Programmer::dtrPulses(bool purgeBeforeLastDrop)
 {
     dtr(true);
-    pause(kDtrPhaseMs);
+    pause(wire::kDtrPhaseMs);
     dtr(false);
-    pause(kDtrPhaseMs);
+    pause(wire::kDtrPhaseMs);
     dtr(true);
-    pause(kDtrPhaseMs);
+    pause(wire::kDtrPhaseMs);
     if (purgeBeforeLastDrop)
         purge();
     dtr(false);
-    pause(kDtrPhaseMs);
+    pause(wire::kDtrPhaseMs);
 }
 
 void Programmer::identifyUnguarded()
 {
-    queue(36, 36);
+    queue(wire::kIdentifyQueues);
     dtrPulses(true);
-    std::uint8_t reply[kReplyLength] = {};
-    read(reply, kReplyLength); // the identification's own count is never looked at
-    m_present = std::memcmp(reply, kTag, kTagLength) == 0;
+    std::uint8_t reply[wire::kReplyLength] = {};
+    read(reply, wire::kReplyLength); // the identification's own count is never looked at
+    m_present = std::memcmp(reply, wire::kTag, wire::kTagLength) == 0;
     m_ui.refreshCaptions();
 }
 
@@ -264,16 +244,16 @@ void Programmer::warnIfNoResponse()
 
 // --- Frames. ---
 
-void Programmer::sendFrame(const std::uint8_t (&frame)[kFrameLength], FrameProgress progress)
+void Programmer::sendFrame(const std::uint8_t (&frame)[wire::kFrameLength], FrameProgress progress)
 {
-    for (int i = 0; i < kFrameLength; ++i) {
+    for (int i = 0; i < wire::kFrameLength; ++i) {
         write(frame[i]);
         if (progress == FrameProgress::AfterWrite)
-            m_ui.setProgress(16, i);
-        pause(kFrameByteMs);
+            m_ui.setProgress(wire::kFrameLength - 1, i);
+        pause(wire::kFrameByteMs);
         purge();
         if (progress == FrameProgress::AfterPurge)
-            m_ui.setProgress(16, i);
+            m_ui.setProgress(wire::kFrameLength - 1, i);
     }
 }
 
@@ -297,11 +277,11 @@ bool Programmer::eraseChip()
     // is reset and identified first, or its next frame would start in the middle of the old one.
     if (!answeringProgrammer())
         return false;
-    std::uint8_t frame[kFrameLength];
-    std::fill(std::begin(frame), std::end(frame), std::uint8_t('E'));
-    queue(32, 16);
+    std::uint8_t frame[wire::kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::Erase));
+    queue(wire::kEraseQueues);
     sendFrame(frame, FrameProgress::AfterWrite);
-    pause(100);
+    pause(wire::kFrameAnswerMs);
     purge();
     return true;
 }
@@ -312,22 +292,22 @@ bool Programmer::checkBlankChip()
     if (guard.refused())
         return false;
     reopenIfLost();
-    std::uint8_t frame[kFrameLength];
-    std::fill(std::begin(frame), std::end(frame), std::uint8_t('C'));
-    frame[1] = 'B';
+    std::uint8_t frame[wire::kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::BlankCheck));
+    frame[1] = wire::kBlankCheckMark;
     dtrPulses(false);
     sendFrame(frame, FrameProgress::AfterPurge);
-    pause(100);
-    std::uint8_t reply[kReplyLength] = {};
-    m_transferCount = static_cast<std::uint32_t>(read(reply, kReplyLength));
-    return reply[0] == 'K';
+    pause(wire::kFrameAnswerMs);
+    std::uint8_t reply[wire::kReplyLength] = {};
+    m_transferCount = static_cast<std::uint32_t>(read(reply, wire::kReplyLength));
+    return reply[0] == wire::byteOf(wire::Reply::Blank);
 }
 
 void Programmer::readChipUnguarded(std::uint8_t* target)
 {
     m_expectedCount = 0;
     identifyUnguarded();
-    queue(kReadBackLength, 16);
+    queue(wire::kReadQueues);
     warnUnguarded();
     if (!m_present)
         return;
@@ -335,17 +315,17 @@ void Programmer::readChipUnguarded(std::uint8_t* target)
     if (!chip)
         chip = &kChips[kFallbackChip];
     m_expectedCount = static_cast<std::uint32_t>(chip->flashSize);
-    std::uint8_t frame[kFrameLength];
-    std::fill(std::begin(frame), std::end(frame), std::uint8_t('R'));
+    std::uint8_t frame[wire::kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::Read));
     frame[1] = static_cast<std::uint8_t>(chip->letter);
     sendFrame(frame, FrameProgress::None);
     // The whole wait is taken even when the reply is complete earlier: the box sends the chip
     // at its own pace and the read below takes everything in one go.
-    for (int s = 0; s < kReadSteps; ++s) {
-        m_ui.setProgress(kReadSteps, s);
+    for (int s = 0; s < wire::kReadWaitSteps; ++s) {
+        m_ui.setProgress(wire::kReadWaitSteps, s);
         pause(chip->readWaitStepMs);
     }
-    m_transferCount = static_cast<std::uint32_t>(read(target, kReadBackLength));
+    m_transferCount = static_cast<std::uint32_t>(read(target, wire::kReadBackLength));
 }
 
 void Programmer::readChip(std::uint8_t* target)
@@ -366,10 +346,10 @@ void Programmer::sendPacket(std::span<const std::uint8_t> data, int packet, int 
         return;
     reopenIfLost();
     m_ui.setProgressMaximum(packets);
-    if (data.size() != kPacketData)
+    if (data.size() != wire::kPacketData)
         throw AppError("The programming run has gone past the end of the image buffer.");
-    std::uint8_t frame[kFrameLength];
-    frame[0] = 'P';
+    std::uint8_t frame[wire::kFrameLength];
+    frame[0] = wire::byteOf(wire::Command::Packet);
     std::copy(data.begin(), data.end(), frame + 1);
     // Packet bytes follow each other as fast as the line takes them: no pause here.
     for (const std::uint8_t byte : frame) {
@@ -398,16 +378,16 @@ void Programmer::purgeInput()
 
 // --- Lock bits. ---
 
-void Programmer::writeLockBit(std::uint8_t which)
+void Programmer::writeLockBit(wire::LockBit which)
 {
-    std::uint8_t frame[kFrameLength];
-    std::fill(std::begin(frame), std::end(frame), std::uint8_t('U'));
-    frame[1] = which;
-    frame[kFrameLength - 1] = 0x00;
-    queue(16, 16);
+    std::uint8_t frame[wire::kFrameLength];
+    std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::LockBit));
+    frame[1] = wire::byteOf(which);
+    frame[wire::kFrameLength - 1] = wire::kLockBitEnd;
+    queue(wire::kLockBitQueues);
     dtrPulses(false);
     sendFrame(frame, FrameProgress::AfterPurge);
-    pause(150);
+    pause(wire::kLockBitMs);
 }
 
 bool Programmer::writeLockBits(bool lockBit1, bool lockBit2)
@@ -416,9 +396,9 @@ bool Programmer::writeLockBits(bool lockBit1, bool lockBit2)
     if (guard.refused() || !answeringProgrammer())
         return false;
     if (lockBit1)
-        writeLockBit('1');
+        writeLockBit(wire::LockBit::One);
     if (lockBit2)
-        writeLockBit('2');
+        writeLockBit(wire::LockBit::Two);
     return true;
 }
 
@@ -434,7 +414,7 @@ bool Programmer::verifyChip(
         return false;
     const ChipInfo& chip = selectedChip("verifying");
     reopenIfLost();
-    std::vector<std::uint8_t> bytes(kReadBackLength, 0);
+    std::vector<std::uint8_t> bytes(wire::kReadBackLength, 0);
     readChipUnguarded(bytes.data());
     if (!m_present)
         return false;

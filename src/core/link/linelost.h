@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/apperror.h"
+
+#include <QString>
+
+// The serial line failed in the middle of a command (the adapter unplugged, a write that did not
+// go out): the command stopped at once. what() is the message for the user, in the language of
+// the moment it was raised.
+class LineLost : public AppError {
+public:
+    LineLost(const QString& port, const QString& device, const QString& reason);
+
+    const QString& port() const { return m_port; }
+    const QString& device() const { return m_device; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_port;
+    QString m_device;
+    QString m_reason;
+};
