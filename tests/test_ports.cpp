@@ -803,24 +803,22 @@ private slots:
                "GROUP=\"dialout\", MODE=\"0660\", then run sudo udevadm control --reload-rules && "
                "sudo udevadm trigger; and "
                 + usermod;
+        // What a device the group may not read and write gets, whatever its mode lacks.
+        const QString udevFix = "have udev give it to the group dialout: put this line in "
+                                "/etc/udev/rules.d/99-serial.rules: SUBSYSTEM==\"tty\", "
+                                "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+                                "GROUP=\"dialout\", MODE=\"0660\", then run sudo udevadm "
+                                "control --reload-rules && sudo udevadm trigger";
         f = with(EACCES);
         f.mode = 0600;
         f.processGroups = { 1000, 20 };
         QTest::newRow("no read and write for the group")
-            << f << PortProblem::NoGroupAccess << "with mode 0600"
-            << "have udev give it to the group dialout: put this line in "
-               "/etc/udev/rules.d/99-serial.rules: SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
-               "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\", then run sudo "
-               "udevadm control --reload-rules && sudo udevadm trigger";
+            << f << PortProblem::NoGroupAccess << "with mode 0600" << udevFix;
         f = with(EACCES);
         f.mode = 0640;
         f.processGroups = { 1000, 20 };
         QTest::newRow("read but no write for the group")
-            << f << PortProblem::NoGroupAccess << "with mode 0640"
-            << "have udev give it to the group dialout: put this line in "
-               "/etc/udev/rules.d/99-serial.rules: SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
-               "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\", then run sudo "
-               "udevadm control --reload-rules && sudo udevadm trigger";
+            << f << PortProblem::NoGroupAccess << "with mode 0640" << udevFix;
         f = with(EACCES);
         f.device = f.node = QStringLiteral("/dev/ttyS1");
         f.mode = 0600;
