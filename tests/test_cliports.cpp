@@ -34,7 +34,7 @@ using Result = ToolResult;
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 16;
+constexpr int kLogColumns = 17;
 
 } // namespace
 
@@ -519,7 +519,7 @@ private slots:
         const QByteArray text = readFile("run.csv");
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                                "duration_ms,bytes_read_back,serial_number\r\n"));
+                                "duration_ms,bytes_read_back,serial_number,job\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
         int sum = 0;

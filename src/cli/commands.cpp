@@ -4,6 +4,7 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/imagebuffer.h"
+#include "jobcommands.h"
 #include "options.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
@@ -80,12 +81,6 @@ int runChipCommand(const Invocation& call)
 
     Settings settings = resolveSettings(parser, settingsStore);
     std::vector<PortTarget>& ports = settings.ports;
-#ifdef Q_OS_WIN
-    const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
-#else
-    const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
-#endif
-    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
 
     SessionRequest job;
     job.operation = command.operation;
@@ -116,15 +111,32 @@ int runChipCommand(const Invocation& call)
 
     refuseOneFileInTwoRoles(parser, command.needsImage, args, ports);
 
+    SessionFiles files;
+    files.log = parser.value(QStringLiteral("log"));
+    files.serialFile = parser.value(QStringLiteral("serial-file"));
+    return runSession(
+        std::move(job), std::move(ports), files, parser.isSet(QStringLiteral("quiet")));
+}
+
+} // namespace
+
+int runSession(
+    SessionRequest job, std::vector<PortTarget> ports, const SessionFiles& files, bool quiet)
+{
+#ifdef Q_OS_WIN
+    const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
+#else
+    const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
+#endif
+    const bool showBar = !quiet && stderrIsTerminal;
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
     std::unique_ptr<ProductionLog> log;
-    if (parser.isSet(QStringLiteral("log"))) {
+    if (!files.log.isEmpty()) {
         QString why;
-        log = ProductionLog::open(
-            NativePath::fromArgument(parser.value(QStringLiteral("log"))), &why);
+        log = ProductionLog::open(NativePath::fromArgument(files.log), &why);
         if (!log)
-            throw Exit { kUsage, why };
+            throw Exit { kUsage, files.logPrefix + why };
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }
@@ -133,12 +145,25 @@ int runChipCommand(const Invocation& call)
     job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
     std::optional<SerialNumberFile> serialFile;
     if (job.serial) {
-        serialFile.emplace(NativePath::fromArgument(parser.value(QStringLiteral("serial-file"))));
+        serialFile.emplace(NativePath::fromArgument(files.serialFile));
         job.serialFile = &*serialFile;
     }
     ProductionSession session(std::move(job), std::move(ports));
-    session.prepare();
+    try {
+        session.prepare();
+    } catch (PortFailure& failure) {
+        failure.message.prepend(files.serialPrefix);
+        throw;
+    }
 
+    const auto statusWithAlert = [&](int status) {
+        // The bench hears of a chip that failed; a bell in a file or a pipe would only spoil it.
+        if (files.alert && status != kSuccess && stderrIsTerminal) {
+            std::fputc('\a', stderr);
+            std::fflush(stderr);
+        }
+        return status;
+    };
     if (session.ports().size() == 1) {
         TerminalBar bar(showBar);
         PortOutcome outcome = std::move(session.run(bar).front());
@@ -152,7 +177,7 @@ int runChipCommand(const Invocation& call)
         }
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + error);
-        return std::max(status, session.stoppedStatus());
+        return statusWithAlert(std::max(status, session.stoppedStatus()));
     }
 
     QStringList labels;
@@ -161,10 +186,9 @@ int runChipCommand(const Invocation& call)
     PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
     BoardObserver observer(board, session.ports().size());
     const std::vector<PortOutcome> outcomes = session.run(observer, [&] { board.draw(); });
-    return std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus());
+    return statusWithAlert(
+        std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
 }
-
-} // namespace
 
 const std::vector<Command>& commands()
 {
@@ -183,6 +207,8 @@ const std::vector<Command>& commands()
         chipCommand(Operation::Verify, "FILE", true),
         chipCommand(Operation::WriteLockBit, "1|2|all", false),
         chipCommand(Operation::Auto, "FILE", true),
+        { QStringLiteral("run"), {}, false, std::nullopt, runJob },
+        { QStringLiteral("check"), {}, false, std::nullopt, checkJob },
     };
     return table;
 }
@@ -207,6 +233,14 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     if (args.size() != count + 1
         || (choice && !command->arguments.split(QLatin1Char('|')).contains(args[1])))
         throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] %1").arg(usage) };
+    // A job's commands and the others do not mix.
+    const bool jobCommand = command->run == runJob || command->run == checkJob;
+    if (jobCommand && !parser.isSet(QStringLiteral("job")))
+        throw Exit { kUsage,
+            QStringLiteral("%1 needs a job: at89c2051-cli --job FILE %1").arg(command->name) };
+    if (!jobCommand && parser.isSet(QStringLiteral("job")))
+        throw Exit { kUsage,
+            QStringLiteral("--job goes with run or check, not with %1.").arg(command->name) };
     return command->run({ parser, args, settings, switches, *command });
 }
 

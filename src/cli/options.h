@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,16 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
 void warnAboutSettings(const QString& text);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
+// How a file is read by its name: .hex and .ihx are Intel HEX, anything else raw.
+ImageKind kindOf(const QString& path);
+// The settings file, with a warning when it cannot be read.
+std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore);
+// The ports of a chip command (given: by --port, else the stored one) through the port map
+// of store, sim given again numbered as a further box. Two names of one device are refused,
+// named as options or, fromJob, as the job's ports.
+std::vector<PortTarget> resolvePorts(
+    const QStringList& ports, bool given, const QSettings* store, bool fromJob);
+
 // Reads an image as the windows do, with a warning for damaged records.
 void loadFile(const QString& argument, ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
@@ -51,6 +62,10 @@ void loadFile(const QString& argument, ImageBuffer& image);
 // stops it whatever was asked.
 void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
     bool truncateToChip, bool refuseDamaged);
+// The same checks of an image that loaded. A damaged file stops the command with
+// damagedRefusal after the warning; without one it is only warned about.
+void checkImageForChip(const LoadResult& result, const NativePath& path, const ChipInfo& chip,
+    bool truncateToChip, const QString& damagedRefusal);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
 ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);
 // --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]:
@@ -62,5 +77,21 @@ std::optional<SerialPlacement> serialPlacement(
 // the image.
 void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
     const QStringList& args, const std::vector<PortTarget>& ports);
+
+// The files of a run by their roles, as messages name them, and the file each argument names.
+struct FileRoles {
+    struct Role {
+        QString name;
+        QString file;
+    };
+    std::vector<Role> checked; // the files the run writes to: the log, the serial-number file
+    std::vector<Role> written; // what those must not be: the image, the files read saves ...
+
+    // The serial-number file is checked, and neither it nor its lock may be the log.
+    void addSerialFile(const QString& name, const QString& file);
+    // Throws Exit when a checked file is another role's file. oneFile says so: %1 and %3 the
+    // roles, %2 and %4 their files.
+    void refuseOneFileInTwo(const QString& oneFile) const;
+};
 
 } // namespace cli

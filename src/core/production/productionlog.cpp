@@ -135,6 +135,7 @@ QStringList logFields(const LogRecord& record)
         QString::number(record.durationMs),
         optionalNumber(record.bytesReadBack),
         record.serialNumber ? QString::number(*record.serialNumber) : QString(),
+        record.job,
     };
 }
 
@@ -142,7 +143,7 @@ QByteArray logHeader()
 {
     return csvLine({ "time_utc", "host", "port", "device", "chip", "command", "image_file",
         "file_checksum", "programmed_checksum", "programmed_sha256", "steps", "result",
-        "exit_status", "duration_ms", "bytes_read_back", "serial_number" });
+        "exit_status", "duration_ms", "bytes_read_back", "serial_number", "job" });
 }
 
 QByteArray logLine(const LogRecord& record)
@@ -158,6 +159,21 @@ ProductionLog::ProductionLog(const NativePath& path)
 QString ProductionLog::append(const LogRecord& record)
 {
     return appendBytes(logLine(record));
+}
+
+QString ProductionLog::wouldRefuse(const NativePath& path, bool* isNew)
+{
+    const FileRead read = readRegularFile(path, logHeader().size());
+    *isNew = read.problem.missing;
+    if (read.problem.missing)
+        return QString();
+    if (read.problem.kind == FileProblem::NotRegular)
+        return cannotOpen(path, notRegularText());
+    if (read.problem)
+        return cannotOpen(path, notReadText(read.problem.detail));
+    if (!read.bytes.isEmpty() && !startsWithHeader(read.bytes))
+        return cannotOpen(path, notALogText());
+    return QString();
 }
 
 #ifndef Q_OS_WIN

@@ -34,6 +34,7 @@ struct LogRecord {
     qint64 durationMs = 0;
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
+    QString job; // the job file of a job's run
 };
 
 // The sum and the SHA-256 (lower-case hex, as sha256sum prints it) of image bytes 0..size-1,
@@ -74,6 +75,9 @@ public:
     // since it was opened is made again first. Returns why the line did not reach the file
     // whole, or an empty text.
     QString append(const LogRecord& record);
+    // Why open() would refuse the log, found without opening or making anything; empty when it
+    // would not. isNew tells a log that is not there yet.
+    static QString wouldRefuse(const NativePath& path, bool* isNew);
 
     const NativePath& path() const { return m_path; }
 

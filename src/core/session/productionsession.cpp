@@ -58,6 +58,8 @@ void takeSerialNumbers(
 
 QString SessionRequest::commandName() const
 {
+    if (!job.isEmpty())
+        return QStringLiteral("job");
     return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
 }
 
@@ -153,6 +155,7 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
     record.serialNumber = port.serialNumber;
+    record.job = job.job;
     if (const QString why = job.log->append(record); !why.isEmpty())
         failed(why);
     else

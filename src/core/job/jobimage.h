@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/nativefile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A job's image file, read whole so that the bytes loaded are the bytes whose digest was
+// compared with the job's.
+namespace at89::job {
+
+// Image files larger than this are refused: a 4 KB chip's HEX file is some 12 KB.
+inline constexpr qint64 kMaxImageFileSize = 64 * 1024 * 1024;
+
+struct ImageFileBytes {
+    QByteArray bytes;
+    QByteArray sha256; // lower-case hex digits, as sha256sum prints them
+};
+
+// The file's bytes and their digest, or why they cannot be read.
+struct ImageFileRead {
+    std::optional<ImageFileBytes> file;
+    QString error;
+
+    bool ok() const { return file.has_value(); }
+};
+
+ImageFileRead readImageFileBytes(const NativePath& path);
+
+// SHA-256 as sha256sum prints it.
+QByteArray sha256Text(const QByteArray& bytes);
+
+} // namespace at89::job
