@@ -4,6 +4,7 @@
 #include "image/chips.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
+#include "terminalrun.h"
 #include "toolrun.h"
 
 #include <QCryptographicHash>
@@ -666,6 +667,35 @@ private slots:
         QCOMPARE(r.err, error);
         QCOMPARE(r.code, status);
         QCOMPARE(QFileInfo::exists(path("cache")), status == 0);
+    }
+
+    // alert: the terminal's bell rings once at the end when a chip did not succeed; not when
+    // every chip did, nor without alert.
+    void alertRingsTheBell_data()
+    {
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<bool>("faulty");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("bells");
+        QTest::newRow("a chip failed") << true << true << 1 << 1;
+        QTest::newRow("every chip succeeded") << true << false << 0 << 0;
+        QTest::newRow("a chip failed, no alert") << false << true << 1 << 0;
+    }
+    void alertRingsTheBell()
+    {
+        QFETCH(bool, alert);
+        QFETCH(bool, faulty);
+        QFETCH(int, status);
+        QFETCH(int, bells);
+        if (faulty)
+            m_switches = { { "AT89_SIMULATE_FAULTY_BOX", "2" },
+                { "AT89_SIMULATE_READ_BACK_LIMIT", "100" } };
+        writeJob({ { "alert", alert } });
+        const OnTerminal run = runOnTerminal(toolEnvironment(m_home, true, m_switches),
+            { "--quiet", "--job", "jobs/p.at89job", "run" }, 0, m_home.path());
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.exitCode, status);
+        QCOMPARE(run.drawn.count('\a'), bells);
     }
 
     // check reads the job, its image and its files as a run would and says what the run would
