@@ -90,14 +90,15 @@ struct LockLook {
 LockLook lookAtLockPath(const QString& lockPath)
 {
     LockLook look { AtLockPath::Lock, stampOf(lockPath) };
-    const FileRead read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
-    if (read.problem.missing) // a link to nothing: QLockFile could neither make nor read it
+    const auto read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
+    if (!read
+        && read.error().missing) // a link to nothing: QLockFile could neither make nor read it
         look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
-    else if (read.problem.kind == FileProblem::NotRegular)
+    else if (!read && read.error().kind == FileProblem::NotRegular)
         look.what = AtLockPath::NotRegular;
-    else if (read.problem)
+    else if (!read)
         look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
-    else if (read.bytes.size() > kMaxLockFileSize || !readsAsLock(read.bytes))
+    else if (read->bytes.size() > kMaxLockFileSize || !readsAsLock(read->bytes))
         look.what = AtLockPath::NotALock;
     // A lock file that changed while it was read is one being written.
     if (look.what == AtLockPath::NotALock && stampOf(lockPath) != look.stamp)
@@ -164,7 +165,6 @@ QString reasonOf(const FileProblem& problem)
     case FileProblem::NoTemporaryFile:
         return QStringLiteral("no temporary file can be made in \"%1\" (%2)")
             .arg(problem.folder, problem.detail);
-    case FileProblem::None:
     case FileProblem::System:
         break;
     }
@@ -186,13 +186,9 @@ QString bytesWord(int bytes)
 
 } // namespace
 
-std::optional<SerialNumbers> parseSerialNumbers(const QByteArray& text, QString* error)
+Result<SerialNumbers> parseSerialNumbers(const QByteArray& text)
 {
-    auto fail = [error](const QString& why) -> std::optional<SerialNumbers> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    auto fail = [](const QString& why) -> Result<SerialNumbers> { return failure(why); };
     QByteArray body = text;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
@@ -334,36 +330,35 @@ SerialNumberFile::Refusal SerialNumberFile::update(
                            .arg(shown, reason),
             reason);
     }
-    const FileRead read = readRegularFile(m_path, kMaxFileSize);
-    if (read.problem && read.problem.missing)
+    const auto read = readRegularFile(m_path, kMaxFileSize);
+    if (!read && read.error().missing)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it "
                                       "with the first serial number on its first line.")
-                           .arg(shown, withoutStop(fileProblemText(read.problem))),
-            reasonOf(read.problem));
-    if (read.problem)
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (!read)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
-                           .arg(shown, withoutStop(fileProblemText(read.problem))),
-            reasonOf(read.problem));
-    if (read.bytes.size() > kMaxFileSize) {
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (read->bytes.size() > kMaxFileSize) {
         const QString reason = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
         return refused(
             QStringLiteral("The serial-number file \"%1\" cannot be used: %2.").arg(shown, reason),
             reason);
     }
-    QString why;
-    std::optional<SerialNumbers> numbers = parseSerialNumbers(read.bytes, &why);
+    Result<SerialNumbers> numbers = parseSerialNumbers(read->bytes);
     if (!numbers)
-        return refused(
-            QStringLiteral("The serial-number file \"%1\" cannot be used: %2").arg(shown, why),
-            QStringLiteral("it cannot be used: ") + why);
-    why.clear();
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2")
+                           .arg(shown, numbers.error()),
+            QStringLiteral("it cannot be used: ") + numbers.error());
+    QString why;
     QString reason;
     if (!change(*numbers, why, reason))
         return Refusal { why, withoutStop(reason), false };
-    if (const FileProblem problem = saveFileAtomically(m_path, serialNumbersText(*numbers)))
+    if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
-                           .arg(shown, withoutStop(fileProblemText(problem))),
-            reasonOf(problem));
+                           .arg(shown, withoutStop(fileProblemText(saved.error()))),
+            reasonOf(saved.error()));
     return {};
 }
 
@@ -411,7 +406,7 @@ SerialNumberFile::Taken SerialNumberFile::take(
     return taken;
 }
 
-QString SerialNumberFile::giveBack(SerialNumber number)
+Status SerialNumberFile::giveBack(SerialNumber number)
 {
     const Refusal refusal = update([&](SerialNumbers& numbers, QString& why, QString& reason) {
         if (number >= numbers.next)
@@ -434,12 +429,12 @@ QString SerialNumberFile::giveBack(SerialNumber number)
     });
     if (!refusal)
         return {};
-    return QStringLiteral("number %1 was not given back to %2: %3")
-        .arg(number)
-        .arg(m_path.shown(), refusal.reason);
+    return failure(QStringLiteral("number %1 was not given back to %2: %3")
+                       .arg(number)
+                       .arg(m_path.shown(), refusal.reason));
 }
 
-std::optional<SerialNumbers> SerialNumberFile::read(QString* error) const
+Result<SerialNumbers> SerialNumberFile::read() const
 {
     std::optional<SerialNumbers> result;
     const Refusal refusal = update([&](SerialNumbers& numbers, QString&, QString&) {
@@ -447,10 +442,8 @@ std::optional<SerialNumbers> SerialNumberFile::read(QString* error) const
         return false; // nothing to write
     });
     if (result)
-        return result;
-    if (error)
-        *error = refusal.message;
-    return std::nullopt;
+        return *result;
+    return failure(refusal.message);
 }
 
 SerialNumber SerialPlacement::largest() const
@@ -460,26 +453,27 @@ SerialNumber SerialPlacement::largest() const
     return (SerialNumber(1) << (8 * bytes)) - 1;
 }
 
-QString SerialPlacement::check(const ChipInfo& chip) const
+Status SerialPlacement::check(const ChipInfo& chip) const
 {
     if (bytes < 1 || bytes > 4)
-        return QStringLiteral("A serial number takes 1 to 4 bytes, not %1.").arg(bytes);
+        return failure(QStringLiteral("A serial number takes 1 to 4 bytes, not %1.").arg(bytes));
     if (address < 0 || address > chip.flashSize - bytes)
-        return QStringLiteral("The serial number at %1 (%2) lies outside the %3, whose addresses "
-                              "are 0000 to %4.")
-            .arg(address < 0 ? QString::number(address) : hexDigits(address), bytesWord(bytes),
-                QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress));
+        return failure(
+            QStringLiteral("The serial number at %1 (%2) lies outside the %3, whose addresses "
+                           "are 0000 to %4.")
+                .arg(address < 0 ? QString::number(address) : hexDigits(address), bytesWord(bytes),
+                    QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress)));
     return {};
 }
 
-QString SerialPlacement::checkNumber(SerialNumber number) const
+Status SerialPlacement::checkNumber(SerialNumber number) const
 {
     if (number <= largest())
         return {};
-    return QStringLiteral("The serial number %1 does not fit in %2: at most %3 does.")
-        .arg(number)
-        .arg(bytesWord(bytes))
-        .arg(largest());
+    return failure(QStringLiteral("The serial number %1 does not fit in %2: at most %3 does.")
+                       .arg(number)
+                       .arg(bytesWord(bytes))
+                       .arg(largest()));
 }
 
 void SerialPlacement::write(ImageBuffer& image, SerialNumber number) const
