@@ -271,15 +271,15 @@ QString SerialNumberFile::lockPath() const
 }
 
 // Runs change(numbers) on the file's numbers under the lock and writes them back when it
-// returns true. Returns why that could not be done, or nothing.
+// gives true; a refusal of change's is passed on.
 template <typename Change>
-SerialNumberFile::Refusal SerialNumberFile::update(
+Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     Change change, const std::function<bool()>& stopped) const
 {
     const QString shown = m_path.shown();
     // Each message is made in one pass of arg(), so that a name holding "%1" stays as it is.
     auto refused = [&](const QString& message, const QString& reason) {
-        return Refusal { message, withoutStop(reason), false };
+        return failure(Refusal { message, withoutStop(reason), false });
     };
     auto cannotBeLocked = [&](const QString& reason, const QString& advice) {
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be locked: %2.%3")
@@ -293,10 +293,11 @@ SerialNumberFile::Refusal SerialNumberFile::update(
     case Locking::Locked:
         break;
     case Locking::Stopped:
-        return Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
-                                        "file \"%1\" (lock file \"%2\"); no number was taken.")
-                             .arg(shown, lockName),
-            QStringLiteral("stopped while waiting for its lock"), true };
+        return failure(
+            Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
+                                     "file \"%1\" (lock file \"%2\"); no number was taken.")
+                          .arg(shown, lockName),
+                QStringLiteral("stopped while waiting for its lock"), true });
     case Locking::Busy: {
         const QString reason
             = QStringLiteral("it stayed locked by another run for %1 s (lock file \"%2\")")
@@ -351,10 +352,11 @@ SerialNumberFile::Refusal SerialNumberFile::update(
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2")
                            .arg(shown, numbers.error()),
             QStringLiteral("it cannot be used: ") + numbers.error());
-    QString why;
-    QString reason;
-    if (!change(*numbers, why, reason))
-        return Refusal { why, withoutStop(reason), false };
+    const Result<bool, Refusal> changed = change(*numbers);
+    if (!changed)
+        return failure(changed.error());
+    if (!*changed)
+        return {};
     if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
                            .arg(shown, withoutStop(fileProblemText(saved.error()))),
@@ -366,26 +368,26 @@ SerialNumberFile::Taken SerialNumberFile::take(
     SerialNumber largest, const std::function<bool()>& stopped)
 {
     Taken taken;
-    const Refusal refusal = update(
-        [&](SerialNumbers& numbers, QString& why, QString&) {
+    auto refused = [](const QString& why) { return failure(Refusal { why, {}, false }); };
+    const auto updated = update(
+        [&](SerialNumbers& numbers) -> Result<bool, Refusal> {
             const bool fromGivenBack = !numbers.givenBack.empty();
             const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
             if (number > largest) {
                 taken.outcome = Taken::TooLarge;
                 taken.number = number;
-                why = QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
-                                     "the largest the serial number's bytes hold.")
-                          .arg(m_path.shown())
-                          .arg(number)
-                          .arg(largest);
-                return false;
+                return refused(
+                    QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
+                                   "the largest the serial number's bytes hold.")
+                        .arg(m_path.shown())
+                        .arg(number)
+                        .arg(largest));
             }
-            if (!fromGivenBack && number >= kLargestSerialNumber) {
-                why = QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
-                          .arg(m_path.shown())
-                          .arg(number);
-                return false;
-            }
+            if (!fromGivenBack && number >= kLargestSerialNumber)
+                return refused(
+                    QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
+                        .arg(m_path.shown())
+                        .arg(number));
             if (fromGivenBack)
                 numbers.givenBack.erase(numbers.givenBack.begin());
             else
@@ -394,32 +396,32 @@ SerialNumberFile::Taken SerialNumberFile::take(
             return true;
         },
         stopped);
-    if (!refusal) {
+    if (updated) {
         taken.outcome = Taken::Ok;
         return taken;
     }
-    if (refusal.interrupted)
+    if (updated.error().interrupted)
         taken.outcome = Taken::Interrupted;
     else if (taken.outcome != Taken::TooLarge)
         taken.outcome = Taken::Failed;
-    taken.error = refusal.message;
+    taken.error = updated.error().message;
     return taken;
 }
 
 Status SerialNumberFile::giveBack(SerialNumber number)
 {
-    const Refusal refusal = update([&](SerialNumbers& numbers, QString& why, QString& reason) {
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+        // The reason alone: the message below names the number and the file.
+        auto refused = [](const QString& reason) {
+            return failure(Refusal { reason, withoutStop(reason), false });
+        };
         if (number >= numbers.next)
-            reason = QStringLiteral("it was never handed out (the next number there is %1)")
-                         .arg(numbers.next);
+            return refused(QStringLiteral("it was never handed out (the next number there is %1)")
+                               .arg(numbers.next));
         auto& back = numbers.givenBack;
         const auto at = std::lower_bound(back.begin(), back.end(), number);
-        if (reason.isEmpty() && at != back.end() && *at == number)
-            reason = QStringLiteral("it is given back already");
-        if (!reason.isEmpty()) {
-            why = reason; // replaced below, with the number and the file
-            return false;
-        }
+        if (at != back.end() && *at == number)
+            return refused(QStringLiteral("it is given back already"));
         back.insert(at, number);
         while (!back.empty() && back.back() + 1 == numbers.next) {
             back.pop_back();
@@ -427,23 +429,23 @@ Status SerialNumberFile::giveBack(SerialNumber number)
         }
         return true;
     });
-    if (!refusal)
+    if (updated)
         return {};
     return failure(QStringLiteral("number %1 was not given back to %2: %3")
                        .arg(number)
-                       .arg(m_path.shown(), refusal.reason));
+                       .arg(m_path.shown(), updated.error().reason));
 }
 
 Result<SerialNumbers> SerialNumberFile::read() const
 {
     std::optional<SerialNumbers> result;
-    const Refusal refusal = update([&](SerialNumbers& numbers, QString&, QString&) {
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
         result = numbers;
         return false; // nothing to write
     });
     if (result)
         return *result;
-    return failure(refusal.message);
+    return failure(updated.error().message);
 }
 
 SerialNumber SerialPlacement::largest() const

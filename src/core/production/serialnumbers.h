@@ -92,10 +92,9 @@ private:
         QString message;
         QString reason;
         bool interrupted = false;
-        explicit operator bool() const { return !message.isEmpty(); }
     };
     template <typename Change>
-    Refusal update(Change change, const std::function<bool()>& stopped = {}) const;
+    Result<void, Refusal> update(Change change, const std::function<bool()>& stopped = {}) const;
 
     NativePath m_path;
     int m_lockTimeoutMs;
