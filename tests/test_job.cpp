@@ -84,6 +84,13 @@ QJsonArray manyPorts(int count)
     return ports;
 }
 
+// Why a result failed, for a test's message (which is made whether or not it fails).
+template <typename T>
+QString whyNot(const Result<T>& result)
+{
+    return result ? QString() : result.error();
+}
+
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
@@ -280,9 +287,9 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
-        const JobRead read = parseJob(text, QStringLiteral("job.at89job"));
-        QVERIFY(!read.ok());
-        QCOMPARE(read.error, QStringLiteral("job.at89job: ") + error);
+        const Result<Job> read = parseJob(text, QStringLiteral("job.at89job"));
+        QVERIFY(!read);
+        QCOMPARE(read.error(), QStringLiteral("job.at89job: ") + error);
     }
 
     // Jobs that read, at the limits; each saves and reads back as the same job, the keys it
@@ -329,31 +336,34 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, job);
-        const JobRead parsed = parseJob(text, QStringLiteral("job.at89job"));
-        QVERIFY2(parsed.ok(), qPrintable(parsed.error));
-        QCOMPARE(described(*parsed.job), job);
-        QCOMPARE(parsed.job->imageSha256, kDigest);
+        const Result<Job> parsed = parseJob(text, QStringLiteral("job.at89job"));
+        QVERIFY2(parsed, qPrintable(whyNot(parsed)));
+        QCOMPARE(described(*parsed), job);
+        QCOMPARE(parsed->imageSha256, kDigest);
 
         // Saved over an older job, through a temporary copy, and read back.
         write("saved.at89job", "an older job");
-        QCOMPARE(saveJob(NativePath::fromText(path("saved.at89job")), *parsed.job), QString());
-        const JobRead again = readJob(NativePath::fromText(path("saved.at89job")));
-        QVERIFY2(again.ok(), qPrintable(again.error));
-        QCOMPARE(described(*again.job), job);
+        const Status saved = saveJob(NativePath::fromText(path("saved.at89job")), *parsed);
+        QVERIFY2(saved, qPrintable(whyNot(saved)));
+        const Result<Job> again = readJob(NativePath::fromText(path("saved.at89job")));
+        QVERIFY2(again, qPrintable(whyNot(again)));
+        QCOMPARE(described(*again), job);
         QCOMPARE(QDir(m_home.path()).entryList(QDir::Files), QStringList { "saved.at89job" });
         QVERIFY(read("saved.at89job")
                     .startsWith("{\n    \"format\": \"at89c2051-job\",\n    "
                                 "\"version\": 1,\n    \"chip\": "));
     }
 
-    // A save that cannot be done leaves the job that was there.
-    void failedSaveLeavesTheJob()
+    // A save that cannot be done says why, naming the file, and leaves what is there.
+    void saveThatCannotBeDone()
     {
-        const Job job = *parseJob(jobWith({}), "job").job;
+        const Job job = *parseJob(jobWith({}), "job");
         QVERIFY(QDir().mkpath(path("folder.at89job")));
-        QVERIFY(!saveJob(NativePath::fromText(path("folder.at89job")), job).isEmpty());
+        const Status onFolder = saveJob(NativePath::fromText(path("folder.at89job")), job);
+        QVERIFY(!onFolder);
+        QVERIFY2(onFolder.error().contains(path("folder.at89job")), qPrintable(onFolder.error()));
         QVERIFY(QFileInfo(path("folder.at89job")).isDir());
-        QVERIFY(!saveJob(NativePath::fromText(path("none/p.at89job")), job).isEmpty());
+        QVERIFY(!saveJob(NativePath::fromText(path("none/p.at89job")), job));
     }
 
     void jobFilePaths_data()

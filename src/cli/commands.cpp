@@ -44,10 +44,10 @@ int runDump(const Invocation& call)
 // Every port of the list and where it leads, then the serial devices the system has.
 int runPorts(const Invocation& call)
 {
-    QString problem;
-    const auto store = call.settings.open(&problem);
-    if (!problem.isEmpty())
-        warnAboutSettings(problem);
+    auto opened = call.settings.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    const std::unique_ptr<QSettings> store = std::move(opened).value_or(nullptr);
     PortMap map;
     if (store) {
         warnAboutUnknownPortKeys(*store);
@@ -133,10 +133,10 @@ int runSession(
     // be had, stops the command before any chip is touched.
     std::unique_ptr<ProductionLog> log;
     if (!files.log.isEmpty()) {
-        QString why;
-        log = ProductionLog::open(NativePath::fromArgument(files.log), &why);
-        if (!log)
-            throw Exit { kUsage, files.logPrefix + why };
+        auto opened = ProductionLog::open(NativePath::fromArgument(files.log));
+        if (!opened)
+            throw Exit { kUsage, files.logPrefix + opened.error() };
+        log = std::move(opened).value();
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }

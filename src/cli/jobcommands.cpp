@@ -85,24 +85,25 @@ void loadImage(CheckedJob& checked, const QString& argument)
 {
     const QString prefix = checked.shownFile + QStringLiteral(": \"image\": ");
     const NativePath path = NativePath::fromArgument(argument);
-    const ImageFileRead read = readImageFileBytes(path);
-    if (!read.ok())
-        throw Exit { kUsage, prefix + read.error };
+    const Result<ImageFileBytes> read = readImageFileBytes(path);
+    if (!read)
+        throw Exit { kUsage, prefix + read.error() };
     const QByteArray& expected = checked.job.imageSha256;
-    if (read.file->sha256 != expected)
+    if (read->sha256 != expected)
         throw Exit { kUsage,
             QStringLiteral("%1: \"image_sha256\": the image \"%2\" changed since the job was "
                            "saved: its SHA-256 is %3, the job's is %4. Nothing was sent; save the "
                            "job again to program the new image.")
-                .arg(checked.shownFile, printable(path.shown()),
-                    QString::fromLatin1(read.file->sha256), QString::fromLatin1(expected)) };
-    QByteArray bytes = read.file->bytes;
+                .arg(checked.shownFile, printable(path.shown()), QString::fromLatin1(read->sha256),
+                    QString::fromLatin1(expected)) };
+    QByteArray bytes = read->bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     ImageBuffer image {};
-    const LoadResult result = readImage(buffer, kindOf(argument), image);
-    if (!result.ok())
-        throw Exit { kUsage, prefix + oneLine(result.error) };
+    const Result<LoadedImage> loaded = readImage(buffer, kindOf(argument), image);
+    if (!loaded)
+        throw Exit { kUsage, prefix + oneLine(loaded.error()) };
+    const LoadedImage& result = *loaded;
     // Data past the chip is refused outright: a job programs the file its digest names, whole.
     const QString damagedRefusal = checked.job.has(Step::Program)
         ? QStringLiteral("Nothing was programmed; mend the file and save the job again.")
@@ -111,7 +112,7 @@ void loadImage(CheckedJob& checked, const QString& argument)
         [&] { checkImageForChip(result, path, *chipAt(checked.job.chip), false, damagedRefusal); });
     checked.request.image = image;
     checked.imageFile = path.shown();
-    checked.imageSha256 = read.file->sha256;
+    checked.imageSha256 = read->sha256;
     checked.imageChecksum = ::imageChecksum(image);
 }
 
@@ -125,12 +126,12 @@ CheckedJob checkedJob(const Invocation& call)
                                "--job goes with --quiet and --lang.")
                     .arg(option) };
     const QString jobArgument = call.parser.value(QStringLiteral("job"));
-    const JobRead read = readJob(NativePath::fromArgument(jobArgument));
-    if (!read.ok())
-        throw Exit { kUsage, read.error };
+    const Result<Job> read = readJob(NativePath::fromArgument(jobArgument));
+    if (!read)
+        throw Exit { kUsage, read.error() };
 
     CheckedJob checked;
-    checked.job = *read.job;
+    checked.job = *read;
     const Job& job = checked.job;
     checked.shownFile = printable(NativePath::fromArgument(jobArgument).shown());
     const QString prefix = checked.shownFile + QStringLiteral(": ");
@@ -176,17 +177,16 @@ CheckedJob checkedJob(const Invocation& call)
 QList<SerialNumber> nextSerialNumbers(const CheckedJob& checked)
 {
     const QString& prefix = checked.files.serialPrefix;
-    QString error;
-    const std::optional<SerialNumbers> numbers
-        = SerialNumberFile(NativePath::fromArgument(checked.files.serialFile)).read(&error);
+    const Result<SerialNumbers> numbers
+        = SerialNumberFile(NativePath::fromArgument(checked.files.serialFile)).read();
     if (!numbers)
-        throw Exit { kUsage, prefix + error };
+        throw Exit { kUsage, prefix + numbers.error() };
     QList<SerialNumber> taken;
     SerialNumber next = numbers->next;
     for (std::size_t i = 0; i < checked.ports.size(); ++i) {
         const SerialNumber number = i < numbers->givenBack.size() ? numbers->givenBack[i] : next++;
-        if (const QString why = checked.request.serial->checkNumber(number); !why.isEmpty())
-            throw Exit { kUsage, prefix + why };
+        if (const Status fits = checked.request.serial->checkNumber(number); !fits)
+            throw Exit { kUsage, prefix + fits.error() };
         taken << number;
     }
     return taken;
@@ -239,12 +239,12 @@ int checkJob(const Invocation& call)
         lines << QStringLiteral("Serial: none");
     if (!checked.files.log.isEmpty()) {
         const NativePath log = NativePath::fromArgument(checked.files.log);
-        bool isNew = false;
-        if (const QString why = ProductionLog::wouldRefuse(log, &isNew); !why.isEmpty())
-            throw Exit { kUsage, checked.files.logPrefix + why };
+        const Result<bool> isNew = ProductionLog::check(log);
+        if (!isNew)
+            throw Exit { kUsage, checked.files.logPrefix + isNew.error() };
         lines << QStringLiteral("Log:    \"%1\", %2")
                      .arg(printable(log.shown()),
-                         isNew ? QStringLiteral("a new log") : QStringLiteral("appended to"));
+                         *isNew ? QStringLiteral("a new log") : QStringLiteral("appended to"));
     } else
         lines << QStringLiteral("Log:    none");
     lines << QStringLiteral("Alert:  %1")

@@ -194,11 +194,10 @@ void refuseSameDeviceTwice(const std::vector<PortTarget>& ports, bool fromJob)
 std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
 {
     // A settings file that may not be read counts as one without values, as in the windows.
-    QString problem;
-    auto store = settingsStore.open(&problem);
-    if (!problem.isEmpty())
-        warnAboutSettings(problem);
-    return store;
+    auto opened = settingsStore.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    return std::move(opened).value_or(nullptr);
 }
 
 void warnAboutUnknownPortKeys(const QSettings& store)
@@ -283,8 +282,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
                     .arg(parser.value(QStringLiteral("chip"))) };
     }
     if (!chipAt(result.chip))
-        throw Exit { kUsage,
-            QStringLiteral("No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.") };
+        throw Exit { kUsage, messageText(Message::NoChipGiven, kLanguageEnglish) };
     return result;
 }
 
@@ -297,22 +295,22 @@ ImageKind kindOf(const QString& path)
 
 // Reads an image as the windows do, into a scratch image; a file that cannot be read stops the
 // command.
-LoadResult readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
+LoadedImage readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
 {
-    const LoadResult result = loadImageFile(path, kindOf(argument), image);
-    if (!result.ok())
+    Result<LoadedImage> result = loadImageFile(path, kindOf(argument), image);
+    if (!result)
         throw Exit { kUsage,
             oneLine(
-                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error)) };
-    return result;
+                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error())) };
+    return std::move(result).value();
 }
 
 // A file with damaged records, or a HEX file without data, is loaded with a warning; when it is
 // about to be programmed, the tool stops there unless the user accepts the damage, since a
 // script has nobody to read the warning.
-void warnAboutDamage(const LoadResult& result, const NativePath& path, const QString& refusal)
+void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, const QString& refusal)
 {
-    const QString text = loadWarning(result, printable(path.shown()));
+    const QString text = loadWarning(loaded, printable(path.shown()));
     if (text.isEmpty())
         return;
     const QString warning = oneLine(text);
@@ -334,7 +332,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    const LoadResult result = readImageArgument(path, argument, scratch);
+    const LoadedImage result = readImageArgument(path, argument, scratch);
     checkImageForChip(result, path, chip, truncateToChip,
         refuseDamaged ? QStringLiteral("Nothing was programmed; give --accept-damaged to program "
                                        "it all the same.")
@@ -342,7 +340,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
     image = scratch;
 }
 
-void checkImageForChip(const LoadResult& result, const NativePath& path, const ChipInfo& chip,
+void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,
     bool truncateToChip, const QString& damagedRefusal)
 {
     switch (imageFit(result.extent, chip)) {
@@ -422,8 +420,8 @@ std::optional<SerialPlacement> serialPlacement(
             throw Exit { kUsage,
                 QStringLiteral("Unknown --serial-order \"%1\": use little or big.").arg(text) };
     }
-    if (const QString why = placement.check(*chipAt(chip)); !why.isEmpty())
-        throw Exit { kUsage, why };
+    if (const Status usable = placement.check(*chipAt(chip)); !usable)
+        throw Exit { kUsage, usable.error() };
     return placement;
 }
 

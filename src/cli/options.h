@@ -64,7 +64,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
     bool truncateToChip, bool refuseDamaged);
 // The same checks of an image that loaded. A damaged file stops the command with
 // damagedRefusal after the warning; without one it is only warned about.
-void checkImageForChip(const LoadResult& result, const NativePath& path, const ChipInfo& chip,
+void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,
     bool truncateToChip, const QString& damagedRefusal);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
 ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);

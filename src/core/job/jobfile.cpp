@@ -85,16 +85,16 @@ public:
     {
     }
 
-    JobRead read()
+    Result<Job> read()
     {
         Job job;
         if (!format() || !version() || !chip(job) || !image(job) || !steps(job) || !ports(job)
             || !serial(job) || !log(job) || !alert(job))
-            return { std::nullopt, m_error };
+            return failure(m_error);
         for (auto it = m_object.begin(); it != m_object.end(); ++it)
             if (!kKnownKeys.contains(it.key()))
                 job.otherKeys.insert(it.key(), it.value());
-        return { std::move(job), {} };
+        return job;
     }
 
 private:
@@ -298,8 +298,8 @@ private:
             result.placement.order
                 = order == QLatin1String("big") ? ByteOrder::Big : ByteOrder::Little;
         }
-        if (const QString why = result.placement.check(*chipAt(job.chip)); !why.isEmpty())
-            return refuse(key, QStringLiteral(": ") + why);
+        if (const Status fits = result.placement.check(*chipAt(job.chip)); !fits)
+            return refuse(key, QStringLiteral(": ") + fits.error());
         if (!job.has(Step::Program))
             return refuse(key,
                 QStringLiteral(": serial numbers go into the chips being programmed, and "
@@ -339,35 +339,32 @@ private:
 
 } // namespace
 
-JobRead readJob(const NativePath& path)
+Result<Job> readJob(const NativePath& path)
 {
     const QString shown = printable(path.shown());
-    const FileRead read = readRegularFile(path, kMaxJobFileSize);
-    if (read.problem)
-        return { std::nullopt,
-            oneLine(
-                QString::fromUtf8(openFailedText()).arg(shown, fileProblemText(read.problem))) };
-    if (read.bytes.size() > kMaxJobFileSize)
-        return { std::nullopt,
-            QStringLiteral("%1: %2 bytes are too many for a job file; this is no job.")
-                .arg(shown)
-                .arg(read.size) };
-    return parseJob(read.bytes, shown);
+    const Result<FileRead, FileProblem> read = readRegularFile(path, kMaxJobFileSize);
+    if (!read)
+        return failure(
+            oneLine(QString::fromUtf8(openFailedText()).arg(shown, fileProblemText(read.error()))));
+    if (read->bytes.size() > kMaxJobFileSize)
+        return failure(QStringLiteral("%1: %2 bytes are too many for a job file; this is no job.")
+                           .arg(shown)
+                           .arg(read->size));
+    return parseJob(read->bytes, shown);
 }
 
-JobRead parseJob(const QByteArray& text, const QString& shownFile)
+Result<Job> parseJob(const QByteArray& text, const QString& shownFile)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        return { std::nullopt,
+        return failure(
             QStringLiteral("%1: this is no job file: its JSON does not read (%2 at byte %3).")
                 .arg(shownFile, error.errorString())
-                .arg(error.offset) };
+                .arg(error.offset));
     if (!document.isObject())
-        return { std::nullopt,
-            QStringLiteral("%1: this is no job file: its JSON is not an object of keys.")
-                .arg(shownFile) };
+        return failure(QStringLiteral("%1: this is no job file: its JSON is not an object of keys.")
+                           .arg(shownFile));
     const QJsonObject object = document.object();
     return JobReader(object, shownFile).read();
 }
@@ -411,11 +408,11 @@ QByteArray jobText(const Job& job)
         .toUtf8();
 }
 
-QString saveJob(const NativePath& path, const Job& job)
+Status saveJob(const NativePath& path, const Job& job)
 {
-    if (const FileProblem problem = saveFileAtomically(path, jobText(job)))
-        return oneLine(
-            QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(problem)));
+    if (const FileStatus saved = saveFileAtomically(path, jobText(job)); !saved)
+        return failure(oneLine(
+            QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(saved.error()))));
     return {};
 }
 

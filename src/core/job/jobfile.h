@@ -1,12 +1,11 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "common/result.h"
 #include "job.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // Job files: JSON, read strictly and written through a temporary copy.
 //
@@ -18,28 +17,21 @@
 // serial, log and alert may be left out (or null); keys a reader does not know are ignored.
 namespace at89::job {
 
-// A job that reads, or why it does not: one line that names the job file and the key,
-// `job.at89job: "steps": "program" comes after "verify"; ...`.
-struct JobRead {
-    std::optional<Job> job;
-    QString error;
-
-    bool ok() const { return job.has_value(); }
-};
-
-// Reads a job file. A job that breaks a rule of the format is refused whole: not JSON, another
+// Reads a job file. A job that breaks a rule of the format is refused whole, with one line that
+// names the job file and the key (`job.at89job: "steps": "program" comes after "verify"; ...`):
+// not JSON, another
 // format, a newer version, an unknown chip or step, steps out of their order, several steps
 // without program, a port twice or more than kMaxPorts ports, a serial number that does not
 // fit the chip or goes into no programmed chip.
-JobRead readJob(const NativePath& path);
+Result<Job> readJob(const NativePath& path);
 // The same from the file's text; shownFile names the file in the error.
-JobRead parseJob(const QByteArray& text, const QString& shownFile);
+Result<Job> parseJob(const QByteArray& text, const QString& shownFile);
 
 // The job's text: the known keys in the order above, then the ones kept from reading.
 QByteArray jobText(const Job& job);
 // Writes the job through a temporary copy that then takes the file's place, so a failed save
-// leaves an older job as it was. Returns why the save failed, or an empty text.
-QString saveJob(const NativePath& path, const Job& job);
+// leaves an older job as it was. Fails with why.
+Status saveJob(const NativePath& path, const Job& job);
 
 // A file name of the job as the tool takes an argument (NativePath::fromArgument): an absolute
 // one as it stands, a relative one from the folder of jobFile (itself such an argument).

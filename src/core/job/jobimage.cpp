@@ -7,21 +7,19 @@
 
 namespace at89::job {
 
-ImageFileRead readImageFileBytes(const NativePath& path)
+Result<ImageFileBytes> readImageFileBytes(const NativePath& path)
 {
-    const FileRead read = readRegularFile(path, kMaxImageFileSize);
-    if (read.problem)
-        return { std::nullopt,
-            oneLine(QString::fromUtf8(openFailedText())
-                        .arg(printable(path.shown()), fileProblemText(read.problem))) };
-    if (read.bytes.size() > kMaxImageFileSize)
-        return { std::nullopt,
-            QStringLiteral("The image \"%1\" holds %2 bytes, more than an image file of any chip "
-                           "(at most %3).")
-                .arg(printable(path.shown()))
-                .arg(read.size)
-                .arg(kMaxImageFileSize) };
-    return { ImageFileBytes { read.bytes, sha256Text(read.bytes) }, {} };
+    const Result<FileRead, FileProblem> read = readRegularFile(path, kMaxImageFileSize);
+    if (!read)
+        return failure(oneLine(QString::fromUtf8(openFailedText())
+                                   .arg(printable(path.shown()), fileProblemText(read.error()))));
+    if (read->bytes.size() > kMaxImageFileSize)
+        return failure(QStringLiteral("The image \"%1\" holds %2 bytes, more than an image file of "
+                                      "any chip (at most %3).")
+                           .arg(printable(path.shown()))
+                           .arg(read->size)
+                           .arg(kMaxImageFileSize));
+    return ImageFileBytes { read->bytes, sha256Text(read->bytes) };
 }
 
 QByteArray sha256Text(const QByteArray& bytes)

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "common/result.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // A job's image file, read whole so that the bytes loaded are the bytes whose digest was
 // compared with the job's.
@@ -20,14 +19,7 @@ struct ImageFileBytes {
 };
 
 // The file's bytes and their digest, or why they cannot be read.
-struct ImageFileRead {
-    std::optional<ImageFileBytes> file;
-    QString error;
-
-    bool ok() const { return file.has_value(); }
-};
-
-ImageFileRead readImageFileBytes(const NativePath& path);
+Result<ImageFileBytes> readImageFileBytes(const NativePath& path);
 
 // SHA-256 as sha256sum prints it.
 QByteArray sha256Text(const QByteArray& bytes);
