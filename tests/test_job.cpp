@@ -85,8 +85,7 @@ QJsonArray manyPorts(int count)
 }
 
 // Why a result failed, for a test's message (which is made whether or not it fails).
-template <typename T>
-QString whyNot(const Result<T>& result)
+template <typename T> QString whyNot(const Result<T>& result)
 {
     return result ? QString() : result.error();
 }
