@@ -8,6 +8,7 @@
 #include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/wireformat.h"
+#include "operations/autosequence.h"
 #include "operations/programmingrun.h"
 #include "progress.h"
 #include "simulator/simline.h"

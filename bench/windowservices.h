@@ -6,6 +6,7 @@
 #include "filedialogs.h"
 #include "messagepresenter.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "services.h"
 #include "settings/settingsstore.h"
 

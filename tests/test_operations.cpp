@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "operationdialog.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"

@@ -5,6 +5,7 @@
 #include "madeupdevices.h"
 #include "mainwindow.h"
 #include "portmapdialog.h"
+#include "ports/listedserialdevices.h"
 #include "ports/portnaming.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"

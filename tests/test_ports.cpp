@@ -3,6 +3,8 @@
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "ports/systemportfacts.h"
+#include "ports/systemserialdevices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,11 @@
 #include "common/apperror.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
+#include "operations/autosequence.h"
 #include "operations/pacedrun.h"
 #include "operations/programmingrun.h"
+#include "operations/tickpace.h"
+#include "operations/timerticks.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
 

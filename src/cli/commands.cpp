@@ -8,8 +8,10 @@
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "ports/systemserialdevices.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
+#include "terminalbar.h"
 
 #include <QSettings>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operationhost.h"
-#include "operations/programmingrun.h"
+#include "operations/autosequence.h"
 #include "rundialog.h"
 #include "settings/options.h"
 

@@ -3,7 +3,9 @@
 #include "link/realclock.h"
 #include "mainwindow.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "services.h"
+#include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 

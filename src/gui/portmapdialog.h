@@ -2,7 +2,7 @@
 
 #include "ports/portdiagnosis.h"
 #include "ports/portmap.h"
-#include "ports/serialdevices.h"
+#include "ports/serialdevicesource.h"
 
 #include <QDialog>
 

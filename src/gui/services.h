@@ -2,8 +2,10 @@
 
 #include "link/clock.h"
 #include "link/serialline.h"
-#include "ports/portdiagnosis.h"
-#include "ports/serialdevices.h"
+#include "ports/portfactssource.h"
+#include "ports/serialdevicesource.h"
+#include "ports/systemportfacts.h"
+#include "ports/systemserialdevices.h"
 
 #include <memory>
 
@@ -30,8 +32,3 @@ struct Services {
         = std::make_shared<SystemSerialDevices>();
     std::shared_ptr<const PortFactsSource> portFacts = std::make_shared<SystemPortFacts>();
 };
-
-// The program's lines: each port name opens the device the settings map it to (or the simulated
-// programmer for "sim"); with simulateAll every port leads to the simulated programmer.
-SerialLineFactory portLines(
-    std::shared_ptr<Clock> clock, std::shared_ptr<const SettingsStore> settings, bool simulateAll);

@@ -2,6 +2,8 @@
 
 #include "link/qserialline.h"
 #include "ports/portmap.h"
+#include "ports/portnaming.h"
+#include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
 SerialLineFactory portLines(std::function<QString(const QString& portName)> deviceOf,
@@ -15,4 +17,21 @@ SerialLineFactory portLines(std::function<QString(const QString& portName)> devi
             return std::make_unique<SimulatedLine>(box, clock, simulatedName);
         return std::make_unique<QSerialLine>(device);
     };
+}
+
+SerialLineFactory portLines(
+    std::shared_ptr<Clock> clock, std::shared_ptr<const SettingsStore> settings, bool simulateAll)
+{
+    auto box = std::make_shared<SimulatedProgrammer>(clock);
+    if (simulateAll)
+        return simulatedLines(box, clock);
+    // sim, or sim:N of the tool, leads to the one box here.
+    return portLines(
+        [settings](const QString& portName) {
+            // A settings file that may not be read maps nothing: the port opens its default
+            // device.
+            const auto store = settings->open();
+            return portDevice(portName, store.get());
+        },
+        box, clock);
 }

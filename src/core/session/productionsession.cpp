@@ -56,11 +56,6 @@ void takeSerialNumbers(
 
 } // namespace
 
-QString SessionRequest::commandName() const
-{
-    return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
-}
-
 ProductionSession::ProductionSession(SessionRequest request, std::vector<SessionPort> ports)
     : m_request(std::move(request))
     , m_ports(std::move(ports))

@@ -1,31 +1,13 @@
 #pragma once
 
+#include "settings/settingsplaces.h"
+
 #include <QSettings>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-
-// Where a store lives: an INI file, or on Windows a registry key (NativeFormat).
-struct SettingsPlace {
-    QString name;
-    QSettings::Format format = QSettings::IniFormat;
-};
-
-// The stores of the program: the one it reads and writes, and an earlier one that is only read,
-// while the first holds no values at all (on Windows the machine-wide key that earlier
-// installations wrote). The next save then writes the values into the first.
-struct SettingsPlaces {
-    SettingsPlace current;
-    std::optional<SettingsPlace> earlier;
-};
-
-// One INI file and no earlier store.
-inline SettingsPlaces iniSettingsFile(const QString& path)
-{
-    return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
-}
 
 // The largest settings file that is read; the program's own file holds well under a kilobyte.
 inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;

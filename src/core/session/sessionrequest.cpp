@@ -1,0 +1,6 @@
+#include "sessionrequest.h"
+
+QString SessionRequest::commandName() const
+{
+    return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
+}
