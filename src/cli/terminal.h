@@ -2,7 +2,7 @@
 
 #include "boardobserver.h"
 #include "i18n/messages.h"
-#include "operations/outcome.h"
+#include "operations/resulttext.h"
 #include "session/portoutcome.h"
 #include "session/sessionport.h"
 

@@ -3,6 +3,7 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
+#include "image/imagesource.h"
 #include "link/programmer.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"

@@ -2,7 +2,7 @@
 
 #include "image/chips.h"
 #include "image/imagebuffer.h"
-#include "image/imagefit.h"
+#include "image/imagesource.h"
 #include "operations/steps.h"
 #include "settings/options.h"
 

@@ -23,12 +23,6 @@ struct ImageExtent {
     }
 };
 
-// The file an image was loaded from, as far as the chip check needs it.
-struct ImageSource {
-    QString shownFile;
-    ImageExtent extent;
-};
-
 // How a file meets a chip. Padding past the chip's last address is fine (a read saves 4096
 // bytes whatever the chip, and files are often filled with 0xFF); anything else there is data
 // the chip cannot hold. A file that gives no byte inside the chip has nothing to program.

@@ -3,29 +3,6 @@
 #include "image/chips.h"
 #include "link/programmer.h"
 
-namespace {
-QString filledIn(QString entry, const QStringList& arguments)
-{
-    for (const QString& argument : arguments)
-        entry = entry.arg(argument);
-    return entry;
-}
-} // namespace
-
-QString ResultText::text(int language) const
-{
-    if (!message)
-        return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)), arguments);
-}
-
-QString ResultText::in(int language) const
-{
-    if (!message)
-        return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)).trimmed(), arguments);
-}
-
 QString OperationOutcome::verifyToolTip(int language) const
 {
     if (!verifyReport)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "i18n/messages.h"
+#include "operations/resulttext.h"
 #include "production/verifyreport.h"
 
 #include <QString>
@@ -12,25 +13,6 @@
 
 class Programmer;
 struct ChipInfo;
-
-// A result in a few words: an entry of the message table with its arguments, or words of the
-// caller's own (English, whatever the language).
-struct ResultText {
-    std::optional<Message> message;
-    QStringList arguments;
-    QString words;
-
-    static ResultText of(Message message, const QStringList& arguments = {})
-    {
-        return { message, arguments, {} };
-    }
-    static ResultText plain(const QString& words) { return { std::nullopt, {}, words }; }
-    bool isEmpty() const { return !message && words.isEmpty(); }
-    // As the message table has it, blanks included (the windows' labels and boxes).
-    QString text(int language) const;
-    // Without the blanks around it (a line of the tool, a field of the log).
-    QString in(int language) const;
-};
 
 // What a read, a verify, a programming run or the automatic sequence came to, worked out once
 // for the windows and the tool alike, which only show it.

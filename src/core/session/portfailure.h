@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/outcome.h"
+#include "operations/resulttext.h"
 
 #include <QString>
 #include <QStringList>
