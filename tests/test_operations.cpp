@@ -26,6 +26,14 @@
 
 #include <functional>
 
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::link;
+using namespace at89::operations;
+using namespace at89::settings;
+using namespace at89::simulator;
+
 Q_DECLARE_METATYPE(std::function<void()>)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Message)

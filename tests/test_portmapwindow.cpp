@@ -21,6 +21,13 @@
 #include <sys/stat.h>
 #endif
 
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::link;
+using namespace at89::ports;
+using namespace at89::settings;
+using namespace at89::simulator;
+
 namespace {
 
 const QByteArray kTwelveValues = "[General]\n"

@@ -32,6 +32,8 @@
 #include <sys/prctl.h>
 #endif
 
+using namespace at89::ports;
+
 Q_DECLARE_METATYPE(PortProblem)
 Q_DECLARE_METATYPE(EntryProblem)
 

@@ -15,6 +15,13 @@
 
 #include <optional>
 
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::link;
+using namespace at89::operations;
+using namespace at89::simulator;
+
 // The run and the automatic sequence without any window: what a terminal front end drives with
 // its own timer.
 class TestProgrammingRun : public QObject {

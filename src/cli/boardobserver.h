@@ -10,10 +10,10 @@
 
 #include <vector>
 
-namespace cli {
+namespace at89::cli {
 
 // Several ports, each on its own thread: its line of the board, warnings kept for the end.
-class BoardObserver : public SessionObserver {
+class BoardObserver : public session::SessionObserver {
 public:
     BoardObserver(PortBoard& board, std::size_t ports)
         : m_board(board)
@@ -28,18 +28,18 @@ public:
             return;
         m_board.setProgress(port, PortBoard::filledOf(maximum, position));
     }
-    void stepBegan(int port, Step step) override
+    void stepBegan(int port, operations::Step step) override
     {
-        m_board.setStep(port, QString::fromLatin1(stepDisplayName(step)));
+        m_board.setStep(port, QString::fromLatin1(operations::stepDisplayName(step)));
     }
     // Each port writes its own list only.
     void warning(int port, const QString& text) override
     {
-        m_warnings[std::size_t(port)] << oneLine(text);
+        m_warnings[std::size_t(port)] << common::oneLine(text);
     }
-    void outcome(int port, const PortOutcome& outcome) override
+    void outcome(int port, const session::PortOutcome& outcome) override
     {
-        m_board.setDone(port, outcome.result.in(languageIndex()), outcome.durationMs);
+        m_board.setDone(port, outcome.result.in(i18n::languageIndex()), outcome.durationMs);
     }
 
     const QStringList& warnings(std::size_t port) const { return m_warnings[port]; }
@@ -49,4 +49,4 @@ private:
     std::vector<QStringList> m_warnings;
 };
 
-} // namespace cli
+} // namespace at89::cli

@@ -12,9 +12,10 @@
 
 #include <vector>
 
+namespace at89::cli {
+
 // What the tool writes: standard output and error, a progress bar or the board, the summary of
 // several ports. The statuses it ends with.
-namespace cli {
 
 enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3 };
 
@@ -23,13 +24,13 @@ enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3 };
 struct Exit {
     int code;
     QString message;
-    ResultText result = {};
+    operations::ResultText result = {};
 };
 
 // One line for standard error.
 void printErr(const QString& line);
 // A message of the table, without the blanks around it.
-QString msg(Message message);
+QString msg(i18n::Message message);
 // Writes to standard output at once. A write that fails (a full disk, a closed pipe) ends the
 // command with status 2, whatever it did before: a script must not take a result it never got
 // for success.
@@ -39,7 +40,7 @@ void printOut(const QString& line);
 // Several ports: each port's lines, marked with its name, in the order the ports were given
 // (but the result, which its summary line tells); then one line per port with its result and
 // time. Returns the highest status of any port.
-int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOutcome>& outcomes,
-    const BoardObserver& board);
+int reportPorts(const std::vector<session::SessionPort>& ports,
+    const std::vector<session::PortOutcome>& outcomes, const BoardObserver& board);
 
-} // namespace cli
+} // namespace at89::cli

@@ -7,10 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
-namespace cli {
+namespace at89::cli {
 
 // One port on the terminal: a progress bar on standard error, warnings there as they come.
-class TerminalBar : public SessionObserver {
+class TerminalBar : public session::SessionObserver {
 public:
     explicit TerminalBar(bool showBar)
         : m_showBar(showBar)
@@ -34,10 +34,10 @@ public:
         m_drawn = true;
     }
 
-    void stepBegan(int, Step step) override
+    void stepBegan(int, operations::Step step) override
     {
         progressEnded(0);
-        m_step = QString::fromLatin1(stepDisplayName(step)).leftJustified(12).toUtf8();
+        m_step = QString::fromLatin1(operations::stepDisplayName(step)).leftJustified(12).toUtf8();
         m_lastFilled = -1;
     }
     void progressEnded(int) override
@@ -46,8 +46,8 @@ public:
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    void warning(int, const QString& text) override { printErr(oneLine(text)); }
-    void outcome(int, const PortOutcome&) override { }
+    void warning(int, const QString& text) override { printErr(common::oneLine(text)); }
+    void outcome(int, const session::PortOutcome&) override { }
 
 private:
     bool m_showBar;
@@ -57,4 +57,4 @@ private:
     int m_lastMaximum = -1;
 };
 
-} // namespace cli
+} // namespace at89::cli

@@ -13,6 +13,16 @@
 #include <cstring>
 #include <exception>
 
+using at89::gui::Application;
+using at89::gui::MainWindow;
+using at89::gui::Services;
+using at89::gui::SystemFileDialogs;
+using at89::link::RealClock;
+using at89::operations::TimerTicks;
+using at89::session::portLines;
+using at89::settings::programSettingsPlaces;
+using at89::settings::SettingsStore;
+
 namespace {
 
 // Says "first paint" on standard output when the main window first paints, so that a benchmark

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace at89::image {
+
 // Where the bytes a file supplied lie, whether or not the image buffer could hold them: a raw
 // file's bytes by their offset, a HEX file's where its records put them.
 struct ImageExtent {
@@ -42,3 +44,5 @@ QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip);
 // empty for a file that gave no byte at all (its own warning says that).
 QString nothingForChipLine(
     const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip);
+
+} // namespace at89::image

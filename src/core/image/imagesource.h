@@ -4,8 +4,12 @@
 
 #include <QString>
 
+namespace at89::image {
+
 // The file an image was loaded from, as far as the chip check needs it.
 struct ImageSource {
     QString shownFile;
     ImageExtent extent;
 };
+
+} // namespace at89::image

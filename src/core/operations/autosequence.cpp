@@ -1,5 +1,11 @@
 #include "autosequence.h"
 
+using at89::i18n::Message;
+using at89::image::ChipInfo;
+using at89::link::Programmer;
+
+namespace at89::operations {
+
 AutoSequence::AutoSequence(ProgrammingRun& run)
     : m_run(run)
 {
@@ -43,3 +49,5 @@ Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::u
     }
     return Message::AutoProgrammingSuccess;
 }
+
+} // namespace at89::operations

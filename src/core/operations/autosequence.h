@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace at89::operations {
+
 // The steps of the automatic sequence taken when RUN is clicked.
 struct AutoSteps {
     bool erase = false;
@@ -34,13 +36,14 @@ public:
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
 
     // Throws AppError, before anything is sent, when programming is asked for without a chip.
-    AutoStart start(const AutoSteps& steps, const ChipInfo* chip);
+    AutoStart start(const AutoSteps& steps, const image::ChipInfo* chip);
     // The end of the sequence after the programming run, with the verify and lock-bit choices
     // as they stand now, the verify against the run's image. Returns the result: VerifyFailed,
     // DeviceNoResponse (the port came back without the programmer before the lock bits) or
     // AutoProgrammingSuccess. readBack receives what the verify read back, as
     // Programmer::verifyChip gives it.
-    Message finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
+    i18n::Message finish(
+        bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack = nullptr);
 
 private:
     void begin(Step step)
@@ -52,3 +55,5 @@ private:
     ProgrammingRun& m_run;
     std::function<void(Step)> m_observer;
 };
+
+} // namespace at89::operations

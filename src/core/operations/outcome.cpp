@@ -3,6 +3,14 @@
 #include "image/chips.h"
 #include "link/programmer.h"
 
+using at89::i18n::Message;
+using at89::image::ChipInfo;
+using at89::image::ImageBuffer;
+using at89::link::Programmer;
+using at89::production::compareReadBack;
+
+namespace at89::operations {
+
 QString OperationOutcome::verifyToolTip(int language) const
 {
     if (!verifyReport)
@@ -81,3 +89,5 @@ OperationOutcome autoOutcome(Message result, const Programmer& programmer, const
     outcome.result = ResultText::of(result);
     return outcome;
 }
+
+} // namespace at89::operations

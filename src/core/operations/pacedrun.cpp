@@ -1,5 +1,10 @@
 #include "pacedrun.h"
 
+using at89::image::ImageBuffer;
+using at89::link::Programmer;
+
+namespace at89::operations {
+
 PacedRun::PacedRun(Programmer& programmer, const ImageBuffer& image, TickSource& ticks)
     : m_ticks(ticks)
     , m_run(programmer, image, *this)
@@ -30,3 +35,5 @@ void PacedRun::programmingFailed()
     if (m_failed)
         m_failed();
 }
+
+} // namespace at89::operations

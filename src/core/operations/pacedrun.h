@@ -5,12 +5,14 @@
 
 #include <functional>
 
+namespace at89::operations {
+
 // A programming run on a tick source, as the windows run it: the event loop goes on between the
 // ticks. The run's end and its failure go to the handlers set here, which may raise errors: they
 // reach the caller of tick() (or of the run's start()) as the run's own errors do.
 class PacedRun : private ProgrammingRun::Host {
 public:
-    PacedRun(Programmer& programmer, const ImageBuffer& image, TickSource& ticks);
+    PacedRun(link::Programmer& programmer, const image::ImageBuffer& image, TickSource& ticks);
 
     ProgrammingRun& run() { return m_run; }
     bool isTicking() const { return m_ticks.isTicking(); }
@@ -34,3 +36,5 @@ private:
     std::function<void()> m_finished;
     std::function<void()> m_failed;
 };
+
+} // namespace at89::operations

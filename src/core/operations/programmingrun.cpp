@@ -6,6 +6,17 @@
 #include <algorithm>
 #include <span>
 
+using at89::common::AppError;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::ChipInfo;
+using at89::image::ImageBuffer;
+using at89::image::kImageSize;
+using at89::link::Programmer;
+
+namespace at89::operations {
+
 void requireChip(const ChipInfo* chip)
 {
     // In English whatever the language, as the other errors the core raises.
@@ -93,3 +104,5 @@ void ProgrammingRun::finish()
     stop();
     m_host.programmingFinished();
 }
+
+} // namespace at89::operations

@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
+namespace at89::operations {
+
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
-void requireChip(const ChipInfo* chip);
+void requireChip(const image::ChipInfo* chip);
 
 // The paced programming run: after one identification, one 16-byte packet of the image per tick
 // of the owner's timer, and on the tick after the last packet the end of the run. The run keeps
@@ -40,17 +42,17 @@ public:
 
     // The packets are taken from image as each goes out; the chip from the programmer's
     // selection at each tick.
-    ProgrammingRun(Programmer& programmer, const ImageBuffer& image, Host& host);
+    ProgrammingRun(link::Programmer& programmer, const image::ImageBuffer& image, Host& host);
     ProgrammingRun(const ProgrammingRun&) = delete;
     ProgrammingRun& operator=(const ProgrammingRun&) = delete;
 
-    Programmer& programmer() { return m_programmer; }
-    const ImageBuffer& image() const { return m_image; }
+    link::Programmer& programmer() { return m_programmer; }
+    const image::ImageBuffer& image() const { return m_image; }
 
     // Identifies the programmer (warning when it does not answer) and, when it answered, starts
     // the ticks from packet 0. False when the programmer is absent: nothing is sent then.
     // Throws AppError without a chip, before anything is sent.
-    bool start(const ChipInfo* chip);
+    bool start(const image::ChipInfo* chip);
     // One timer tick. Skipped when the run is not running or a command is still busy, so ticks
     // delivered by a nested event loop never overlap. An error stops the run and goes on; a tick
     // that finds no chip selected raises AppError before anything is sent.
@@ -65,14 +67,16 @@ public:
     std::int32_t packetPosition() const { return m_packetPosition; }
 
 private:
-    void sendNext(const ChipInfo& chip);
+    void sendNext(const image::ChipInfo& chip);
     void finish();
 
-    Programmer& m_programmer;
-    const ImageBuffer& m_image;
+    link::Programmer& m_programmer;
+    const image::ImageBuffer& m_image;
     Host& m_host;
     bool m_running = false;
     bool m_inTick = false;
     std::uint16_t m_packetCounter = 0;
     std::int32_t m_packetPosition = 0;
 };
+
+} // namespace at89::operations

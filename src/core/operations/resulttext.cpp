@@ -1,5 +1,9 @@
 #include "resulttext.h"
 
+using at89::i18n::messageEntry;
+
+namespace at89::operations {
+
 namespace {
 QString filledIn(QString entry, const QStringList& arguments)
 {
@@ -22,3 +26,5 @@ QString ResultText::in(int language) const
         return words;
     return filledIn(QString::fromUtf8(messageEntry(*message, language)).trimmed(), arguments);
 }
+
+} // namespace at89::operations

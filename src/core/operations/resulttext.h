@@ -7,14 +7,16 @@
 
 #include <optional>
 
+namespace at89::operations {
+
 // A result in a few words: an entry of the message table with its arguments, or words of the
 // caller's own (English, whatever the language).
 struct ResultText {
-    std::optional<Message> message;
+    std::optional<i18n::Message> message;
     QStringList arguments;
     QString words;
 
-    static ResultText of(Message message, const QStringList& arguments = {})
+    static ResultText of(i18n::Message message, const QStringList& arguments = {})
     {
         return { message, arguments, {} };
     }
@@ -25,3 +27,5 @@ struct ResultText {
     // Without the blanks around it (a line of the tool, a field of the log).
     QString in(int language) const;
 };
+
+} // namespace at89::operations

@@ -1,5 +1,9 @@
 #include "tickpace.h"
 
+using at89::link::Clock;
+
+namespace at89::operations {
+
 void TickPace::end()
 {
     const std::int64_t now = m_clock.nowUs();
@@ -20,3 +24,5 @@ void runTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& st
         pace.end();
     }
 }
+
+} // namespace at89::operations

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace at89::operations {
+
 // When the ticks of a programming run are due, for whatever delivers them (the windows' timer, the
 // command-line tool's loop): each tick kTickMs after the previous one began, so the packets go
 // out exactly kTickMs apart however long a tick takes. After a stall (a stopped process, a busy
@@ -14,7 +16,7 @@
 // come closer than kTickMs, and nothing bursts.
 class TickPace {
 public:
-    explicit TickPace(Clock& clock)
+    explicit TickPace(link::Clock& clock)
         : m_clock(clock)
     {
     }
@@ -30,10 +32,12 @@ public:
 private:
     static constexpr std::int64_t kIntervalUs = std::int64_t(ProgrammingRun::kTickMs) * 1000;
 
-    Clock& m_clock;
+    link::Clock& m_clock;
     std::int64_t m_beganUs = 0;
 };
 
 // Drives a started run without an event loop (the command-line tool): one tick at a time at the
 // ticks' pace until the run ends or stop() says so (asked before every tick).
-void runTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop);
+void runTicks(link::Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop);
+
+} // namespace at89::operations

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace at89::operations {
+
 // What paces a programming run on the event loop: between start() and stop() it calls its
 // handler at the pace TickPace sets. The program uses TimerTicks; tests tick by hand.
 class TickSource {
@@ -16,3 +18,5 @@ public:
 protected:
     std::function<void()> m_handler;
 };
+
+} // namespace at89::operations

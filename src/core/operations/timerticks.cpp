@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+using at89::link::Clock;
+
+namespace at89::operations {
+
 TimerTicks::TimerTicks(std::shared_ptr<Clock> clock)
     : m_clock(std::move(clock))
     , m_pace(*m_clock)
@@ -50,3 +54,5 @@ void TimerTicks::fire()
     if (m_handler)
         m_handler();
 }
+
+} // namespace at89::operations

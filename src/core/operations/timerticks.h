@@ -8,12 +8,14 @@
 
 #include <memory>
 
+namespace at89::operations {
+
 // Ticks from a single-shot timer, armed again after each tick for the next one's due moment on the
 // clock. Qt's timers wake on whole milliseconds and up to one late, so the timer wakes a little
 // early and the clock waits out the rest to the microsecond.
 class TimerTicks : public TickSource {
 public:
-    explicit TimerTicks(std::shared_ptr<Clock> clock);
+    explicit TimerTicks(std::shared_ptr<link::Clock> clock);
     void start() override;
     void stop() override;
     bool isTicking() const override { return m_ticking; }
@@ -23,8 +25,10 @@ private:
     void arm();
     void fire();
 
-    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<link::Clock> m_clock;
     TickPace m_pace;
     QTimer m_timer;
     bool m_ticking = false;
 };
+
+} // namespace at89::operations

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace at89::ports {
+
 // A fixed list of devices.
 class ListedSerialDevices : public SerialDeviceSource {
 public:
@@ -19,3 +21,5 @@ public:
 private:
     QList<SerialDevice> m_devices;
 };
+
+} // namespace at89::ports

@@ -7,6 +7,13 @@
 
 #include <cerrno>
 
+using at89::i18n::isValidLanguage;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+
+namespace at89::ports {
+
 namespace {
 
 // The message table's texts in the language of the diagnosis, not in the language in force: the
@@ -210,3 +217,5 @@ PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& d
 {
     return diagnosePort(factsOfOpenFailure(source, device, qtError, qtErrorText), language);
 }
+
+} // namespace at89::ports

@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QString>
 
+namespace at89::ports {
+
 // Why a serial device did not open, told from the system's own facts. Qt reports a device held
 // by another program with the same PermissionError as a real permission denial, so the reason
 // is decided from what the system says: the error number of an open of our own, the device's
@@ -39,3 +41,5 @@ PortFacts factsOfOpenFailure(const PortFactsSource& source, const QString& devic
 // Gathers the facts of a device that Qt failed to open and tells why, in the language given.
 PortDiagnosis explainOpenFailure(const PortFactsSource& source, const QString& device,
     QSerialPort::SerialPortError qtError, const QString& qtErrorText, int language);
+
+} // namespace at89::ports

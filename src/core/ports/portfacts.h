@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace at89::ports {
+
 // A process that holds a device's lock file.
 struct LockHolder {
     QString lockFile; // "/var/lock/LCK..ttyUSB0"
@@ -57,3 +59,5 @@ struct PortFacts {
     // A live process named by a lock file of the device.
     std::optional<LockHolder> lockHolder;
 };
+
+} // namespace at89::ports

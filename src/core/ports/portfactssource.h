@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace at89::ports {
+
 // Where the facts come from: the system, or a record made up for a test.
 class PortFactsSource {
 public:
@@ -12,3 +14,5 @@ public:
     // to open it.
     virtual PortFacts gather(const QString& device) const = 0;
 };
+
+} // namespace at89::ports

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace at89::ports {
+
 namespace {
 
 // Numbers inside the names count by value, so that ttyS2 comes before ttyS10.
@@ -185,3 +187,5 @@ QString resolveDevicePath(const QString& storedName)
     const QString node = canonicalPath(name);
     return node.isEmpty() ? name : node;
 }
+
+} // namespace at89::ports

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace at89::ports {
+
 // A serial device found on the system, as a user would recognise it.
 struct SerialDevice {
     // The device node ("/dev/ttyUSB0"; "COM3" on Windows).
@@ -55,3 +57,5 @@ QString shortDeviceName(const QList<SerialDevice>& devices, const QString& store
 // the name itself when it leads nowhere (or is not a path). Opening the node rather than the
 // link keeps the lock file under the name other programs use (LCK..ttyUSB0).
 QString resolveDevicePath(const QString& storedName);
+
+} // namespace at89::ports

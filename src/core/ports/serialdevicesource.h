@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace at89::ports {
+
 // Where the serial devices come from: the system, or a list made up for a test.
 class SerialDeviceSource {
 public:
@@ -11,3 +13,5 @@ public:
     // The devices in the order a user expects them (/dev/ttyS2 before /dev/ttyS10).
     virtual QList<SerialDevice> devices() const = 0;
 };
+
+} // namespace at89::ports

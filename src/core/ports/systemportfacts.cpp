@@ -24,6 +24,11 @@
 #include <unistd.h>
 #endif
 
+using at89::common::NativePath;
+using at89::common::readRegularFile;
+
+namespace at89::ports {
+
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -259,3 +264,5 @@ PortFacts SystemPortFacts::gather(const QString& device) const
 #endif
     return facts;
 }
+
+} // namespace at89::ports

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace at89::ports {
+
 // What a lock file holds: a process id in ASCII on the first line (the UUCP format), and in
 // QLockFile's format also the program's name and the host name on the next two lines.
 struct LockFileContent {
@@ -41,3 +43,5 @@ public:
 private:
     Places m_places;
 };
+
+} // namespace at89::ports

@@ -2,6 +2,8 @@
 
 #include <QSerialPortInfo>
 
+namespace at89::ports {
+
 SystemSerialDevices::SystemSerialDevices(const QString& byIdFolder, const QString& byPathFolder)
     : m_byIdFolder(byIdFolder)
     , m_byPathFolder(byPathFolder)
@@ -33,3 +35,5 @@ QList<SerialDevice> SystemSerialDevices::devices() const
     sortDevices(found);
     return found;
 }
+
+} // namespace at89::ports

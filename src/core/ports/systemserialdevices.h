@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace at89::ports {
+
 // The folders where udev keeps its stable names for serial devices.
 inline constexpr const char* kSerialByIdFolder = "/dev/serial/by-id";
 inline constexpr const char* kSerialByPathFolder = "/dev/serial/by-path";
@@ -22,3 +24,5 @@ private:
     QString m_byIdFolder;
     QString m_byPathFolder;
 };
+
+} // namespace at89::ports

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace at89::production {
+
 // One chip's line in the production log. An optional left empty, or an empty text, is an
 // empty field.
 struct LogRecord {
@@ -31,3 +33,5 @@ struct LogRecord {
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
 };
+
+} // namespace at89::production

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace at89::session {
+
 // How a port's run, or the whole session, ended; the tool gives them as its exit statuses, a
 // stopped run 128 + the signal (interruptedStatus()).
 enum RunStatus { kRunSucceeded = 0, kRunFailed = 1, kRunFileProblem = 2, kRunNoAnswer = 3 };
@@ -14,6 +16,8 @@ enum RunStatus { kRunSucceeded = 0, kRunFailed = 1, kRunFileProblem = 2, kRunNoA
 struct PortFailure {
     int status;
     QString message;
-    ResultText result = {};
+    operations::ResultText result = {};
     QStringList further = {}; // more that went wrong on the way out, a line each
 };
+
+} // namespace at89::session

@@ -6,6 +6,19 @@
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 
+using at89::link::Clock;
+using at89::link::QSerialLine;
+using at89::link::SerialLine;
+using at89::link::SerialLineFactory;
+using at89::ports::portDevice;
+using at89::ports::simulatedBoxNumber;
+using at89::settings::SettingsStore;
+using at89::simulator::SimulatedLine;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
+
+namespace at89::session {
+
 SerialLineFactory portLines(std::function<QString(const QString& portName)> deviceOf,
     std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock,
     const QString& simulatedName)
@@ -35,3 +48,5 @@ SerialLineFactory portLines(
         },
         box, clock);
 }
+
+} // namespace at89::session

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace at89::session {
+
 // A production session: the request's command on every port at once, each port on a thread
 // of its own at its box's pace, with its identification, progress, outcome and time. Serial
 // numbers, the log, the read targets and stopping on a signal are its business.
@@ -54,3 +56,5 @@ private:
 // the name must hold {port}, and the names it give must differ; a target that will be refused
 // is refused before the chip is read. Throws PortFailure.
 void setReadTargets(const QString& file, std::vector<SessionPort>& ports);
+
+} // namespace at89::session

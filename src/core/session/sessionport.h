@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace at89::session {
+
 // One port of the session.
 struct SessionPort {
     QString label; // what the user named ("COM3", "/dev/ttyUSB0"); sim:N for a second sim
@@ -14,5 +16,7 @@ struct SessionPort {
     QString chipFile; // where that box keeps its chip
     QString readTarget; // read: the file it saves, {port} filled in
     QString unreadable; // why its [Ports] entry opens nothing, when it does not read
-    std::optional<SerialNumber> serialNumber;
+    std::optional<production::SerialNumber> serialNumber;
 };
+
+} // namespace at89::session

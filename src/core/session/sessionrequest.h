@@ -12,14 +12,16 @@
 
 #include <optional>
 
+namespace at89::session {
+
 // What every port of the session does, set up before any chip is touched and only read while
 // the ports run.
 struct SessionRequest {
-    std::optional<Operation> operation; // none: identify the programmer only
-    int chip = kDefaultChip;
-    ImageBuffer image {}; // program, verify, auto: the file's image
+    std::optional<operations::Operation> operation; // none: identify the programmer only
+    int chip = settings::kDefaultChip;
+    image::ImageBuffer image {}; // program, verify, auto: the file's image
     QString imageFile; // as messages show it
-    ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
+    image::ImageKind readFormat = image::ImageKind::Raw; // read: how the files are saved
     bool lockBit1 = false; // lock
     bool lockBit2 = false;
     bool noErase = false; // auto
@@ -30,11 +32,13 @@ struct SessionRequest {
     // The stop signals are caught for the whole session, and a port also stops before its next
     // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
     bool catchInterrupts = false;
-    std::optional<SerialPlacement> serial;
-    SerialNumberFile* serialFile = nullptr;
-    ProductionLog* log = nullptr;
+    std::optional<production::SerialPlacement> serial;
+    production::SerialNumberFile* serialFile = nullptr;
+    production::ProductionLog* log = nullptr;
     QString host;
 
     // How the log names the command ("blank-check").
     QString commandName() const;
 };
+
+} // namespace at89::session

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace at89::session {
+
 // Switches for tests and benchmarks; they act on the simulated programmer only (sim ports).
 struct SimulatorSwitches {
     // Virtual time: pauses and the box's replies take no real time.
@@ -13,3 +15,5 @@ struct SimulatorSwitches {
     // The faults above act on this box alone (2 for sim:2); 0 for every box.
     int faultyBox = 0;
 };
+
+} // namespace at89::session

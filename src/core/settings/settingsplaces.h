@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace at89::settings {
+
 // Where a store lives: an INI file, or on Windows a registry key (NativeFormat).
 struct SettingsPlace {
     QString name;
@@ -24,3 +26,5 @@ inline SettingsPlaces iniSettingsFile(const QString& path)
 {
     return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
 }
+
+} // namespace at89::settings

@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+namespace at89::settings {
+
 // The largest settings file that is read; the program's own file holds well under a kilobyte.
 inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 
@@ -42,7 +44,7 @@ public:
     // one) of at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO)
     // or fill its memory (a device). Such a store is not opened: the call fails with a sentence
     // that says why, for the user. A missing file opens as an empty store.
-    Result<std::unique_ptr<QSettings>> open() const;
+    common::Result<std::unique_ptr<QSettings>> open() const;
 
     // Writes the values in order into the current store. Raises AppError
     // "Failed to set data for '<name>'" naming the first value that could not be written; when
@@ -62,3 +64,5 @@ private:
     Places m_places;
     std::unique_ptr<LastSettingsWrite> m_lastWrite;
 };
+
+} // namespace at89::settings
