@@ -16,6 +16,16 @@
 #include <unistd.h>
 #endif
 
+using at89::common::failure;
+using at89::common::NativePath;
+using at89::common::Result;
+using at89::common::Status;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::kImageSize;
+
+namespace at89::production {
+
 namespace {
 
 int coveredSize(int size)
@@ -431,3 +441,5 @@ Status ProductionLog::appendBytes(const QByteArray& line)
 }
 
 #endif
+
+} // namespace at89::production
