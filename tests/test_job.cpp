@@ -16,6 +16,11 @@
 #include <QTest>
 
 using namespace at89::job;
+using at89::common::NativePath;
+using at89::common::Result;
+using at89::common::Status;
+using at89::image::chipAt;
+using at89::production::ByteOrder;
 
 namespace {
 

@@ -10,7 +10,13 @@
 
 #include <csignal>
 
-using namespace cli;
+using at89::common::AppError;
+using at89::common::failure;
+using at89::link::LineLost;
+using at89::session::PortFailure;
+using at89::settings::SettingsStore;
+
+namespace at89::cli {
 
 int runCli(
     const QStringList& arguments, const SettingsStore& settings, const CliTestSwitches& switches)
@@ -69,3 +75,5 @@ int runCli(
         return fail(kUsage, QString::fromUtf8(error.what()));
     }
 }
+
+} // namespace at89::cli

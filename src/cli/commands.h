@@ -11,10 +11,13 @@
 #include <optional>
 #include <vector>
 
+namespace at89::settings {
 class SettingsStore;
+} // namespace at89::settings
+
+namespace at89::cli {
 
 // The tool's commands as a table: the dispatcher reads a command's row, not its name.
-namespace cli {
 
 struct Command;
 
@@ -23,7 +26,7 @@ struct Command;
 struct Invocation {
     const QCommandLineParser& parser;
     const QStringList& args;
-    const SettingsStore& settings;
+    const settings::SettingsStore& settings;
     const CliTestSwitches& switches;
     const Command& command;
 };
@@ -33,7 +36,7 @@ struct Command {
     QString arguments; // as the usage line shows them ("FILE", "1|2|all"); empty for none
     bool needsImage = false; // the argument is the image for the chip
     // What each port does, for the chip commands other than identify: the operation's steps.
-    std::optional<Operation> operation;
+    std::optional<operations::Operation> operation;
     int (*run)(const Invocation& call) = nullptr; // returns the exit status
 };
 
@@ -49,8 +52,8 @@ struct SessionFiles {
 
 // Runs a checked request on its ports: opens the log, takes the serial numbers, runs the
 // production session and reports it. Returns the exit status.
-int runSession(
-    SessionRequest job, std::vector<PortTarget> ports, const SessionFiles& files, bool quiet);
+int runSession(session::SessionRequest job, std::vector<PortTarget> ports,
+    const SessionFiles& files, bool quiet);
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();
@@ -58,6 +61,6 @@ const std::vector<Command>& commands();
 // Runs the command that args[0] names; throws Exit for a command or arguments it does not
 // know.
 int runCommand(const QCommandLineParser& parser, const QStringList& args,
-    const SettingsStore& settings, const CliTestSwitches& switches);
+    const settings::SettingsStore& settings, const CliTestSwitches& switches);
 
-} // namespace cli
+} // namespace at89::cli

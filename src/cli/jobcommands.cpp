@@ -12,11 +12,32 @@
 #include <QBuffer>
 #include <QSettings>
 
-namespace cli {
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Result;
+using at89::common::Status;
+using at89::image::addressText;
+using at89::image::chipAt;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::LoadedImage;
+using at89::image::readImage;
+using at89::operations::Operation;
+using at89::operations::Step;
+using at89::production::ByteOrder;
+using at89::production::ProductionLog;
+using at89::production::SerialNumber;
+using at89::production::SerialNumberFile;
+using at89::production::SerialNumbers;
+using at89::production::SerialPlacement;
+using at89::session::SessionRequest;
+
+namespace at89::cli {
 
 namespace {
 
-using namespace at89::job;
+using namespace job;
 
 // The options a job leaves to the command line; the job decides everything else.
 const QStringList kOptionsWithJob { QStringLiteral("job"), QStringLiteral("quiet"),
@@ -113,7 +134,7 @@ void loadImage(CheckedJob& checked, const QString& argument)
     checked.request.image = image;
     checked.imageFile = path.shown();
     checked.imageSha256 = read->sha256;
-    checked.imageChecksum = ::imageChecksum(image);
+    checked.imageChecksum = image::imageChecksum(image);
 }
 
 CheckedJob checkedJob(const Invocation& call)
@@ -256,4 +277,4 @@ int checkJob(const Invocation& call)
     return kSuccess;
 }
 
-} // namespace cli
+} // namespace at89::cli

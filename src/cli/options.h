@@ -15,17 +15,22 @@
 #include <vector>
 
 class QSettings;
+namespace at89::settings {
 class SettingsStore;
+} // namespace at89::settings
+namespace at89::image {
 struct ChipInfo;
+} // namespace at89::image
+
+namespace at89::cli {
 
 // The tool's options: their table, and the checks that turn them into one request before
 // anything runs. A check that fails throws Exit.
-namespace cli {
 
 // Ports one run may use at once.
 inline constexpr int kMaxPorts = 16;
 
-using PortTarget = SessionPort;
+using PortTarget = session::SessionPort;
 
 // The options' table, with the help text.
 void addOptions(QCommandLineParser& parser);
@@ -38,17 +43,18 @@ bool setLanguage(const QCommandLineParser& parser);
 // The ports and the chip of a chip command: the options, else the stored ones.
 struct Settings {
     std::vector<PortTarget> ports;
-    int chip = kDefaultChip;
+    int chip = settings::kDefaultChip;
 };
-Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore);
+Settings resolveSettings(
+    const QCommandLineParser& parser, const settings::SettingsStore& settingsStore);
 
 void warnAboutSettings(const QString& text);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
 // How a file is read by its name: .hex and .ihx are Intel HEX, anything else raw.
-ImageKind kindOf(const QString& path);
+image::ImageKind kindOf(const QString& path);
 // The settings file, with a warning when it cannot be read.
-std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore);
+std::unique_ptr<QSettings> openSettings(const settings::SettingsStore& settingsStore);
 // The ports of a chip command (given: by --port, else the stored one) through the port map
 // of store, sim given again numbered as a further box. Two names of one device are refused,
 // named as options or, fromJob, as the job's ports.
@@ -56,22 +62,22 @@ std::vector<PortTarget> resolvePorts(
     const QStringList& ports, bool given, const QSettings* store, bool fromJob);
 
 // Reads an image as the windows do, with a warning for damaged records.
-void loadFile(const QString& argument, ImageBuffer& image);
+void loadFile(const QString& argument, image::ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
 // command unless the user asked for the part that fits; a file with no byte for the chip at all
 // stops it whatever was asked.
-void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
-    bool truncateToChip, bool refuseDamaged);
+void loadFileForChip(const QString& argument, image::ImageBuffer& image,
+    const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged);
 // The same checks of an image that loaded. A damaged file stops the command with
 // damagedRefusal after the warning; without one it is only warned about.
-void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,
-    bool truncateToChip, const QString& damagedRefusal);
+void checkImageForChip(const image::LoadedImage& result, const common::NativePath& path,
+    const image::ChipInfo& chip, bool truncateToChip, const QString& damagedRefusal);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
-ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);
+image::ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);
 // --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]:
 // where each chip's number goes, checked against the chip; programs tells whether the command
 // programs chips. Nothing without them.
-std::optional<SerialPlacement> serialPlacement(
+std::optional<production::SerialPlacement> serialPlacement(
     const QCommandLineParser& parser, bool programs, int chip);
 // One file, one role: refused before any file is opened for writing. imageFile: args[1] is
 // the image.
@@ -94,4 +100,4 @@ struct FileRoles {
     void refuseOneFileInTwo(const QString& oneFile) const;
 };
 
-} // namespace cli
+} // namespace at89::cli

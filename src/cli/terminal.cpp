@@ -8,7 +8,14 @@
 #include <cstring>
 #include <optional>
 
-namespace cli {
+using at89::common::printable;
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::session::PortOutcome;
+using at89::session::SessionPort;
+
+namespace at89::cli {
 
 void printErr(const QString& line)
 {
@@ -81,4 +88,4 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     return status;
 }
 
-} // namespace cli
+} // namespace at89::cli

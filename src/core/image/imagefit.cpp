@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+
+namespace at89::image {
+
 ImageFit imageFit(const ImageExtent& extent, const ChipInfo& chip)
 {
     const auto size = std::uint64_t(chip.flashSize);
@@ -69,3 +74,5 @@ QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip)
         .arg(addressText(extent.lastDataAddress.value_or(0)), QString::fromLatin1(chip.name),
             QString::fromLatin1(chip.lastAddress));
 }
+
+} // namespace at89::image

@@ -26,22 +26,23 @@ inline constexpr char kSuffix[] = "at89job";
 inline constexpr int kMaxPorts = 16;
 
 // The steps a job may hold, in the order they run. No read: a job programs chips.
-inline constexpr Step kSteps[]
-    = { Step::Erase, Step::BlankCheck, Step::Program, Step::Verify, Step::Lock };
+inline constexpr operations::Step kSteps[]
+    = { operations::Step::Erase, operations::Step::BlankCheck, operations::Step::Program,
+          operations::Step::Verify, operations::Step::Lock };
 
 // Where each chip's serial number goes, and the file the numbers come from.
 struct JobSerial {
     QString file; // as the job holds it
-    SerialPlacement placement;
+    production::SerialPlacement placement;
 };
 
 struct Job {
-    int chip = kDefaultChip;
+    int chip = settings::kDefaultChip;
     // The file names as the job holds them: relative ones from the job file's folder (see
     // jobFilePath).
     QString image;
     QByteArray imageSha256; // 64 lower-case hex digits, as sha256sum prints them
-    std::vector<Step> steps; // in the order of kSteps
+    std::vector<operations::Step> steps; // in the order of kSteps
     QStringList ports;
     std::optional<JobSerial> serial;
     QString log; // empty: no log
@@ -49,7 +50,10 @@ struct Job {
     // Keys this version does not know: ignored, and written back when the job is saved.
     QJsonObject otherKeys;
 
-    bool has(Step step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
+    bool has(operations::Step step) const
+    {
+        return std::find(steps.begin(), steps.end(), step) != steps.end();
+    }
 };
 
 } // namespace at89::job

@@ -14,6 +14,27 @@
 #include <cmath>
 #include <iterator>
 
+using at89::common::failure;
+using at89::common::FileProblem;
+using at89::common::FileRead;
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Result;
+using at89::common::Status;
+using at89::i18n::fileProblemText;
+using at89::i18n::openFailedText;
+using at89::i18n::saveFailedText;
+using at89::image::addressText;
+using at89::image::chipAt;
+using at89::image::chipByName;
+using at89::image::parseAddressText;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+using at89::production::ByteOrder;
+using at89::production::SerialPlacement;
+
 namespace at89::job {
 
 namespace {

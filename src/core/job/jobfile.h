@@ -23,21 +23,21 @@ namespace at89::job {
 // format, a newer version, an unknown chip or step, steps out of their order, several steps
 // without program, a port twice or more than kMaxPorts ports, a serial number that does not
 // fit the chip or goes into no programmed chip.
-Result<Job> readJob(const NativePath& path);
+common::Result<Job> readJob(const common::NativePath& path);
 // The same from the file's text; shownFile names the file in the error.
-Result<Job> parseJob(const QByteArray& text, const QString& shownFile);
+common::Result<Job> parseJob(const QByteArray& text, const QString& shownFile);
 
 // The job's text: the known keys in the order above, then the ones kept from reading.
 QByteArray jobText(const Job& job);
 // Writes the job through a temporary copy that then takes the file's place, so a failed save
 // leaves an older job as it was. Fails with why.
-Status saveJob(const NativePath& path, const Job& job);
+common::Status saveJob(const common::NativePath& path, const Job& job);
 
 // A file name of the job as the tool takes an argument (NativePath::fromArgument): an absolute
 // one as it stands, a relative one from the folder of jobFile (itself such an argument).
 QString jobFilePath(const QString& jobFile, const QString& path);
 
 // How the job's steps read ("erase blank-check program").
-QString stepsText(const std::vector<Step>& steps);
+QString stepsText(const std::vector<operations::Step>& steps);
 
 } // namespace at89::job

@@ -5,6 +5,16 @@
 
 #include <QCryptographicHash>
 
+using at89::common::failure;
+using at89::common::FileProblem;
+using at89::common::FileRead;
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Result;
+using at89::i18n::fileProblemText;
+using at89::i18n::openFailedText;
+
 namespace at89::job {
 
 Result<ImageFileBytes> readImageFileBytes(const NativePath& path)

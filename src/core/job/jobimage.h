@@ -19,7 +19,7 @@ struct ImageFileBytes {
 };
 
 // The file's bytes and their digest, or why they cannot be read.
-Result<ImageFileBytes> readImageFileBytes(const NativePath& path);
+common::Result<ImageFileBytes> readImageFileBytes(const common::NativePath& path);
 
 // SHA-256 as sha256sum prints it.
 QByteArray sha256Text(const QByteArray& bytes);

@@ -16,6 +16,16 @@
 #include <unistd.h>
 #endif
 
+using at89::common::failure;
+using at89::common::NativePath;
+using at89::common::Result;
+using at89::common::Status;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::kImageSize;
+
+namespace at89::production {
+
 namespace {
 
 int coveredSize(int size)
@@ -161,15 +171,17 @@ Status ProductionLog::append(const LogRecord& record)
     return appendBytes(logLine(record));
 }
 
-Result<bool> ProductionLog::check(const NativePath& path)
+common::Result<bool> ProductionLog::check(const NativePath& path)
 {
-    const Result<FileRead, FileProblem> read = readRegularFile(path, logHeader().size());
+    const common::Result<common::FileRead, common::FileProblem> read
+        = common::readRegularFile(path, logHeader().size());
     if (!read && read.error().missing)
         return true;
     if (!read)
         return failure(cannotOpen(path,
-            read.error().kind == FileProblem::NotRegular ? notRegularText()
-                                                         : notReadText(read.error().detail)));
+            read.error().kind == common::FileProblem::NotRegular
+                ? notRegularText()
+                : notReadText(read.error().detail)));
     if (!read->bytes.isEmpty() && !startsWithHeader(read->bytes))
         return failure(cannotOpen(path, notALogText()));
     return false;
@@ -446,3 +458,5 @@ Status ProductionLog::appendBytes(const QByteArray& line)
 }
 
 #endif
+
+} // namespace at89::production

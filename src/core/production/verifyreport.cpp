@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+
+namespace at89::production {
+
 namespace {
 
 QString hexByte(std::uint8_t value)
@@ -48,3 +55,5 @@ VerifyReport compareReadBack(
     }
     return report;
 }
+
+} // namespace at89::production

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "image/imagefit.h"
+
+#include <QString>
+
+namespace at89::image {
+
+// The file an image was loaded from, as far as the chip check needs it.
+struct ImageSource {
+    QString shownFile;
+    ImageExtent extent;
+};
+
+} // namespace at89::image
