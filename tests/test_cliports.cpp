@@ -34,7 +34,7 @@ using Result = ToolResult;
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 16;
+constexpr int kLogColumns = 18;
 
 } // namespace
 
@@ -186,7 +186,9 @@ class TestCliPorts : public QObject {
         QByteArray drawn;
         QString out;
     };
-    OnTerminal runOnTerminal(const QStringList& args, unsigned short columns = 0) const
+    // stdoutToo: standard output on the same terminal, as a user at the terminal has it.
+    OnTerminal runOnTerminal(
+        const QStringList& args, unsigned short columns = 0, bool stdoutToo = false) const
     {
         OnTerminal result;
         int master = -1;
@@ -202,6 +204,8 @@ class TestCliPorts : public QObject {
         QProcess process;
         process.setProcessEnvironment(environment(false));
         process.setStandardErrorFile(QString::fromLatin1(name));
+        if (stdoutToo)
+            process.setStandardOutputFile(QString::fromLatin1(name));
         process.start(QStringLiteral(AT89_CLI_PATH), args);
         if (!process.waitForFinished(30000))
             result.problem = QStringLiteral("the tool did not finish within 30 s");
@@ -354,7 +358,8 @@ private slots:
             while (lines.size() > 3 && lines[0].startsWith(faultyLabel + ": "))
                 lines.removeFirst();
         }
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[3], "2 passed, 1 failed: " + faultyLabel);
         const QString seconds = QString::number(aloneMs.toDouble() / 1000, 'f', 1) + " s";
         QVERIFY2(lines[0].startsWith("sim ") && lines[0].contains("Auto Programming Success")
                 && lines[0].endsWith(seconds),
@@ -461,7 +466,8 @@ private slots:
         QCOMPARE(readFile("back-sim.bin").left(1024), first);
         QCOMPARE(readFile("back-sim-2.bin").left(1024), second);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[6], QString("2 passed, 0 failed"));
         QCOMPARE(lines[0], QString("sim: Stop Address : 03FF"));
         QVERIFY(lines[1].startsWith("sim: Check Sum : "));
         QCOMPARE(lines[2], QString("sim:2: Stop Address : 03FF"));
@@ -519,7 +525,8 @@ private slots:
         const QByteArray text = readFile("run.csv");
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                                "duration_ms,bytes_read_back,serial_number\r\n"));
+                                "duration_ms,bytes_read_back,serial_number,file_crc32,"
+                                "file_sha256\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
         int sum = 0;
@@ -546,6 +553,10 @@ private slots:
                 QString("%1").arg(programmedSum & 0xFFFF, 4, 16, QChar('0')).toUpper());
             QCOMPARE(line.value("programmed_sha256").toLatin1(),
                 QCryptographicHash::hash(programmed, QCryptographicHash::Sha256).toHex());
+            // The file's own bytes, without the serial number.
+            QCOMPARE(line.value("file_sha256").toLatin1(),
+                QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+            QCOMPARE(line.value("file_crc32").size(), 8);
             QCOMPARE(line.value("steps"), QString("identify program"));
             QCOMPARE(line.value("result"), QString("Programming Success"));
             QCOMPARE(line.value("exit_status"), QString("0"));
@@ -595,7 +606,7 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QCOMPARE(process.exitCode(), 2);
-        QCOMPARE(out, QString("Auto Programming Success\n"));
+        QCOMPARE(out, QString("sim  AT89C1051  Auto Programming Success  16.0 s\n"));
         QCOMPARE(err,
             "at89c2051-cli: The log \"" + path("full.csv")
                 + "\" did not get its line: File too large.\n");
@@ -741,7 +752,10 @@ private slots:
                 qPrintable(text));
         }
         const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 3);
+        QCOMPARE(out.size(), 4);
+        QVERIFY2(out[3].startsWith("1 passed, 2 failed: /nowhere/x\\nsim    Programming Success  "
+                                   "1.0 s, /nowhere/\\x1B[2J"),
+            qPrintable(r.out));
         QVERIFY2(out[0].startsWith("sim  "), qPrintable(r.out));
         QVERIFY2(out[1].startsWith("/nowhere/x\\nsim    Programming Success  1.0 s  COM Port "
                                    "Cannot Open"),
@@ -1167,8 +1181,27 @@ private slots:
         QVERIFY2(end.match(QString::fromUtf8(drawn)).hasMatch(), drawn.constData());
         // Standard output has the summary alone.
         const QRegularExpression summary(QStringLiteral(
-            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n$"));
+            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n"
+            "2 passed, 0 failed\\n$"));
         QVERIFY2(summary.match(run.out).hasMatch(), qPrintable(run.out));
+    }
+
+    // Standard output on the same terminal: the board goes at the end, so that each port's
+    // final line shows once, followed by the summary.
+    void finalLinesShowOnceOnATerminal()
+    {
+        const OnTerminal run
+            = runOnTerminal({ "--port", "sim", "--port", "sim", "erase" }, 0, true);
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.exitCode, 0);
+        const QString drawn = QString::fromUtf8(run.drawn);
+        QVERIFY2(drawn.contains("\x1b[2A"), run.drawn.constData());
+        // What stays on the screen: the lines after the board was taken away.
+        const QRegularExpression end(QStringLiteral(
+            "\\x1b\\[2A\\r\\x1b\\[J"
+            "sim    Erase Success  \\d+\\.\\d s\\r\\nsim:2  Erase Success  \\d+\\.\\d s\\r\\n"
+            "2 passed, 0 failed\\r\\n$"));
+        QVERIFY2(end.match(drawn).hasMatch(), run.drawn.constData());
     }
 
     // A terminal narrower than the lines: each is cut to fit, since a wrapped line would put the
@@ -1347,7 +1380,8 @@ private slots:
                                 hex(static_cast<unsigned char>(second[a]), 2));
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.mid(0, 4), expected);
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[6], QString("1 passed, 1 failed: sim:2"));
         QVERIFY2(lines[4].startsWith("sim    Verify Success"), qPrintable(r.out));
         QVERIFY2(lines[5].startsWith("sim:2  Verify Failed"), qPrintable(r.out));
 

@@ -40,16 +40,21 @@ struct Settings {
     int chip = kDefaultChip;
 };
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore);
+// --chip when given (throws Exit for a chip the tool does not know), else stored.
+int chipOption(const QCommandLineParser& parser, int stored);
+// --chip, else the chip the program last used: a chip index, or one chipAt() knows nothing of.
+int chosenChip(const QCommandLineParser& parser, const SettingsStore& settingsStore);
 
 void warnAboutSettings(const QString& text);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
-// Reads an image as the windows do, with a warning for damaged records.
-void loadFile(const QString& argument, ImageBuffer& image);
+// Reads an image as the windows do, with a warning for damaged records. Returns the digests of
+// the file's bytes.
+Digests loadFile(const QString& argument, ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
 // command unless the user asked for the part that fits; a file with no byte for the chip at all
-// stops it whatever was asked.
-void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+// stops it whatever was asked. Returns the digests of the file's bytes.
+Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
     bool truncateToChip, bool refuseDamaged);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
 ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "common/linetext.h"
+#include "image/chips.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,13 @@ void printOut(const QString& line)
     writeOut(printable(line).toUtf8() + '\n');
 }
 
+QString onePortResultLine(const SessionPort& port, int chip, const PortOutcome& outcome)
+{
+    return QStringList { printable(port.label), QString::fromLatin1(chipAt(chip)->name),
+        printable(outcome.result.in(languageIndex())), durationText(outcome.durationMs) }
+        .join(QStringLiteral("  "));
+}
+
 int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOutcome>& outcomes,
     const BoardObserver& board)
 {
@@ -54,6 +62,7 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     int resultWidth = 0;
     QStringList results;
     QStringList labels;
+    QStringList failed;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const QString label = printable(ports[i].label);
         const PortOutcome& outcome = outcomes[i];
@@ -65,6 +74,8 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
+        if (outcome.status != kRunSucceeded)
+            failed << label;
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, int(label.size()));
@@ -74,6 +85,12 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
             + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
+    QString summary = QStringLiteral("%1 passed, %2 failed")
+                          .arg(qsizetype(ports.size()) - failed.size())
+                          .arg(failed.size());
+    if (!failed.isEmpty())
+        summary += QStringLiteral(": ") + failed.join(QStringLiteral(", "));
+    out(summary);
     if (outputFailed) {
         printErr(QStringLiteral("at89c2051-cli: ") + *outputFailed);
         status = std::max(status, int(kUsage));

@@ -181,6 +181,7 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
     LoadResult result;
     fillImage(image, 0x00);
     IntelHexReader reader(image);
+    DigestBuilder digests;
     std::vector<char> block(kHexBlock);
     std::uint64_t offset = 0;
     for (;;) {
@@ -191,6 +192,7 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         }
         if (got == 0)
             break;
+        digests.add(block.data(), std::size_t(got));
         if (kind == ImageKind::IntelHex) {
             reader.feed(block.data(), std::size_t(got));
             continue;
@@ -208,6 +210,7 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
         result.noDataRecords = result.hex.dataRecords == 0;
         result.extent = reader.extent();
     }
+    result.fileDigests = digests.result();
     return result;
 }
 

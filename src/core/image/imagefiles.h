@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "digests.h"
 #include "imagebuffer.h"
 #include "imagefit.h"
 
@@ -68,6 +69,7 @@ struct LoadResult {
     HexReport hex;
     bool noDataRecords = false; // an Intel HEX text without a single data record
     ImageExtent extent; // every byte the file supplied, also those the image cannot hold
+    Digests fileDigests; // of every byte of the file, as read
     bool ok() const { return error.isEmpty(); }
 };
 

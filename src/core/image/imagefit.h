@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chips.h"
+#include "digests.h"
 
 #include <QString>
 
@@ -27,6 +28,7 @@ struct ImageExtent {
 struct ImageSource {
     QString shownFile;
     ImageExtent extent;
+    Digests fileDigests; // of the file's bytes
 };
 
 // How a file meets a chip. Padding past the chip's last address is fine (a read saves 4096

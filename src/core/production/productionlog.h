@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "serialnumbers.h"
 
@@ -34,6 +35,7 @@ struct LogRecord {
     qint64 durationMs = 0;
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
+    std::optional<Digests> fileDigests; // of image_file's bytes
 };
 
 // The sum and the SHA-256 (lower-case hex, as sha256sum prints it) of image bytes 0..size-1,

@@ -62,15 +62,17 @@ private:
 };
 
 // Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
-// HEX covering the chip's size.
-void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
+// HEX covering the chip's size. Returns the digests of the bytes saved.
+Digests saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
-                                                      : saveImageFile(path, image);
+    const bool hex = kind == ImageKind::IntelHex;
+    const QString error
+        = hex ? saveIntelHexFile(path, image, chipSize) : saveImageFile(path, image);
     if (!error.isEmpty())
         throw PortFailure { kRunFileProblem,
             oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
+    return hex ? digestsOf(intelHexText(image, chipSize)) : imageDigests(image, int(kShownSize));
 }
 
 class PortSession : public ProgrammingRun::Host {
@@ -187,7 +189,7 @@ public:
                                "was done.")
                     .arg(interruptedBy())
                     .arg(chip()->packets),
-                ResultText::plain(QStringLiteral("Interrupted")) };
+                ResultText::interrupted() };
         m_run->stop();
         throw PortFailure { interruptedStatus(),
             QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
@@ -195,7 +197,7 @@ public:
                 .arg(interruptedBy())
                 .arg(m_run->packetPosition() / 16)
                 .arg(chip()->packets),
-            ResultText::plain(QStringLiteral("Interrupted")) };
+            ResultText::interrupted() };
     }
 
     void startTicks() override { }
@@ -231,7 +233,7 @@ PortOutcome runPort(
             throw PortFailure { interruptedStatus(),
                 QStringLiteral("%1: the command stopped before its %2 step.")
                     .arg(interruptedBy(), QLatin1String(stepLogName(step))),
-                ResultText::plain(QStringLiteral("Interrupted")) };
+                ResultText::interrupted() };
         outcome.steps.push_back(step);
     };
     auto lastStepWas
@@ -255,6 +257,7 @@ PortOutcome runPort(
         outcome.resultLine = int(outcome.out.size());
         outcome.out << outcome.result.in(languageIndex());
         outcome.out << verified.verifyLines(languageIndex());
+        outcome.verifyReport = verified.verifyReport;
         outcome.status = kRunFailed;
     };
     auto run = [&] {
@@ -264,6 +267,9 @@ PortOutcome runPort(
             || command == Operation::Auto) {
             session->image() = job.image;
             outcome.fileChecksum = imageChecksum(job.image);
+            outcome.fileDigests = job.fileDigests;
+            if (const ChipInfo* chip = chipAt(job.chip))
+                outcome.imageDigests = imageDigests(job.image, chip->flashSize);
             // Each chip its own number, in its own copy of the image.
             if (port.serialNumber)
                 job.serial->write(session->image(), *port.serialNumber);
@@ -275,7 +281,8 @@ PortOutcome runPort(
         if (!command) {
             ui.endBar();
             outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
-            outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
+            outcome.result
+                = ResultText::plain(QStringLiteral("Programmer present"), ResultKey::kSuccess);
         } else if (command == Operation::Erase) {
             begin(Step::Erase);
             ui.step(Step::Erase);
@@ -308,8 +315,10 @@ PortOutcome runPort(
             // A short read-back is not the chip: nothing is saved.
             if (!read.ok)
                 throw PortFailure { kRunFailed, read.result.in(languageIndex()), read.result };
-            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
+            const int size = session->chip()->flashSize;
+            outcome.fileDigests = saveFile(port.readTarget, session->image(), job.readFormat, size);
             outcome.fileChecksum = imageChecksum(session->image());
+            outcome.imageDigests = imageDigests(session->image(), size);
             const auto last = static_cast<std::uint16_t>(read.lastAddress);
             outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
                     + QString::fromLatin1(hexWordDigits(last));
@@ -386,7 +395,10 @@ PortOutcome runPort(
     } catch (const PortFailure& exit) {
         outcome.status = exit.status;
         outcome.errors << exit.message;
-        outcome.result = exit.result.isEmpty() ? ResultText::plain(exit.message) : exit.result;
+        outcome.result = !exit.result.isEmpty() ? exit.result
+            : exit.status == kRunFileProblem
+            ? ResultText::plain(exit.message, ResultKey::kFileProblem)
+            : ResultText::plain(exit.message);
     } catch (const LineLost& lost) {
         outcome.status = kRunNoAnswer;
         outcome.errors << QString::fromUtf8(lost.what());

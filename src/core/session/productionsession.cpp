@@ -153,6 +153,7 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
     record.serialNumber = port.serialNumber;
+    record.fileDigests = outcome.fileDigests;
     if (const QString why = job.log->append(record); !why.isEmpty())
         failed(why);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "operations/outcome.h"
@@ -63,6 +64,7 @@ struct SessionRequest {
     int chip = kDefaultChip;
     ImageBuffer image {}; // program, verify, auto: the file's image
     QString imageFile; // as messages show it
+    Digests fileDigests; // program, verify, auto: of the file's bytes
     ImageKind readFormat = ImageKind::Raw; // read: how the files are saved
     bool lockBit1 = false; // lock
     bool lockBit2 = false;
@@ -93,6 +95,12 @@ struct PortOutcome {
     std::vector<Step> steps; // in the order they began
     std::optional<qint64> bytesReadBack;
     std::optional<std::uint16_t> fileChecksum;
+    // Of the file's bytes: the image file, or the file read saved.
+    std::optional<Digests> fileDigests;
+    // Of the chip's size of the image as loaded (no serial number in it), or of the bytes read.
+    std::optional<Digests> imageDigests;
+    // A failed verify that read the chip: how many bytes differ and which.
+    std::optional<VerifyReport> verifyReport;
     // Of the image the chip was programmed with, once a programming step began.
     std::optional<std::uint16_t> programmedChecksum;
     QByteArray programmedSha256;
