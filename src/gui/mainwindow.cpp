@@ -238,6 +238,13 @@ void MainWindow::showHexView()
 void MainWindow::showChecksum()
 {
     m_ui->checksumLabel->setText(QString::fromLatin1(hexWordDigits(imageChecksum(m_image))));
+    // The digests that trace a chip to its file: the file's own, and the chip's share of it.
+    const ChipInfo* chip = chipAt(chipIndex());
+    m_ui->checksumLabel->setToolTip(
+        digestLines(m_imageSource ? std::optional(m_imageSource->fileDigests) : std::nullopt,
+            chip ? chip->name : "",
+            chip ? std::optional(imageDigests(m_image, chip->flashSize)) : std::nullopt)
+            .join(QLatin1Char('\n')));
 }
 
 namespace {
@@ -334,6 +341,7 @@ void MainWindow::onChipChanged()
     m_shownSaveFailure.clear();
     saveSettings();
     showStopAddress();
+    showChecksum();
 }
 
 void MainWindow::onPortChanged()
@@ -518,7 +526,8 @@ void MainWindow::loadImage(ImageKind kind)
         result = loadImageFile(path, kind, *scratch);
         if (result.ok()) {
             m_image = *scratch;
-            m_imageSource = ImageSource { QDir::toNativeSeparators(path), result.extent };
+            m_imageSource
+                = ImageSource { QDir::toNativeSeparators(path), result.extent, result.fileDigests };
             setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
             showHexView();
             showChecksum();
