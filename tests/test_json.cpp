@@ -245,11 +245,11 @@ private slots:
         const QString name = path(hex ? "image.hex" : "image.bin");
         writeFile(name, file);
         ImageBuffer image {};
-        const LoadResult loaded
+        const Result<LoadedImage> loaded
             = loadImageFile(name, hex ? ImageKind::IntelHex : ImageKind::Raw, image);
-        QVERIFY(loaded.ok());
-        QCOMPARE(loaded.fileDigests.crc32Text(), fileCrc);
-        QCOMPARE(loaded.fileDigests.sha256Text(), fileSha);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->fileDigests.crc32Text(), fileCrc);
+        QCOMPARE(loaded->fileDigests.sha256Text(), fileSha);
         const Digests chip = imageDigests(image, 2048);
         QCOMPARE(chip.crc32Text(), chipCrc);
         QCOMPARE(chip.sha256Text(), chipSha);

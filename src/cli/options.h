@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,9 @@ int chipOption(const QCommandLineParser& parser, int stored);
 int chosenChip(const QCommandLineParser& parser, const SettingsStore& settingsStore);
 
 void warnAboutSettings(const QString& text);
+// The settings, or nothing with a warning: a settings file that may not be read counts as one
+// without values, as in the windows.
+std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
 // Reads an image as the windows do, with a warning for damaged records. Returns the digests of

@@ -67,11 +67,11 @@ Digests saveFile(const QString& argument, const ImageBuffer& image, ImageKind ki
 {
     const NativePath path = NativePath::fromArgument(argument);
     const bool hex = kind == ImageKind::IntelHex;
-    const QString error
-        = hex ? saveIntelHexFile(path, image, chipSize) : saveImageFile(path, image);
-    if (!error.isEmpty())
+    const Status saved = hex ? saveIntelHexFile(path, image, chipSize) : saveImageFile(path, image);
+    if (!saved)
         throw PortFailure { kRunFileProblem,
-            oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
+            oneLine(
+                QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), saved.error())) };
     return hex ? digestsOf(intelHexText(image, chipSize)) : imageDigests(image, int(kShownSize));
 }
 
