@@ -429,6 +429,10 @@ private slots:
             { "dump", { "dump", file } },
             { "identify", { "--port", "sim", "identify" } },
             { "erase", { "--port", "sim", "erase" } },
+            { "erase, two ports", { "--port", "sim", "--port", "sim", "erase" } },
+            { "dump, json", { "--json", "dump", file } },
+            { "erase, json", { "--port", "sim", "--json", "erase" } },
+            { "erase, two ports, json", { "--port", "sim", "--port", "sim", "--json", "erase" } },
             { "version", { "--version" } },
             { "help", { "--help" } },
         };
