@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -972,15 +974,21 @@ private slots:
         QTest::addColumn<int>("ports");
         QTest::addColumn<bool>("files"); // --log and --serial-file
         QTest::addColumn<bool>("fullOutput"); // standard output on /dev/full
-        QTest::newRow("SIGTERM, one port, log and numbers") << int(SIGTERM) << 1 << true << false;
-        QTest::newRow("SIGHUP, one port, log and numbers") << int(SIGHUP) << 1 << true << false;
-        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false;
-        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false;
+        QTest::addColumn<bool>("json");
+        QTest::newRow("SIGTERM, one port, log and numbers")
+            << int(SIGTERM) << 1 << true << false << false;
+        QTest::newRow("SIGHUP, one port, log and numbers")
+            << int(SIGHUP) << 1 << true << false << false;
+        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false << false;
+        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false << false;
         QTest::newRow("SIGTERM, three ports, log and numbers")
-            << int(SIGTERM) << 3 << true << false;
+            << int(SIGTERM) << 3 << true << false << false;
         QTest::newRow("SIGHUP, three ports, log and numbers, output full")
-            << int(SIGHUP) << 3 << true << true;
-        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false;
+            << int(SIGHUP) << 3 << true << true << false;
+        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false << false;
+        QTest::newRow("SIGTERM, one port, json") << int(SIGTERM) << 1 << false << false << true;
+        QTest::newRow("SIGHUP, three ports, log and numbers, json")
+            << int(SIGHUP) << 3 << true << false << true;
     }
     void stopSignalsEndARunAsCtrlCDoes()
     {
@@ -988,6 +996,7 @@ private slots:
         QFETCH(int, ports);
         QFETCH(bool, files);
         QFETCH(bool, fullOutput);
+        QFETCH(bool, json);
         const QString by = signal == SIGTERM ? "Interrupted by SIGTERM" : "Interrupted by SIGHUP";
         if (fullOutput && !QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
@@ -1001,6 +1010,8 @@ private slots:
             args << "--log" << path("run.csv") << "--serial-file" << path("serials.txt")
                  << "--serial-address"
                  << "0";
+        if (json)
+            args << "--json";
         QProcess process;
         process.setProcessEnvironment(environment(false)); // real time: a run that lasts
         if (fullOutput)
@@ -1027,6 +1038,19 @@ private slots:
         }
         QCOMPARE(err.contains("Cannot write to standard output"), fullOutput);
         QCOMPARE(readFile("serials.txt"), QByteArray("900\n"));
+        if (json) {
+            // Each port's result interrupted, and the summary last with the tool's status.
+            const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+            const QJsonObject summary = QJsonDocument::fromJson(lines.last()).object();
+            QCOMPARE(summary.value("event").toString(), QString("summary"));
+            QCOMPARE(summary.value("exit_status").toInt(), 128 + signal);
+            QCOMPARE(summary.value("failed").toInt(), ports);
+            int interrupted = 0;
+            for (const QByteArray& line : lines)
+                interrupted += QJsonDocument::fromJson(line).object().value("result_key")
+                    == QLatin1String("interrupted");
+            QCOMPARE(interrupted, ports);
+        }
         if (!files)
             return;
         const QList<LogLine> log = logLines("run.csv");
