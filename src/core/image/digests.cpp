@@ -5,16 +5,21 @@
 
 namespace {
 
-// The reflected polynomial of zlib's CRC-32, one table entry per byte value.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table {};
+// zlib's CRC-32 (the reflected polynomial EDB88320) eight bytes at a time ("slicing by 8"):
+// table k gives a byte's share of the CRC when k more bytes follow it.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+    CrcTables tables {};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t n = 0; n < 256; ++n)
+            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
+    return tables;
 }();
 
 } // namespace
@@ -26,9 +31,20 @@ QString Digests::crc32Text() const
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data)
 {
+    const auto& t = kCrcTables;
     crc = ~crc;
-    for (const std::uint8_t byte : data)
-        crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    const std::uint8_t* p = data.data();
+    std::size_t left = data.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        // The bytes as a little-endian number, whatever the machine's order.
+        const std::uint32_t low = crc
+            ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+                | std::uint32_t(p[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF]
+            ^ t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; left > 0; --left, ++p)
+        crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
