@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -926,6 +929,17 @@ private slots:
                 line.value(11), com3 ? QString("COM Port Cannot Open") : QString("Erase Success"));
             QCOMPARE(line.value(12), com3 ? QString("3") : QString("0"));
         }
+
+        // In JSON: the port that opens nothing has no device, and its own key.
+        const ToolResult json = run({ "--port", "COM3", "--chip", "AT89C2051", "--json", "erase" });
+        QCOMPARE(json.code, 3);
+        const QList<QByteArray> lines = json.out.toUtf8().trimmed().split('\n');
+        QCOMPARE(lines.size(), 4); // start, the identify step it failed in, result, summary
+        const QJsonObject result = QJsonDocument::fromJson(lines[2]).object();
+        QCOMPARE(result.value("event").toString(), QString("result"));
+        QVERIFY(result.value("device").isNull());
+        QCOMPARE(result.value("result_key").toString(), QString("port-cannot-open"));
+        QCOMPARE(result.value("errors").toArray().first().toString(), cannotOpen);
     }
 
     // An option that takes one value, given twice, is refused before anything is done: which

@@ -100,6 +100,8 @@ JsonObject& JsonObject::addJson(const char* key, const QByteArray& json)
 
 JsonObject& JsonObject::addName(const char* key, const QString& argument)
 {
+    if (argument.isEmpty())
+        return addNull(key);
     const NativePath path = NativePath::fromArgument(argument);
     const QString shown = path.shown();
     add(key, shown);

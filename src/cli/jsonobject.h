@@ -32,7 +32,7 @@ public:
     JsonObject& addList(const char* key, const QStringList& texts);
     JsonObject& addJson(const char* key, const QByteArray& json); // a value already JSON
     // A file or port name as commandLineArguments gives it: its text, bytes that are not UTF-8
-    // as U+FFFD, and then beside it key_bytes, the name's bytes in hex.
+    // as U+FFFD, and then beside it key_bytes, the name's bytes in hex. Null for no name.
     JsonObject& addName(const char* key, const QString& argument);
     // key_crc32 and key_sha256, null without digests.
     JsonObject& addDigests(const char* key, const std::optional<Digests>& digests);

@@ -123,6 +123,8 @@ public:
     // Opens the port and makes sure the programmer answers.
     void connect()
     {
+        // Opening the port is part of the identify step: a port that does not open failed it.
+        m_ui.step(Step::Identify);
         if (!m_port.unreadable.isEmpty())
             throw PortFailure { kRunNoAnswer, m_port.unreadable,
                 ResultText::of(Message::PortCannotOpen) };
@@ -130,7 +132,6 @@ public:
         if (m_ui.portStatus() == Message::PortCannotOpen)
             throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(),
                 ResultText::of(Message::PortCannotOpen) };
-        m_ui.step(Step::Identify);
         m_link->identify();
         requirePresent();
     }
