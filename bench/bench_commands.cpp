@@ -8,6 +8,7 @@
 #include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/wireformat.h"
+#include "operations/autosequence.h"
 #include "operations/programmingrun.h"
 #include "progress.h"
 #include "simulator/simline.h"
@@ -26,6 +27,21 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using at89::i18n::Message;
+using at89::image::ChipInfo;
+using at89::image::ImageBuffer;
+using at89::image::kChips;
+using at89::link::Programmer;
+using at89::link::RealClock;
+using at89::link::SerialLine;
+namespace wire = at89::link::wire;
+using at89::operations::AutoSequence;
+using at89::operations::AutoStart;
+using at89::operations::AutoSteps;
+using at89::operations::ProgrammingRun;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
 
 namespace {
 

@@ -15,6 +15,21 @@
 #include <cstdio>
 #include <string>
 
+using at89::common::Result;
+using at89::gui::Application;
+using at89::gui::MainWindow;
+using at89::image::HexReport;
+using at89::image::hexViewText;
+using at89::image::ImageBuffer;
+using at89::image::ImageKind;
+using at89::image::LoadedImage;
+using at89::image::loadImageFile;
+using at89::image::readIntelHex;
+using at89::link::VirtualClock;
+using at89::settings::iniSettingsFile;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
+
 namespace {
 
 // Data records of 32 bytes with CR LF, addresses running over the whole 16-bit range, so that

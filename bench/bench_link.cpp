@@ -15,6 +15,12 @@
 #include <cstdio>
 #include <vector>
 
+using at89::link::Programmer;
+using at89::link::RealClock;
+namespace wire = at89::link::wire;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
+
 namespace {
 template <typename F> void measure(const char* what, F&& run)
 {

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+namespace wire = at89::link::wire;
+
 namespace {
 
 struct Run {

@@ -14,6 +14,14 @@
 
 #include <cstdio>
 
+using at89::gui::Application;
+using at89::gui::MainWindow;
+using at89::link::VirtualClock;
+using at89::operations::Step;
+using at89::settings::iniSettingsFile;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
+
 namespace {
 
 // Mean microseconds per call of step(), over enough calls to last about half a second.

@@ -37,6 +37,18 @@
 #include <utility>
 #include <vector>
 
+using at89::gui::Application;
+using at89::gui::MainWindow;
+using at89::gui::Services;
+using at89::image::ChipInfo;
+using at89::image::kChips;
+using at89::link::RealClock;
+using at89::operations::Operation;
+using at89::settings::iniSettingsFile;
+using at89::settings::SettingsStore;
+using at89::simulator::simulatedLines;
+using at89::simulator::SimulatedProgrammer;
+
 namespace {
 
 // Starts the program as a child process (--simulate, offscreen, settings in a scratch folder)

@@ -6,12 +6,13 @@
 #include "filedialogs.h"
 #include "messagepresenter.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "services.h"
 #include "settings/settingsstore.h"
 
 #include <cstdio>
 
-class PrintedMessages : public MessagePresenter {
+class PrintedMessages : public at89::gui::MessagePresenter {
 public:
     void showError(const QString& message) override { print("error", message); }
     void showWarning(const QString& message) override { print("warning", message); }
@@ -30,15 +31,15 @@ private:
     }
 };
 
-inline Services benchServices(
-    SettingsStore::Places settings, std::shared_ptr<Clock> clock, SerialLineFactory lines)
+inline at89::gui::Services benchServices(at89::settings::SettingsStore::Places settings,
+    std::shared_ptr<at89::link::Clock> clock, at89::link::SerialLineFactory lines)
 {
-    Services services;
+    at89::gui::Services services;
     services.clock = std::move(clock);
     services.lines = std::move(lines);
-    services.settings = std::make_shared<SettingsStore>(std::move(settings));
-    services.fileDialogs = std::make_shared<SystemFileDialogs>();
+    services.settings = std::make_shared<at89::settings::SettingsStore>(std::move(settings));
+    services.fileDialogs = std::make_shared<at89::gui::SystemFileDialogs>();
     services.messages = std::make_shared<PrintedMessages>();
-    services.ticks = std::make_shared<TimerTicks>(services.clock);
+    services.ticks = std::make_shared<at89::operations::TimerTicks>(services.clock);
     return services;
 }

@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+using at89::image::HexReport;
+using at89::image::ImageBuffer;
+using at89::image::IntelHexReader;
+using at89::image::readIntelHex;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);

@@ -8,6 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+using at89::i18n::Message;
+using at89::image::ImageBuffer;
+using at89::link::LineLost;
+using at89::link::Programmer;
+using at89::link::ProgrammerUi;
+using at89::link::SerialLine;
+using at89::link::VirtualClock;
+
 namespace {
 
 class FuzzLine : public SerialLine {

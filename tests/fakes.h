@@ -14,7 +14,7 @@
 #include <memory>
 
 // The message boxes as a test sees them: recorded, none shown.
-class RecordedMessages : public MessagePresenter {
+class RecordedMessages : public at89::gui::MessagePresenter {
 public:
     void showError(const QString& message) override { errors << message; }
     void showWarning(const QString& message) override { warnings << message; }
@@ -46,7 +46,7 @@ public:
 };
 
 // Gives the path a test chose, or cancels; records what the window asked for.
-class FakeDialogs : public FileDialogs {
+class FakeDialogs : public at89::gui::FileDialogs {
 public:
     QString openFile(QWidget*, const QString& filter, int& filterIndex) override
     {
@@ -71,7 +71,7 @@ public:
 
 // Ticks that come only when the test calls tick(), as a timer event would: also after stop(), as
 // a tick that was already due.
-class ManualTicks : public TickSource {
+class ManualTicks : public at89::operations::TickSource {
 public:
     void start() override { m_ticking = true; }
     void stop() override { m_ticking = false; }
@@ -94,18 +94,20 @@ private:
 // The services of a window under test: the simulated programmer behind every port in virtual
 // time, the program's settings places (the tests move them to a scratch folder), the system's
 // file dialogs, recorded message boxes and ticks by hand. Change what a test needs.
-inline Services testServices(
-    std::shared_ptr<SimulatedProgrammer> box = {}, std::shared_ptr<VirtualClock> clock = {})
+inline at89::gui::Services testServices(
+    std::shared_ptr<at89::simulator::SimulatedProgrammer> box = {},
+    std::shared_ptr<at89::link::VirtualClock> clock = {})
 {
     if (!clock)
-        clock = std::make_shared<VirtualClock>();
+        clock = std::make_shared<at89::link::VirtualClock>();
     if (!box)
-        box = std::make_shared<SimulatedProgrammer>(clock);
-    Services services;
+        box = std::make_shared<at89::simulator::SimulatedProgrammer>(clock);
+    at89::gui::Services services;
     services.clock = clock;
-    services.lines = simulatedLines(box, clock);
-    services.settings = std::make_shared<SettingsStore>(programSettingsPlaces);
-    services.fileDialogs = std::make_shared<SystemFileDialogs>();
+    services.lines = at89::simulator::simulatedLines(box, clock);
+    services.settings
+        = std::make_shared<at89::settings::SettingsStore>(at89::settings::programSettingsPlaces);
+    services.fileDialogs = std::make_shared<at89::gui::SystemFileDialogs>();
     services.messages = std::make_shared<RecordedMessages>();
     services.ticks = std::make_shared<ManualTicks>();
     return services;

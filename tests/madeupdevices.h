@@ -19,10 +19,11 @@ inline const QString kTwinAByPath
 inline const QString kTwinBByPath
     = QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0");
 
-inline SerialDevice usbDevice(const QString& path, const QString& description, const QString& maker,
-    const QString& serial, quint16 vendor, quint16 product, QStringList byId, QStringList byPath)
+inline at89::ports::SerialDevice usbDevice(const QString& path, const QString& description,
+    const QString& maker, const QString& serial, quint16 vendor, quint16 product, QStringList byId,
+    QStringList byPath)
 {
-    SerialDevice d;
+    at89::ports::SerialDevice d;
     d.path = path;
     d.description = description;
     d.manufacturer = maker;
@@ -37,9 +38,9 @@ inline SerialDevice usbDevice(const QString& path, const QString& description, c
 // A built-in port without any stable name, an adapter with a serial number and a by-id name of
 // its own, and two identical adapters without one: udev gave the single by-id link to the first
 // of the twins, so both are stored by the USB socket they sit in.
-inline QList<SerialDevice> madeUpDevices()
+inline QList<at89::ports::SerialDevice> madeUpDevices()
 {
-    SerialDevice builtIn;
+    at89::ports::SerialDevice builtIn;
     builtIn.path = QStringLiteral("/dev/ttyS0");
     return {
         builtIn,

@@ -29,6 +29,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using namespace at89::common;
+using namespace at89::image;
+
 // Runs the command-line tool as a user would: a process, its output and its exit status.
 // The simulated programmer keeps its chip in the scratch cache folder between two runs, and
 // runs in virtual time so a full programming run takes no real seconds.

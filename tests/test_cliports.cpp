@@ -29,6 +29,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace at89::common;
+using namespace at89::image;
+using namespace at89::production;
+
 namespace {
 
 // One line of the production log, by column name.

@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #endif
 
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::image;
+
 class TestFileWindow : public QObject {
     Q_OBJECT
 

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace at89::image;
+
 class TestImage : public QObject {
     Q_OBJECT
 

@@ -36,6 +36,12 @@
 #include <sys/ioctl.h>
 #endif
 
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::production;
+using namespace at89::settings;
+
 namespace {
 
 // One Intel HEX record with its checksum, upper case, no line end.

@@ -17,6 +17,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using at89::common::Result;
+using at89::image::DigestBuilder;
+using at89::image::Digests;
+using at89::image::digestsOf;
+using at89::image::ImageBuffer;
+using at89::image::imageDigests;
+using at89::image::ImageKind;
+using at89::image::LoadedImage;
+using at89::image::loadImageFile;
+
 namespace {
 
 using Events = QList<QJsonObject>;

@@ -13,6 +13,12 @@
 
 #include <optional>
 
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::link;
+using namespace at89::settings;
+using namespace at89::simulator;
+
 namespace {
 // Counts one kind of event delivered to the object it filters.
 class EventCounter : public QObject {

@@ -12,6 +12,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+using namespace at89::common;
+using namespace at89::gui;
+using namespace at89::i18n;
+
 // An event handler that fails half-way and catches nothing itself: the application object is the
 // last resort that shows the error. (The windows' own handlers catch theirs through runHandler;
 // the settings tests cover that path.)

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+using namespace at89::i18n;
+
 namespace {
 
 // The text in Big5 (code page 950), or an empty optional when it cannot be encoded.

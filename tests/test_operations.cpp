@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "operationdialog.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
@@ -24,6 +25,14 @@
 #include <QTimer>
 
 #include <functional>
+
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::link;
+using namespace at89::operations;
+using namespace at89::settings;
+using namespace at89::simulator;
 
 Q_DECLARE_METATYPE(std::function<void()>)
 Q_DECLARE_METATYPE(Operation)

@@ -5,6 +5,7 @@
 #include "madeupdevices.h"
 #include "mainwindow.h"
 #include "portmapdialog.h"
+#include "ports/listedserialdevices.h"
 #include "ports/portnaming.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
@@ -19,6 +20,13 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::link;
+using namespace at89::ports;
+using namespace at89::settings;
+using namespace at89::simulator;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "ports/systemportfacts.h"
+#include "ports/systemserialdevices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +31,8 @@
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
+
+using namespace at89::ports;
 
 Q_DECLARE_METATYPE(PortProblem)
 Q_DECLARE_METATYPE(EntryProblem)

@@ -32,6 +32,12 @@
 #include <unistd.h>
 #endif
 
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::ports;
+using namespace at89::production;
+
 namespace {
 
 // A chip image that differs from address to address, with bytes above the chip too.

@@ -1,8 +1,11 @@
 #include "common/apperror.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
+#include "operations/autosequence.h"
 #include "operations/pacedrun.h"
 #include "operations/programmingrun.h"
+#include "operations/tickpace.h"
+#include "operations/timerticks.h"
 #include "simulator/simline.h"
 #include "simulator/simprogrammer.h"
 
@@ -11,6 +14,13 @@
 #include <QTimer>
 
 #include <optional>
+
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::link;
+using namespace at89::operations;
+using namespace at89::simulator;
 
 // The run and the automatic sequence without any window: what a terminal front end drives with
 // its own timer.

@@ -17,6 +17,15 @@
 #include <span>
 #include <vector>
 
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::image;
+using namespace at89::link;
+using namespace at89::operations;
+using namespace at89::ports;
+using namespace at89::production;
+using namespace at89::simulator;
+
 namespace {
 // Shows the commands' visible effects as notes in the box's record, so one trace holds the
 // line and the window side in their true order.

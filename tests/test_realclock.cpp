@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace at89::link;
+
 namespace {
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {

@@ -18,6 +18,9 @@
 
 #include <vector>
 
+using namespace at89::i18n;
+using namespace at89::link;
+
 // The Qt serial line against a pseudo-terminal pair: the line opens the slave side, the test
 // plays the programmer on the master side.
 class TestSerialLine : public QObject {

@@ -13,6 +13,12 @@
 #include <set>
 #include <vector>
 
+using namespace at89::common;
+using namespace at89::i18n;
+using namespace at89::operations;
+using namespace at89::production;
+using namespace at89::session;
+
 namespace {
 
 // Records every call of the session with the thread it came on.

@@ -18,6 +18,11 @@
 #include <unistd.h>
 #endif
 
+using namespace at89::common;
+using namespace at89::gui;
+using namespace at89::i18n;
+using namespace at89::settings;
+
 namespace {
 
 using ValueMap = QMap<QString, QString>;

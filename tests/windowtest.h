@@ -26,7 +26,7 @@ inline const std::shared_ptr<RecordedMessages>& applicationMessages()
         qputenv("HOME", QFile::encodeName(scratch.path()));                                        \
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath("config")));                 \
         qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("cache")));                   \
-        Application app(argc, argv, applicationMessages());                                        \
+        at89::gui::Application app(argc, argv, applicationMessages());                             \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

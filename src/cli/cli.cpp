@@ -11,7 +11,13 @@
 
 #include <csignal>
 
-using namespace cli;
+using at89::common::AppError;
+using at89::common::failure;
+using at89::link::LineLost;
+using at89::session::PortFailure;
+using at89::settings::SettingsStore;
+
+namespace at89::cli {
 
 namespace {
 
@@ -101,3 +107,5 @@ int runCli(
         return fail(kUsage, QString::fromUtf8(error.what()));
     }
 }
+
+} // namespace at89::cli

@@ -10,8 +10,10 @@
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
+#include "ports/systemserialdevices.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
+#include "terminalbar.h"
 
 #include <QSettings>
 #include <QSysInfo>
@@ -20,7 +22,40 @@
 #include <cstdio>
 #include <memory>
 
-namespace cli {
+using at89::common::NativePath;
+using at89::common::printable;
+using at89::i18n::Message;
+using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::digestLines;
+using at89::image::Digests;
+using at89::image::hexViewText;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::imageChecksum;
+using at89::image::imageDigests;
+using at89::image::ImageKind;
+using at89::operations::Operation;
+using at89::operations::operationLogName;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+using at89::ports::DeviceLine;
+using at89::ports::formatPortListing;
+using at89::ports::makePortListing;
+using at89::ports::PortLine;
+using at89::ports::PortListing;
+using at89::ports::PortMap;
+using at89::ports::SerialDevice;
+using at89::ports::SystemSerialDevices;
+using at89::production::ProductionLog;
+using at89::production::SerialNumberFile;
+using at89::session::PortOutcome;
+using at89::session::ProductionSession;
+using at89::session::SessionRequest;
+using at89::session::setReadTargets;
+using at89::settings::SettingsStore;
+
+namespace at89::cli {
 
 namespace {
 
@@ -248,4 +283,4 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     return command->run({ parser, args, settings, switches, *command });
 }
 
-} // namespace cli
+} // namespace at89::cli

@@ -10,10 +10,13 @@
 #include <optional>
 #include <vector>
 
+namespace at89::settings {
 class SettingsStore;
+} // namespace at89::settings
+
+namespace at89::cli {
 
 // The tool's commands as a table: the dispatcher reads a command's row, not its name.
-namespace cli {
 
 struct Command;
 
@@ -22,7 +25,7 @@ struct Command;
 struct Invocation {
     const QCommandLineParser& parser;
     const QStringList& args;
-    const SettingsStore& settings;
+    const settings::SettingsStore& settings;
     const CliTestSwitches& switches;
     const Command& command;
 };
@@ -32,7 +35,7 @@ struct Command {
     QString arguments; // as the usage line shows them ("FILE", "1|2|all"); empty for none
     bool needsImage = false; // the argument is the image for the chip
     // What each port does, for the chip commands other than identify: the operation's steps.
-    std::optional<Operation> operation;
+    std::optional<operations::Operation> operation;
     int (*run)(const Invocation& call) = nullptr; // returns the exit status
 };
 
@@ -42,6 +45,6 @@ const std::vector<Command>& commands();
 // Runs the command that args[0] names; throws Exit for a command or arguments it does not
 // know.
 int runCommand(const QCommandLineParser& parser, const QStringList& args,
-    const SettingsStore& settings, const CliTestSwitches& switches);
+    const settings::SettingsStore& settings, const CliTestSwitches& switches);
 
-} // namespace cli
+} // namespace at89::cli

@@ -3,7 +3,10 @@
 #include "common/nativefile.h"
 #include "terminal.h"
 
-namespace cli {
+using at89::common::NativePath;
+using at89::image::Digests;
+
+namespace at89::cli {
 
 QByteArray jsonString(const QString& text)
 {
@@ -126,4 +129,4 @@ void writeJsonLine(const JsonObject& object)
     writeOut(object.json() + '\n');
 }
 
-} // namespace cli
+} // namespace at89::cli

@@ -10,7 +10,7 @@
 #include <vector>
 
 // JSON objects written one a line, their members in a fixed order.
-namespace cli {
+namespace at89::cli {
 
 // Raised whenever a change would break a reader of the lines.
 inline constexpr int kJsonSchema = 1;
@@ -35,7 +35,7 @@ public:
     // as U+FFFD, and then beside it key_bytes, the name's bytes in hex. Null for no name.
     JsonObject& addName(const char* key, const QString& argument);
     // key_crc32 and key_sha256, null without digests.
-    JsonObject& addDigests(const char* key, const std::optional<Digests>& digests);
+    JsonObject& addDigests(const char* key, const std::optional<image::Digests>& digests);
 
     QByteArray json() const { return m_json + '}'; }
 
@@ -51,4 +51,4 @@ QByteArray jsonArray(const std::vector<JsonObject>& objects);
 
 // Writes one line to standard output; throws Exit as writeOut does.
 void writeJsonLine(const JsonObject& object);
-} // namespace cli
+} // namespace at89::cli

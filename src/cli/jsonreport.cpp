@@ -11,7 +11,34 @@
 
 #include <algorithm>
 
-namespace cli {
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::i18n::kLanguageEnglish;
+using at89::image::chipAt;
+using at89::image::Digests;
+using at89::image::hexWordDigits;
+using at89::image::imageChecksum;
+using at89::image::imageDigests;
+using at89::operations::Operation;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+using at89::ports::DeviceLine;
+using at89::ports::entryProblemText;
+using at89::ports::PortLine;
+using at89::ports::PortListing;
+using at89::ports::PortSource;
+using at89::ports::SerialDevice;
+using at89::production::ByteDifference;
+using at89::production::hexAddress;
+using at89::production::hexByte;
+using at89::production::VerifyReport;
+using at89::session::kRunSucceeded;
+using at89::session::PortOutcome;
+using at89::session::SessionPort;
+using at89::session::SessionRequest;
+
+namespace at89::cli {
 
 namespace {
 
@@ -215,4 +242,4 @@ int JsonReport::summary(const std::vector<PortOutcome>& outcomes, int status)
     return std::max(status, int(kUsage));
 }
 
-} // namespace cli
+} // namespace at89::cli

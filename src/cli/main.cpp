@@ -6,6 +6,12 @@
 
 #include <QCoreApplication>
 
+using at89::cli::CliTestSwitches;
+using at89::cli::runCli;
+using at89::common::commandLineArguments;
+using at89::settings::programSettingsPlaces;
+using at89::settings::SettingsStore;
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -20,7 +20,52 @@
 
 #include <algorithm>
 
-namespace cli {
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Result;
+using at89::common::Status;
+using at89::i18n::kLanguageChinese;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::i18n::noDataRecordsText;
+using at89::i18n::openFailedText;
+using at89::i18n::setLanguageIndex;
+using at89::image::addressText;
+using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::dataPastChipLine;
+using at89::image::Digests;
+using at89::image::ImageBuffer;
+using at89::image::ImageFit;
+using at89::image::imageFit;
+using at89::image::ImageKind;
+using at89::image::kChips;
+using at89::image::LoadedImage;
+using at89::image::loadImageFile;
+using at89::image::loadWarning;
+using at89::image::nothingForChipLine;
+using at89::ports::EntryProblem;
+using at89::ports::entryProblemText;
+using at89::ports::isSimulatedDevice;
+using at89::ports::kSimulatedDeviceName;
+using at89::ports::PortMap;
+using at89::ports::portNameAt;
+using at89::ports::simulatedBoxNumber;
+using at89::production::ByteOrder;
+using at89::production::sameDevice;
+using at89::production::sameFile;
+using at89::production::SerialNumberFile;
+using at89::production::SerialPlacement;
+using at89::session::simulatedChipPath;
+using at89::settings::ProgramSettings;
+namespace SettingKey = at89::settings::SettingKey;
+using at89::settings::isListedPortIndex;
+using at89::settings::readStoredInt;
+using at89::settings::SettingsStore;
+
+namespace at89::cli {
 
 void addOptions(QCommandLineParser& parser)
 {
@@ -262,7 +307,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
         target.label = port;
         if (isSimulatedDevice(port))
             target.box = -1; // numbered below
-        else if (portNumber(port) >= 0) { // COM and a number: a port of the list or none
+        else if (ports::portNumber(port) >= 0) { // COM and a number: a port of the list or none
             if (PortMap::portNumber(port) < 0)
                 throw Exit { kUsage,
                     parser.isSet(QStringLiteral("port"))
@@ -486,4 +531,4 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
                             NativePath::fromArgument(other.file).shown()) };
 }
 
-} // namespace cli
+} // namespace at89::cli

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+namespace at89::cli {
+
 namespace {
 
 // What follows the port's name at most: two blanks, the step, the bar and the percentage.
@@ -197,3 +199,5 @@ int terminalColumns()
     return size.ws_col;
 #endif
 }
+
+} // namespace at89::cli

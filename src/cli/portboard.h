@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace at89::cli {
+
 // The progress of several ports on a terminal: one line per port, drawn again in place. The
 // ports' threads report into it; the main thread alone draws.
 class PortBoard {
@@ -62,3 +64,5 @@ bool stderrIsTerminal();
 bool terminalTakesCursorMovements();
 // The width of the terminal on standard error, 0 when it does not say.
 int terminalColumns();
+
+} // namespace at89::cli

@@ -9,7 +9,16 @@
 #include <cstring>
 #include <optional>
 
-namespace cli {
+using at89::common::printable;
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::chipAt;
+using at89::session::kRunSucceeded;
+using at89::session::PortOutcome;
+using at89::session::SessionPort;
+
+namespace at89::cli {
 
 void printErr(const QString& line)
 {
@@ -98,4 +107,4 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     return status;
 }
 
-} // namespace cli
+} // namespace at89::cli

@@ -3,6 +3,8 @@
 #include "application.h"
 #include "ui_aboutdialog.h"
 
+namespace at89::gui {
+
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui::AboutDialog)
@@ -26,3 +28,5 @@ void AboutDialog::showEvent(QShowEvent* event)
     // Qt would start on the first control it made, the web field.
     m_ui->okButton->setFocus(Qt::ActiveWindowFocusReason);
 }
+
+} // namespace at89::gui

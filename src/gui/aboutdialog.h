@@ -6,6 +6,8 @@ namespace Ui {
 class AboutDialog;
 }
 
+namespace at89::gui {
+
 // The About box; each opening starts on OK.
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -20,3 +22,5 @@ protected:
 private:
     Ui::AboutDialog* m_ui;
 };
+
+} // namespace at89::gui

@@ -1,12 +1,20 @@
 #include "application.h"
 
-void initResources()
+// Q_INIT_RESOURCE names the resources' initializer in the namespace it stands in: the global one.
+static void initResourcesOnce()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(resources);
         return true;
     }();
     (void)done;
+}
+
+namespace at89::gui {
+
+void initResources()
+{
+    initResourcesOnce();
 }
 
 Application::Application(int& argc, char** argv, std::shared_ptr<MessagePresenter> messages)
@@ -29,3 +37,5 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+} // namespace at89::gui

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace at89::gui {
+
 // The application object. An error that escapes an event handler (one that no handler of the
 // windows caught) is shown in its error box; the handler is abandoned and the program goes on.
 class Application : public QApplication {
@@ -24,3 +26,5 @@ private:
 
 // Makes the pictures compiled into the windows library available; safe to call twice.
 void initResources();
+
+} // namespace at89::gui

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+namespace at89::gui {
+
 QStringList nameFilters(const QString& filter)
 {
     QStringList result;
@@ -53,3 +55,5 @@ QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter, int&
 {
     return askForFile(parent, QFileDialog::AcceptSave, filter, filterIndex);
 }
+
+} // namespace at89::gui

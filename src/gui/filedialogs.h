@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace at89::gui {
+
 // The open and save dialogs of the main window. Filters are given as pairs of description and
 // pattern separated by '|' ("*.hex|*.hex"); the filter index counts pairs from 1.
 // Tests hand the window their own dialogs, which give a path without showing a window.
@@ -31,3 +33,5 @@ public:
     QString openFile(QWidget* parent, const QString& filter, int& filterIndex) override;
     QString saveFile(QWidget* parent, const QString& filter, int& filterIndex) override;
 };
+
+} // namespace at89::gui

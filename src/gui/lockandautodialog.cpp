@@ -7,6 +7,22 @@
 #include "operations/pacedrun.h"
 #include "ui_lockandautodialog.h"
 
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::link::LineLost;
+using at89::operations::autoOutcome;
+using at89::operations::AutoSequence;
+using at89::operations::AutoStart;
+using at89::operations::AutoSteps;
+using at89::operations::Operation;
+using at89::operations::operationCaption;
+using at89::operations::OperationOutcome;
+using at89::operations::requireChip;
+using at89::settings::Options;
+
+namespace at89::gui {
+
 LockAndAutoDialog::LockAndAutoDialog(OperationHost& host)
     : RunDialog(host)
     , m_ui(new Ui::LockAndAutoDialog)
@@ -178,3 +194,5 @@ void LockAndAutoDialog::onClose()
     }
     m_host.storeOptions(m_options);
 }
+
+} // namespace at89::gui

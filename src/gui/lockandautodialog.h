@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operationhost.h"
-#include "operations/programmingrun.h"
+#include "operations/autosequence.h"
 #include "rundialog.h"
 #include "settings/options.h"
 
@@ -10,6 +10,8 @@
 namespace Ui {
 class LockAndAutoDialog;
 }
+
+namespace at89::gui {
 
 // The lock-bit / automatic dialog. In Write Lock Bit mode (Operation::WriteLockBit) RUN writes the
 // ticked lock bits; in Auto mode (Operation::Auto) it runs the ticked steps, its programming on the
@@ -26,8 +28,8 @@ public:
     // Sets the captions and the boxes for the mode (Operation::WriteLockBit or Operation::Auto)
     // from the options and shows the dialog modally; returns when it closes, the mode's boxes
     // stored into the options through the host.
-    void open(Operation mode, const Options& options);
-    Operation mode() const { return m_mode; }
+    void open(operations::Operation mode, const settings::Options& options);
+    operations::Operation mode() const { return m_mode; }
 
     // The boxes in Auto mode.
     bool verifyChecked() const;
@@ -50,10 +52,12 @@ public:
 private:
     void runWriteLockBits();
     void startAutoSequence();
-    AutoSequence& sequence();
+    operations::AutoSequence& sequence();
 
     Ui::LockAndAutoDialog* m_ui;
-    Operation m_mode = Operation::WriteLockBit;
-    Options m_options;
-    std::unique_ptr<AutoSequence> m_sequence;
+    operations::Operation m_mode = operations::Operation::WriteLockBit;
+    settings::Options m_options;
+    std::unique_ptr<operations::AutoSequence> m_sequence;
 };
+
+} // namespace at89::gui

@@ -4,13 +4,25 @@
 #include "link/realclock.h"
 #include "mainwindow.h"
 #include "operations/pacedrun.h"
+#include "operations/timerticks.h"
 #include "services.h"
+#include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+
+using at89::gui::Application;
+using at89::gui::MainWindow;
+using at89::gui::Services;
+using at89::gui::SystemFileDialogs;
+using at89::link::RealClock;
+using at89::operations::TimerTicks;
+using at89::session::portLines;
+using at89::settings::programSettingsPlaces;
+using at89::settings::SettingsStore;
 
 namespace {
 

@@ -29,6 +29,57 @@
 
 #include <algorithm>
 
+using at89::common::AppError;
+using at89::common::failure;
+using at89::common::NativePath;
+using at89::common::Result;
+using at89::common::Status;
+using at89::i18n::kLanguageChinese;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::i18n::openFailedText;
+using at89::i18n::saveFailedText;
+using at89::i18n::setLanguageIndex;
+using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::digestLines;
+using at89::image::fillImage;
+using at89::image::hexViewText;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::imageChecksum;
+using at89::image::imageDigests;
+using at89::image::ImageKind;
+using at89::image::ImageSource;
+using at89::image::kChips;
+using at89::image::kShownSize;
+using at89::image::LoadedImage;
+using at89::image::loadImageFile;
+using at89::image::loadWarning;
+using at89::image::saveImageFile;
+using at89::image::saveIntelHexFile;
+using at89::link::PortOpenFailure;
+using at89::link::Programmer;
+using at89::operations::Operation;
+using at89::operations::PacedRun;
+using at89::ports::diagnosePort;
+using at89::ports::factsOfOpenFailure;
+using at89::ports::isSimulatedDevice;
+using at89::ports::PortDiagnosis;
+using at89::ports::PortMap;
+using at89::ports::portNameAt;
+using at89::ports::shortDeviceName;
+using at89::settings::Options;
+using at89::settings::ProgramSettings;
+namespace SettingKey = at89::settings::SettingKey;
+using at89::settings::kPortCount;
+using at89::settings::readStoredInt;
+using at89::settings::storedValues;
+
+namespace at89::gui {
+
 namespace {
 
 // Draws the items of a list as the list's own delegate does, each of a fixed height.
@@ -622,3 +673,5 @@ QPoint MainWindow::mainWindowPosition() const
 {
     return pos();
 }
+
+} // namespace at89::gui

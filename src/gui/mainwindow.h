@@ -3,6 +3,7 @@
 #include "image/chips.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
+#include "image/imagesource.h"
 #include "link/programmer.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
@@ -19,6 +20,7 @@
 namespace Ui {
 class MainWindow;
 }
+namespace at89::gui {
 class AboutDialog;
 class LockAndAutoDialog;
 class OperationDialog;
@@ -27,7 +29,7 @@ class PortMapDialog;
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
 // and lends the dialogs what they work on.
-class MainWindow : public QMainWindow, public ProgrammerUi, public OperationHost {
+class MainWindow : public QMainWindow, public link::ProgrammerUi, public OperationHost {
     Q_OBJECT
 
 public:
@@ -40,18 +42,18 @@ public:
     // The port map window, made when it is first wanted.
     PortMapDialog& portMapDialog();
 
-    ImageBuffer& image() override { return m_image; }
-    const ImageSource* imageSource() const override
+    image::ImageBuffer& image() override { return m_image; }
+    const image::ImageSource* imageSource() const override
     {
         return m_imageSource ? &*m_imageSource : nullptr;
     }
 
     // The options of the lock-bit and automatic dialog; saveSettings stores them.
-    Options& options() { return m_options; }
+    settings::Options& options() { return m_options; }
 
     // The programmer on the selected port.
-    Programmer& programmer() override { return *m_programmer; }
-    PacedRun& pacedRun() override { return *m_pacedRun; }
+    link::Programmer& programmer() override { return *m_programmer; }
+    operations::PacedRun& pacedRun() override { return *m_pacedRun; }
 
     // Start-up, run by the constructor; an error it raises ends it early and is shown.
     void startUp();
@@ -61,7 +63,7 @@ public:
     void showChecksum();
 
     // The selected chip, or nullptr with no selection.
-    const ChipInfo* selectedChip() const override;
+    const image::ChipInfo* selectedChip() const override;
     int chipIndex() const;
 
     // The stored settings: loadSettings applies them (the defaults, written back, when any of
@@ -75,7 +77,7 @@ public:
     void onChipChanged();
     void onPortChanged();
     // The operation buttons: each opens the dialog of its operation.
-    void openOperation(Operation operation);
+    void openOperation(operations::Operation operation);
     void showAbout();
     // The port map window; when OK changed the selected port's entry, the port opens again as
     // on a port change.
@@ -94,8 +96,8 @@ public:
     // What the programmer commands show here.
     void setProgress(int maximum, int position) override;
     void setProgressMaximum(int maximum) override;
-    void showPortStatus(Message message) override;
-    void showOpenFailure(const PortOpenFailure& failure) override;
+    void showPortStatus(i18n::Message message) override;
+    void showOpenFailure(const link::PortOpenFailure& failure) override;
     void showNoResponseWarning() override;
     void refreshCaptions() override;
 
@@ -103,7 +105,7 @@ public:
     MessagePresenter& messages() override { return m_messages; }
     QPoint mainWindowPosition() const override;
     void showReadImage(int lastAddress) override;
-    void storeOptions(const Options& options) override;
+    void storeOptions(const settings::Options& options) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -111,33 +113,35 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void loadImage(ImageKind kind);
+    void loadImage(image::ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
     void showPortDevice();
     void showPortProblem();
-    std::optional<PortDiagnosis> portProblem() const;
-    std::function<void()> operationSlot(Operation operation);
+    std::optional<ports::PortDiagnosis> portProblem() const;
+    std::function<void()> operationSlot(operations::Operation operation);
 
     Ui::MainWindow* m_ui;
     Services m_services;
     MessagePresenter& m_messages;
     QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
     int m_openFilterIndex = 1;
-    ImageBuffer m_image {};
-    std::optional<ImageSource> m_imageSource; // the file m_image holds, if it holds one
-    Options m_options {};
-    std::unique_ptr<Programmer> m_programmer;
-    std::unique_ptr<PacedRun> m_pacedRun;
+    image::ImageBuffer m_image {};
+    std::optional<image::ImageSource> m_imageSource; // the file m_image holds, if it holds one
+    settings::Options m_options {};
+    std::unique_ptr<link::Programmer> m_programmer;
+    std::unique_ptr<operations::PacedRun> m_pacedRun;
     // The operation of the dialog opened last.
-    Operation m_operation = Operation::Erase;
+    operations::Operation m_operation = operations::Operation::Erase;
     std::unique_ptr<OperationDialog> m_operationDialog;
     std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
     std::unique_ptr<PortMapDialog> m_portMapDialog;
     // What the system said when the port last failed to open; told in the language in force.
-    std::optional<PortFacts> m_openFailure;
+    std::optional<ports::PortFacts> m_openFailure;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;
 };
+
+} // namespace at89::gui

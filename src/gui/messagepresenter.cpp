@@ -8,6 +8,13 @@
 
 #include <cstdio>
 
+using at89::i18n::kNoResponseCaption;
+using at89::i18n::kNoResponseWarning;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+
+namespace at89::gui {
+
 namespace {
 
 void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& message)
@@ -64,3 +71,5 @@ void showNoResponseBox(MessagePresenter& messages)
     QApplication::beep();
     messages.showNoResponse(QString::fromUtf8(kNoResponseCaption), noResponseText());
 }
+
+} // namespace at89::gui

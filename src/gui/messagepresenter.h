@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace at89::gui {
+
 // Where the windows' message boxes go. The program shows them (MessageBoxes); tests record them.
 class MessagePresenter {
 public:
@@ -52,3 +54,5 @@ auto handlerSlot(MessagePresenter& messages, Window* window, Result (Owner::*han
 {
     return [&messages, window, handler] { runHandler(messages, [&] { (window->*handler)(); }); };
 }
+
+} // namespace at89::gui

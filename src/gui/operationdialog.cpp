@@ -7,6 +7,22 @@
 #include "operations/pacedrun.h"
 #include "ui_operationdialog.h"
 
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::ImageBuffer;
+using at89::link::LineLost;
+using at89::link::Programmer;
+using at89::operations::Operation;
+using at89::operations::operationCaption;
+using at89::operations::OperationOutcome;
+using at89::operations::programmingOutcome;
+using at89::operations::readOutcome;
+using at89::operations::requireChip;
+using at89::operations::verifyOutcome;
+
+namespace at89::gui {
+
 OperationDialog::OperationDialog(OperationHost& host)
     : RunDialog(host)
     , m_ui(new Ui::OperationDialog)
@@ -160,3 +176,5 @@ void OperationDialog::onClose()
     m_ui->runButton->setEnabled(true);
     m_host.pacedRun().stop();
 }
+
+} // namespace at89::gui

@@ -7,6 +7,8 @@ namespace Ui {
 class OperationDialog;
 }
 
+namespace at89::gui {
+
 // The operation dialog: confirms and runs Erase, Check Blank, Programming, Read and Verify and
 // shows the result. A programming run goes on the host's paced run, one packet a tick.
 class OperationDialog : public RunDialog {
@@ -18,11 +20,11 @@ public:
 
     // Sets the captions for the operation (Erase, CheckBlank, Programming, Read or Verify) and
     // shows the dialog modally; returns when it closes.
-    void open(Operation operation);
-    Operation operation() const { return m_operation; }
+    void open(operations::Operation operation);
+    operations::Operation operation() const { return m_operation; }
 
     // Runs the operation on the programmer and shows its result.
-    void runOperation(Operation operation);
+    void runOperation(operations::Operation operation);
 
     // The end of a programming run, this dialog's own or the automatic sequence's (then shown
     // while the dialog is hidden): the result, and RUN ready again.
@@ -35,10 +37,12 @@ public:
     void onClose() override;
 
 private:
-    void perform(Operation operation);
+    void perform(operations::Operation operation);
     // RUN disabled and no result while a command runs; the result and RUN again after it.
     void showBusy();
 
     Ui::OperationDialog* m_ui;
-    Operation m_operation = Operation::Erase;
+    operations::Operation m_operation = operations::Operation::Erase;
 };
+
+} // namespace at89::gui

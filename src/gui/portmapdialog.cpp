@@ -12,6 +12,22 @@
 
 #include <algorithm>
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::ports::findStoredDevice;
+using at89::ports::kSimulatedDeviceName;
+using at89::ports::PortDiagnosis;
+using at89::ports::PortMap;
+using at89::ports::PortSource;
+using at89::ports::SerialDevice;
+using at89::ports::SerialDeviceSource;
+using at89::ports::shortDeviceName;
+using at89::ports::simulatedBoxNumber;
+using at89::ports::stableDeviceName;
+using at89::settings::SettingsStore;
+
+namespace at89::gui {
+
 namespace {
 
 // What an item of the device choice stands for: a found device by its index, or one of these.
@@ -264,3 +280,5 @@ void PortMapDialog::onOkClicked()
     m_settings.change("Ports", [this](QSettings& settings) { return m_map.writeTo(settings); });
     accept();
 }
+
+} // namespace at89::gui

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+namespace at89::gui {
+
 // Shows command progress on a bar without costing the command time. QProgressBar::setValue
 // repaints on the spot, which would add to every paced step, so the value is set with updates
 // off and turning them back on schedules the paint for the event loop, which runs during the
@@ -66,3 +68,5 @@ inline void showProgress(QProgressBar& bar, int maximum, int position)
 {
     ProgressThrottle::of(bar).show(maximum, position);
 }
+
+} // namespace at89::gui

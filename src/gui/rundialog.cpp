@@ -11,6 +11,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::i18n::noDataRecordsText;
+using at89::image::ChipInfo;
+using at89::image::dataPastChipQuestion;
+using at89::image::ImageFit;
+using at89::image::imageFit;
+using at89::image::ImageSource;
+
+namespace at89::gui {
+
 RunDialog::RunDialog(OperationHost& host)
     : m_host(host)
 {
@@ -126,3 +137,5 @@ bool RunDialog::imageMayGoToChip()
     }
     return go;
 }
+
+} // namespace at89::gui

@@ -4,9 +4,13 @@
 
 #include <QDialog>
 
+namespace at89::gui {
 class OperationHost;
+} // namespace at89::gui
 class QLabel;
 class QPushButton;
+
+namespace at89::gui {
 
 // What the two operation dialogs share: modal, placed at each opening with the focus on RUN,
 // closed by Cancel, the close box or Esc typed in any of their controls, and every way of closing
@@ -36,7 +40,7 @@ protected:
 
     // At each opening: the caption (fixed and English in both languages), RUN and Cancel, the
     // description from the message table, and no result.
-    void showOpening(const QString& caption, Message description);
+    void showOpening(const QString& caption, i18n::Message description);
     // The result label's text and its tooltip, which only a failed verify's report fills: no
     // result carries the tooltip of an earlier one.
     void setResultText(const QString& text, const QString& toolTip = QString());
@@ -56,3 +60,5 @@ private:
     QPushButton* m_runButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };
+
+} // namespace at89::gui

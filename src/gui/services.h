@@ -2,15 +2,25 @@
 
 #include "link/clock.h"
 #include "link/serialline.h"
-#include "ports/portdiagnosis.h"
-#include "ports/serialdevices.h"
+#include "ports/portfactssource.h"
+#include "ports/serialdevicesource.h"
+#include "ports/systemportfacts.h"
+#include "ports/systemserialdevices.h"
 
 #include <memory>
 
+namespace at89::gui {
 class FileDialogs;
 class MessagePresenter;
+} // namespace at89::gui
+namespace at89::settings {
 class SettingsStore;
+} // namespace at89::settings
+namespace at89::operations {
 class TickSource;
+} // namespace at89::operations
+
+namespace at89::gui {
 
 // What the windows work with, made where the program starts (or by a test) and handed to the
 // main window, which lends each dialog its part: the serial lines behind the port names, the
@@ -18,20 +28,18 @@ class TickSource;
 // boxes, the ticks of a programming run, and where the serial devices and the facts about a port
 // that does not open come from (the system's, unless a test says otherwise).
 struct Services {
-    SerialLineFactory lines;
+    link::SerialLineFactory lines;
     // True when every port leads to the simulated programmer for this run (--simulate).
     bool simulateAll = false;
-    std::shared_ptr<Clock> clock;
-    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<link::Clock> clock;
+    std::shared_ptr<settings::SettingsStore> settings;
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<MessagePresenter> messages;
-    std::shared_ptr<TickSource> ticks;
-    std::shared_ptr<const SerialDeviceSource> serialDevices
-        = std::make_shared<SystemSerialDevices>();
-    std::shared_ptr<const PortFactsSource> portFacts = std::make_shared<SystemPortFacts>();
+    std::shared_ptr<operations::TickSource> ticks;
+    std::shared_ptr<const ports::SerialDeviceSource> serialDevices
+        = std::make_shared<ports::SystemSerialDevices>();
+    std::shared_ptr<const ports::PortFactsSource> portFacts
+        = std::make_shared<ports::SystemPortFacts>();
 };
 
-// The program's lines: each port name opens the device the settings map it to (or the simulated
-// programmer for "sim"); with simulateAll every port leads to the simulated programmer.
-SerialLineFactory portLines(
-    std::shared_ptr<Clock> clock, std::shared_ptr<const SettingsStore> settings, bool simulateAll);
+} // namespace at89::gui

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace at89::common {
+
 QString oneLine(const QString& text)
 {
     QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -37,3 +39,5 @@ QString printable(const QString& text)
     }
     return shown;
 }
+
+} // namespace at89::common

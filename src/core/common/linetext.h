@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace at89::common {
+
 // A message of several lines as one line: each line break becomes a sentence break.
 QString oneLine(const QString& text);
 
@@ -10,3 +12,5 @@ QString oneLine(const QString& text);
 // terminal, and no line it makes up reads as one of the tool's own. The log keeps names as
 // they are.
 QString printable(const QString& text);
+
+} // namespace at89::common

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+namespace at89::common {
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -457,3 +459,5 @@ Result<FileRead, FileProblem> readRegularFile(const NativePath& path, qint64 max
     }
     return result;
 }
+
+} // namespace at89::common

@@ -10,6 +10,8 @@
 
 class QFile;
 
+namespace at89::common {
+
 // A file name as the system takes it. On Unix that is bytes, which need not be UTF-8 (a name
 // made under another locale); turned into text and back, such bytes would be lost. On Windows
 // it is the text.
@@ -98,3 +100,5 @@ std::optional<FileOwnership> fileOwnership(const QString& path);
 // Gives the regular file behind the path that owner, group and mode, as far as the process may:
 // root any of them, another user a group of its own and the mode of its own files.
 void restoreFileOwnership(const QString& path, const FileOwnership& ownership);
+
+} // namespace at89::common

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+namespace at89::common {
+
 // What a call that can fail gives back when the failure is the caller's to handle: the value,
 // or why there is none. A failure that abandons a whole command is an exception instead.
 //
@@ -91,3 +93,5 @@ private:
 };
 
 using Status = Result<void>;
+
+} // namespace at89::common

@@ -2,6 +2,13 @@
 
 #include "messages.h"
 
+using at89::common::failure;
+using at89::common::FileProblem;
+using at89::common::FileStatus;
+using at89::common::Status;
+
+namespace at89::i18n {
+
 namespace {
 const char* pick(const char* english, const char* chinese)
 {
@@ -80,3 +87,5 @@ const char* wrongFileSizeText()
 {
     return pick("It holds %1 bytes, not %2.", "它有 %1 個位元組, 而非 %2 個。");
 }
+
+} // namespace at89::i18n

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace at89::i18n {
+
 // Texts of the file errors and of the damaged-file warning, in the current language (UTF-8).
 // %1 is the file, %2 the reason (or the number of damaged records), %3 the line of the first.
 const char* openFailedText();
@@ -13,12 +15,14 @@ const char* damagedRecordsText();
 const char* noDataRecordsText();
 
 // Why a file could not be read or saved, for the %2 of the texts above.
-QString fileProblemText(const FileProblem& problem);
+QString fileProblemText(const common::FileProblem& problem);
 // The same status with its problem told in words.
-Status explained(const FileStatus& status);
+common::Status explained(const common::FileStatus& status);
 
 // The simulated programmer's chip file. %1 is the file, %2 the reason.
 const char* simulatedChipUnusableText();
 const char* simulatedChipNotKeptText();
 // %1 the size the file has, %2 the size it should have.
 const char* wrongFileSizeText();
+
+} // namespace at89::i18n

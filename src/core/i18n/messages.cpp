@@ -1,5 +1,7 @@
 #include "messages.h"
 
+namespace at89::i18n {
+
 namespace {
 
 struct Entry {
@@ -196,3 +198,5 @@ QString messageText(Message message, int language)
 {
     return QString::fromUtf8(messageEntry(message, language));
 }
+
+} // namespace at89::i18n

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace at89::i18n {
+
 // Every text that follows the chosen language, in English and Chinese (UTF-8), by name; the
 // value is the entry's place in the table. Entry 26 does not exist.
 enum class Message {
@@ -125,3 +127,5 @@ QString messageText(Message message, int language);
 // Each carriage return starts a new line.
 extern const char* const kNoResponseWarning;
 extern const char* const kNoResponseCaption;
+
+} // namespace at89::i18n

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace at89::image {
+
 // The three chips the programmer handles, by the chip list's index.
 struct ChipInfo {
     const char* name;
@@ -26,3 +28,5 @@ inline const ChipInfo* chipAt(int index)
         return nullptr;
     return &kChips[static_cast<std::size_t>(index)];
 }
+
+} // namespace at89::image

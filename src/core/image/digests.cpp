@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace at89::image {
+
 namespace {
 
 // zlib's CRC-32 (the reflected polynomial EDB88320) eight bytes at a time ("slicing by 8"):
@@ -97,3 +99,5 @@ QStringList digestLines(
     }
     return lines;
 }
+
+} // namespace at89::image

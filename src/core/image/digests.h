@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+namespace at89::image {
+
 // Digests that trace a chip to its firmware: zlib's CRC-32 and SHA-256, over a file's bytes or
 // the bytes a chip receives.
 struct Digests {
@@ -47,3 +49,5 @@ Digests imageDigests(const ImageBuffer& image, int size);
 // "AT89C2051 image CRC-32 : ..." and its SHA-256; those without digests are left out.
 QStringList digestLines(
     const std::optional<Digests>& file, const char* chipName, const std::optional<Digests>& image);
+
+} // namespace at89::image

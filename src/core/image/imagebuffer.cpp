@@ -1,5 +1,7 @@
 #include "imagebuffer.h"
 
+namespace at89::image {
+
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }
@@ -65,3 +67,5 @@ std::uint16_t imageChecksum(const ImageBuffer& image)
         sum = static_cast<std::uint16_t>(sum + image[i]);
     return sum;
 }
+
+} // namespace at89::image

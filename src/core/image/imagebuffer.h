@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace at89::image {
+
 inline constexpr std::size_t kImageSize = 8192;
 // The hex view, the checksum and the raw save cover this many bytes, whatever the chip.
 inline constexpr std::size_t kShownSize = 4096;
@@ -33,3 +35,5 @@ std::string hexViewText(const ImageBuffer& image);
 
 // Plain byte sum of bytes 0..4095, modulo 65536.
 std::uint16_t imageChecksum(const ImageBuffer& image);
+
+} // namespace at89::image

@@ -6,6 +6,20 @@
 
 #include <vector>
 
+using at89::common::failure;
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::openRegularFile;
+using at89::common::Result;
+using at89::common::saveFileAtomically;
+using at89::common::Status;
+using at89::i18n::damagedRecordsText;
+using at89::i18n::explained;
+using at89::i18n::fileProblemText;
+using at89::i18n::noDataRecordsText;
+
+namespace at89::image {
+
 namespace {
 
 constexpr std::array<std::int8_t, 256> makeDigitTable()
@@ -248,3 +262,5 @@ Status saveImageFile(const QString& path, const ImageBuffer& image)
 {
     return saveImageFile(NativePath::fromText(path), image);
 }
+
+} // namespace at89::image

@@ -13,6 +13,8 @@
 
 class QIODevice;
 
+namespace at89::image {
+
 // Raw images (.bin, .tsk) hold the chip bytes from address 0; Intel HEX images hold records.
 enum class ImageKind { Raw, IntelHex };
 
@@ -75,11 +77,12 @@ struct LoadedImage {
 // Clears the image and fills it from the device: the first 8192 bytes of a raw image, or the
 // Intel HEX records. Either is read to its end in blocks, so that the extent covers every byte.
 // Fails with the reason the device gives.
-Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
+common::Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
 // The same from a regular file. On failure the image is left partly filled: load into a scratch
 // image.
-Result<LoadedImage> loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
-Result<LoadedImage> loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
+common::Result<LoadedImage> loadImageFile(
+    const common::NativePath& path, ImageKind kind, ImageBuffer& image);
+common::Result<LoadedImage> loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
 
 // What the user must be told about a file that loaded: damaged records, or no data record at
 // all. Empty when the file is sound. shownFile names the file in the text.
@@ -89,5 +92,7 @@ QString loadWarning(const LoadedImage& loaded, const QString& shownFile);
 // only once every byte is written, so a failed save leaves an existing file as it was. A target
 // that is not a regular file is refused untouched; a symbolic link is written through.
 // Fails with the reason, for the %2 of saveFailedText().
-Status saveImageFile(const NativePath& path, const ImageBuffer& image);
-Status saveImageFile(const QString& path, const ImageBuffer& image);
+common::Status saveImageFile(const common::NativePath& path, const ImageBuffer& image);
+common::Status saveImageFile(const QString& path, const ImageBuffer& image);
+
+} // namespace at89::image

@@ -2,6 +2,11 @@
 
 #include "i18n/messages.h"
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+
+namespace at89::image {
+
 ImageFit imageFit(const ImageExtent& extent, const ChipInfo& chip)
 {
     const auto size = std::uint64_t(chip.flashSize);
@@ -40,3 +45,5 @@ QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip)
         .arg(addressText(extent.lastDataAddress.value_or(0)), QString::fromLatin1(chip.name),
             QString::fromLatin1(chip.lastAddress));
 }
+
+} // namespace at89::image

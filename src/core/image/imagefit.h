@@ -1,12 +1,13 @@
 #pragma once
 
 #include "chips.h"
-#include "digests.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+namespace at89::image {
 
 // Where the bytes a file supplied lie, whether or not the image buffer could hold them: a raw
 // file's bytes by their offset, a HEX file's where its records put them.
@@ -22,13 +23,6 @@ struct ImageExtent {
         if (byte != 0x00 && byte != 0xFF && (!lastDataAddress || address > *lastDataAddress))
             lastDataAddress = address;
     }
-};
-
-// The file an image was loaded from, as far as the chip check needs it.
-struct ImageSource {
-    QString shownFile;
-    ImageExtent extent;
-    Digests fileDigests; // of the file's bytes
 };
 
 // How a file meets a chip. Padding past the chip's last address is fine (a read saves 4096
@@ -50,3 +44,5 @@ QString dataPastChipQuestion(const ImageExtent& extent, const ChipInfo& chip);
 // empty for a file that gave no byte at all (its own warning says that).
 QString nothingForChipLine(
     const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip);
+
+} // namespace at89::image

@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+using at89::common::NativePath;
+using at89::common::saveFileAtomically;
+using at89::common::Status;
+using at89::i18n::explained;
+
+namespace at89::image {
+
 namespace {
 
 constexpr int kRecordBytes = 16;
@@ -52,3 +59,5 @@ Status saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int si
 {
     return explained(saveFileAtomically(path, intelHexText(image, size)));
 }
+
+} // namespace at89::image

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace at89::image {
+
 // Intel HEX out: one data record of 16 bytes for every 16 bytes of 0..size-1 (every record,
 // blank or not, so the file covers the whole chip), then the end-of-file record. Upper-case
 // digits, each record ending in CR LF: the format's own line end, what the tools on Windows
@@ -19,4 +21,6 @@ QByteArray intelHexText(const ImageBuffer& image, int size);
 // Saves intelHexText(image, size) as the raw save does: atomically, a symbolic link written
 // through, a target that is not a regular file refused untouched. Fails with the reason, for
 // the %2 of saveFailedText().
-Status saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int size);
+common::Status saveIntelHexFile(const common::NativePath& path, const ImageBuffer& image, int size);
+
+} // namespace at89::image

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace at89::link {
+
 // Time as the protocol sees it. The program uses a real clock; tests use a virtual one under
 // which a pause takes no real time and the simulated programmer answers at the right moment.
 class Clock {
@@ -16,3 +18,5 @@ public:
     // Microseconds since an arbitrary origin; never goes backwards.
     virtual std::int64_t nowUs() const = 0;
 };
+
+} // namespace at89::link

@@ -2,6 +2,12 @@
 
 #include "i18n/messages.h"
 
+using at89::common::AppError;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+
+namespace at89::link {
+
 namespace {
 std::string lineLostText(const QString& port, const QString& device, const QString& reason)
 {
@@ -16,3 +22,5 @@ LineLost::LineLost(const QString& port, const QString& device, const QString& re
     , m_reason(reason)
 {
 }
+
+} // namespace at89::link

@@ -4,10 +4,12 @@
 
 #include <QString>
 
+namespace at89::link {
+
 // The serial line failed in the middle of a command (the adapter unplugged, a write that did not
 // go out): the command stopped at once. what() is the message for the user, in the language of
 // the moment it was raised.
-class LineLost : public AppError {
+class LineLost : public common::AppError {
 public:
     LineLost(const QString& port, const QString& device, const QString& reason);
 
@@ -20,3 +22,5 @@ private:
     QString m_device;
     QString m_reason;
 };
+
+} // namespace at89::link

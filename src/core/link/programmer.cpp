@@ -8,6 +8,16 @@
 #include <algorithm>
 #include <cstring>
 
+using at89::common::AppError;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::kChips;
+
+namespace at89::link {
+
 // Marks a command as running. A command started from inside another one's wait (a timer event
 // delivered while the windows keep painting) is refused.
 class Programmer::Guard {
@@ -425,3 +435,5 @@ bool Programmer::verifyChip(
         *readBack = std::move(bytes);
     return same;
 }
+
+} // namespace at89::link

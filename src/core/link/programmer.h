@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+namespace at89::link {
+
 // The conversation with the programmer box over one serial line: the port, the reset pulses,
 // the identification and the chip commands, with their exact bytes and pauses.
 class Programmer {
@@ -63,7 +65,7 @@ public:
     bool verifyChip(
         std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack = nullptr);
     // The selected chip. Raises AppError when none is.
-    const ChipInfo& selectedChip() const;
+    const image::ChipInfo& selectedChip() const;
 
     bool isPresent() const { return m_present; }
     // The device of the port's line ("/dev/ttyUSB0", "sim"); empty while no line is there.
@@ -109,3 +111,5 @@ private:
     int m_depth = 0;
     bool m_waiting = false;
 };
+
+} // namespace at89::link

@@ -3,6 +3,8 @@
 #include "i18n/messages.h"
 #include "link/portopenfailure.h"
 
+namespace at89::link {
+
 // What the programmer commands show in the windows (or in a terminal).
 class ProgrammerUi {
 public:
@@ -12,7 +14,7 @@ public:
     // The maximum alone; the position stays (a programming run sets it before each packet).
     virtual void setProgressMaximum(int maximum) { (void)maximum; }
     // The message, in the current language, into the port status label.
-    virtual void showPortStatus(Message message) = 0;
+    virtual void showPortStatus(i18n::Message message) = 0;
     // Follows showPortStatus(Message::PortCannotOpen) when a line was there to open, so that the
     // reason can be looked for and shown.
     virtual void showOpenFailure(const PortOpenFailure& failure) { (void)failure; }
@@ -22,3 +24,5 @@ public:
     // The main window's captions in the current language (end of every identification).
     virtual void refreshCaptions() = 0;
 };
+
+} // namespace at89::link

@@ -12,6 +12,10 @@
 #include <termios.h>
 #endif
 
+using at89::ports::resolveDevicePath;
+
+namespace at89::link {
+
 namespace {
 // Errors that say the device is gone or no longer moves bytes. Others (a time-out of a wait, an
 // operation the device does not support, such as DTR on a pseudo-terminal) leave it working.
@@ -194,3 +198,5 @@ int QSerialLine::read(std::uint8_t* buffer, int maxBytes)
     failed();
     return n;
 }
+
+} // namespace at89::link

@@ -4,6 +4,8 @@
 
 #include <QSerialPort>
 
+namespace at89::link {
+
 // A serial line over Qt Serial Port: a COM port on Windows, a tty device elsewhere.
 class QSerialLine : public SerialLine {
 public:
@@ -41,3 +43,5 @@ private:
     QString m_reason;
     QSerialPort::SerialPortError m_openError = QSerialPort::NoError;
 };
+
+} // namespace at89::link

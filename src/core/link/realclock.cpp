@@ -14,6 +14,8 @@
 #include <sys/prctl.h>
 #endif
 
+namespace at89::link {
+
 namespace {
 // The event loop wakes on whole milliseconds and often a little late; it hands the last stretch
 // of a pause to a plain sleep, which ends it within a fraction of a millisecond.
@@ -163,3 +165,5 @@ std::int64_t RealClock::nowUs() const
 {
     return m_timer.nsecsElapsed() / 1000;
 }
+
+} // namespace at89::link

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace at89::link {
+
 // Wall-clock time. With an application object a wait runs a local event loop that keeps the
 // windows painting and the serial port's receive buffer draining, but drops the user's input
 // (on the application's thread, until the outermost wait ends); without one it simply blocks
@@ -22,3 +24,5 @@ private:
 
     QElapsedTimer m_timer;
 };
+
+} // namespace at89::link

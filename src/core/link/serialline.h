@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace at89::link {
+
 // Everything the protocol asks of a serial port. Every call on a line that failed to open is
 // harmless and silent. Once open, a line reports when it is lost: a write that fails or does not
 // go out within its limit, a read that fails, or the port reporting that the device is gone (an
@@ -48,3 +50,5 @@ public:
 
 // Makes the line for a port name of the list ("COM1" .. "COM18", or "COM0" with no selection).
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(const QString& portName)>;
+
+} // namespace at89::link

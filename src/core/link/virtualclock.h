@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace at89::link {
+
 // Time that moves only when someone waits: an 800 ms identification takes no real time, and the
 // simulated programmer's replies arrive at the virtual moment the line's byte rate gives them.
 class VirtualClock : public Clock {
@@ -23,3 +25,5 @@ public:
 private:
     std::int64_t m_nowUs = 0;
 };
+
+} // namespace at89::link

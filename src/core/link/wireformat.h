@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace at89::link {
+
 // The conversation with the programmer box, byte for byte: what this program sends, what the box
 // answers, and the pauses and queue sizes that keep the two in step. The protocol and the
 // simulated box both speak from here, so that they cannot drift apart.
@@ -84,3 +86,5 @@ inline constexpr QueueSizes kReadQueues { kReadBackLength, 16 };
 inline constexpr QueueSizes kLockBitQueues { 16, 16 };
 
 } // namespace wire
+
+} // namespace at89::link

@@ -6,6 +6,17 @@
 #include <algorithm>
 #include <span>
 
+using at89::common::AppError;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::ChipInfo;
+using at89::image::ImageBuffer;
+using at89::image::kImageSize;
+using at89::link::Programmer;
+
+namespace at89::operations {
+
 void requireChip(const ChipInfo* chip)
 {
     // In English whatever the language, as the other errors the core raises.
@@ -94,67 +105,4 @@ void ProgrammingRun::finish()
     m_host.programmingFinished();
 }
 
-void TickPace::end()
-{
-    const std::int64_t now = m_clock.nowUs();
-    if (now > dueUs())
-        m_beganUs = now;
-}
-
-void runTicks(Clock& clock, ProgrammingRun& run, const std::function<bool()>& stop)
-{
-    TickPace pace(clock);
-    pace.begin();
-    while (run.isRunning() && !stop()) {
-        pace.waitForNext();
-        if (stop())
-            break;
-        pace.begin();
-        run.tick();
-        pace.end();
-    }
-}
-
-AutoSequence::AutoSequence(ProgrammingRun& run)
-    : m_run(run)
-{
-}
-
-AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
-{
-    if (steps.programming)
-        requireChip(chip);
-    Programmer& link = m_run.programmer();
-    if (steps.erase) {
-        begin(Step::Erase);
-        if (!link.eraseChip())
-            return AutoStart::NoProgrammer;
-    }
-    if (steps.checkBlank) {
-        begin(Step::BlankCheck);
-        if (!link.checkBlankChip())
-            return AutoStart::CheckBlankFailed;
-    }
-    if (!steps.programming)
-        return AutoStart::NoProgramming;
-    begin(Step::Program);
-    return m_run.start(chip) ? AutoStart::Programming : AutoStart::NoProgrammer;
-}
-
-Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::uint8_t>* readBack)
-{
-    if (readBack)
-        readBack->clear();
-    Programmer& link = m_run.programmer();
-    if (verify) {
-        begin(Step::Verify);
-        if (!link.verifyChip(m_run.image(), readBack))
-            return Message::VerifyFailed;
-    }
-    if (writeLockBits) {
-        begin(Step::Lock);
-        if (!link.writeLockBits(true, true))
-            return Message::DeviceNoResponse;
-    }
-    return Message::AutoProgrammingSuccess;
-}
+} // namespace at89::operations

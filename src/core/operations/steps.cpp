@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace at89::operations {
+
 namespace {
 
 struct Names {
@@ -53,3 +55,5 @@ const char* operationLogName(Operation operation)
 {
     return kOperationNames[std::size_t(operation)].logged;
 }
+
+} // namespace at89::operations

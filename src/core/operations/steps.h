@@ -1,5 +1,7 @@
 #pragma once
 
+namespace at89::operations {
+
 // One vocabulary for what the programmer is asked to do, shared by the windows, the command-line
 // tool, the production log and the progress lines.
 
@@ -22,3 +24,5 @@ const char* stepLogName(Step step);
 const char* operationCaption(Operation operation);
 // How the tool's command line and the production log name the operation ("lock").
 const char* operationLogName(Operation operation);
+
+} // namespace at89::operations

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace at89::ports {
+
 namespace {
 
 QString orDash(const QString& text)
@@ -96,3 +98,5 @@ QString formatPortListing(const PortListing& listing)
     }
     return text + QStringLiteral("Serial devices found:\n") + table(deviceRows);
 }
+
+} // namespace at89::ports

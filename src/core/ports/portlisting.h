@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace at89::ports {
+
 // One port of the list and where it leads.
 struct PortLine {
     int port = 0; // 1..18
@@ -47,3 +49,5 @@ PortListing makePortListing(const PortMap& map, const QList<SerialDevice>& devic
 //   /dev/ttyUSB0  COM3   FT232R ...   FTDI          A50285BI       0403:6001  /dev/serial/...
 // A field the system does not know shows "-".
 QString formatPortListing(const PortListing& listing);
+
+} // namespace at89::ports

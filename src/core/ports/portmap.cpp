@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+namespace at89::ports {
+
 namespace {
 
 const QString kPortsGroup = QStringLiteral("Ports/");
@@ -201,3 +203,5 @@ int PortMap::portNumber(const QString& name)
     }
     return -1;
 }
+
+} // namespace at89::ports

@@ -11,6 +11,8 @@
 
 class QSettings;
 
+namespace at89::ports {
+
 // The device value that attaches the simulated programmer.
 inline constexpr const char* kSimulatedDeviceName = "sim";
 
@@ -51,7 +53,7 @@ QString entryProblemText(EntryProblem problem);
 class PortMap {
 public:
     static constexpr int kFirstPort = 1;
-    static constexpr int kLastPort = kFirstPort + kPortCount - 1;
+    static constexpr int kLastPort = kFirstPort + settings::kPortCount - 1;
 
     // Reads the [Ports] group (of settings with no group begun).
     static PortMap fromSettings(const QSettings& settings);
@@ -95,3 +97,5 @@ private:
     // The values as the settings held them, until setEntry changes one.
     std::array<std::optional<QVariant>, kLastPort> m_stored;
 };
+
+} // namespace at89::ports

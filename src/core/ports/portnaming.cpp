@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+namespace at89::ports {
+
 QString portNameAt(int listIndex)
 {
     // One or two digits for the list's ports, more for indexes no list holds; counted in 64 bits,
@@ -27,3 +29,5 @@ QString portDevice(const QString& portName, const QSettings* settings)
         return QString(); // COM0 and malformed names open nothing
     return (settings ? PortMap::fromSettings(*settings) : PortMap()).device(port);
 }
+
+} // namespace at89::ports

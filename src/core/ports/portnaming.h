@@ -4,6 +4,8 @@
 
 class QSettings;
 
+namespace at89::ports {
+
 // The port name for a selection of the port list: n = index + 1 gives "COM1" .. "COM9" and then
 // "COM10" and up; no selection (-1) gives "COM0", which opens nothing. Any index gives a name.
 QString portNameAt(int listIndex);
@@ -17,3 +19,5 @@ int portNumber(const QString& portName);
 // device path ("COM3=/dev/ttyUSB0") or to the simulated programmer ("COM3=sim"). Without settings
 // nothing is mapped; a name that is no port of the list (COM0, COM19) opens nothing.
 QString portDevice(const QString& portName, const QSettings* settings);
+
+} // namespace at89::ports

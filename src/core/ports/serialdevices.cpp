@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 #include <algorithm>
+
+namespace at89::ports {
 
 namespace {
 
@@ -122,38 +123,6 @@ QString SerialDevice::vendorProduct() const
         .arg(*productId, 4, 16, QLatin1Char('0'));
 }
 
-SystemSerialDevices::SystemSerialDevices(const QString& byIdFolder, const QString& byPathFolder)
-    : m_byIdFolder(byIdFolder)
-    , m_byPathFolder(byPathFolder)
-{
-}
-
-QList<SerialDevice> SystemSerialDevices::devices() const
-{
-    QList<SerialDevice> found;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& port : ports) {
-        SerialDevice device;
-        device.path = port.systemLocation();
-        device.description = port.description();
-        device.manufacturer = port.manufacturer();
-        device.serialNumber = port.serialNumber();
-        if (port.hasVendorIdentifier())
-            device.vendorId = port.vendorIdentifier();
-        if (port.hasProductIdentifier())
-            device.productId = port.productIdentifier();
-        found << device;
-    }
-#ifdef Q_OS_UNIX
-    attachStableNames(found, m_byIdFolder, m_byPathFolder);
-#else
-    Q_UNUSED(m_byIdFolder);
-    Q_UNUSED(m_byPathFolder);
-#endif
-    sortDevices(found);
-    return found;
-}
-
 void attachStableNames(
     QList<SerialDevice>& devices, const QString& byIdFolder, const QString& byPathFolder)
 {
@@ -218,3 +187,5 @@ QString resolveDevicePath(const QString& storedName)
     const QString node = canonicalPath(name);
     return node.isEmpty() ? name : node;
 }
+
+} // namespace at89::ports

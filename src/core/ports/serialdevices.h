@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace at89::ports {
+
 // A serial device found on the system, as a user would recognise it.
 struct SerialDevice {
     // The device node ("/dev/ttyUSB0"; "COM3" on Windows).
@@ -25,44 +27,6 @@ struct SerialDevice {
     QString vendorProduct() const;
 
     bool operator==(const SerialDevice&) const = default;
-};
-
-// Where the serial devices come from: the system, or a list made up for a test.
-class SerialDeviceSource {
-public:
-    virtual ~SerialDeviceSource() = default;
-    // The devices in the order a user expects them (/dev/ttyS2 before /dev/ttyS10).
-    virtual QList<SerialDevice> devices() const = 0;
-};
-
-// The folders where udev keeps its stable names for serial devices.
-inline constexpr const char* kSerialByIdFolder = "/dev/serial/by-id";
-inline constexpr const char* kSerialByPathFolder = "/dev/serial/by-path";
-
-// The devices Qt Serial Port finds, with their by-id and by-path names where the system keeps
-// them (not on Windows, where COMn are the system's own names).
-class SystemSerialDevices : public SerialDeviceSource {
-public:
-    explicit SystemSerialDevices(const QString& byIdFolder = QLatin1String(kSerialByIdFolder),
-        const QString& byPathFolder = QLatin1String(kSerialByPathFolder));
-    QList<SerialDevice> devices() const override;
-
-private:
-    QString m_byIdFolder;
-    QString m_byPathFolder;
-};
-
-// A fixed list of devices.
-class ListedSerialDevices : public SerialDeviceSource {
-public:
-    explicit ListedSerialDevices(QList<SerialDevice> devices)
-        : m_devices(std::move(devices))
-    {
-    }
-    QList<SerialDevice> devices() const override { return m_devices; }
-
-private:
-    QList<SerialDevice> m_devices;
 };
 
 // Adds to each device the links of byIdFolder and byPathFolder that resolve to its node. A
@@ -93,3 +57,5 @@ QString shortDeviceName(const QList<SerialDevice>& devices, const QString& store
 // the name itself when it leads nowhere (or is not a path). Opening the node rather than the
 // link keeps the lock file under the name other programs use (LCK..ttyUSB0).
 QString resolveDevicePath(const QString& storedName);
+
+} // namespace at89::ports

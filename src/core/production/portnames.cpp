@@ -13,6 +13,11 @@
 #include <unistd.h>
 #endif
 
+using at89::common::NativePath;
+using at89::ports::simulatedBoxNumber;
+
+namespace at89::production {
+
 QString portFileLabel(const QString& port)
 {
     QString label = port;
@@ -145,3 +150,5 @@ bool sameFile(const NativePath& a, const NativePath& b)
     return fileKey(a.text()) == fileKey(b.text());
 #endif
 }
+
+} // namespace at89::production

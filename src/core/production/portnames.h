@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace at89::production {
+
 // File names per port: the placeholder a file name template holds.
 inline constexpr char kPortPlaceholder[] = "{port}";
 
@@ -46,4 +48,6 @@ bool sameDevice(const QString& a, const QString& b);
 // Whether two file names lead to one file: the same file reached through symbolic links or
 // another hard link of it; for a file not made yet, the same place after the links of its
 // folders and of a dangling link that points there (where a write would make it).
-bool sameFile(const NativePath& a, const NativePath& b);
+bool sameFile(const common::NativePath& a, const common::NativePath& b);
+
+} // namespace at89::production

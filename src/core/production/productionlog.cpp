@@ -1,5 +1,7 @@
 #include "productionlog.h"
 
+#include "image/digests.h"
+
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -14,6 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+using at89::common::failure;
+using at89::common::NativePath;
+using at89::common::Result;
+using at89::common::Status;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::imageDigests;
+using at89::image::kImageSize;
+
+namespace at89::production {
 
 namespace {
 
@@ -430,3 +443,5 @@ Status ProductionLog::appendBytes(const QByteArray& line)
 }
 
 #endif
+
+} // namespace at89::production

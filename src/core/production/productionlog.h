@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/nativefile.h"
-#include "image/digests.h"
 #include "image/imagebuffer.h"
+#include "production/logrecord.h"
 #include "serialnumbers.h"
 
 #include <QByteArray>
@@ -15,33 +15,12 @@
 #include <memory>
 #include <optional>
 
-// One chip's line in the production log. An optional left empty, or an empty text, is an
-// empty field.
-struct LogRecord {
-    QDateTime time; // when the command ended; written in UTC
-    QString host;
-    QString port; // as the user named it
-    QString device; // what it opened
-    QString chip;
-    QString command;
-    QString imageFile;
-    std::optional<std::uint16_t> fileChecksum; // the hex view's sum of the file's image
-    // Of the bytes actually programmed (the serial number in them): see programmedChecksum().
-    std::optional<std::uint16_t> programmedChecksum;
-    QByteArray programmedSha256; // lower-case hex digits
-    QStringList steps; // the steps run, in order
-    QString result;
-    int exitStatus = 0;
-    qint64 durationMs = 0;
-    std::optional<qint64> bytesReadBack;
-    std::optional<SerialNumber> serialNumber;
-    std::optional<Digests> fileDigests; // of image_file's bytes
-};
+namespace at89::production {
 
 // The sum and the SHA-256 (lower-case hex, as sha256sum prints it) of image bytes 0..size-1,
 // the bytes a chip of that flash size is programmed with.
-std::uint16_t programmedChecksum(const ImageBuffer& image, int size);
-QByteArray programmedSha256(const ImageBuffer& image, int size);
+std::uint16_t programmedChecksum(const image::ImageBuffer& image, int size);
+QByteArray programmedSha256(const image::ImageBuffer& image, int size);
 
 // CSV as RFC 4180 has it: a field with a comma, a double quote, CR or LF is quoted and its
 // quotes doubled; fields are UTF-8, lines end in CR LF. A field that begins with =, +, -, @, a
@@ -65,7 +44,7 @@ public:
     // neither empty nor begins with the header line (an image, a text of the user's, a log this
     // tool cannot read). Fails with the reason when the log cannot be opened: the command stops
     // there, before any chip is touched.
-    static Result<std::unique_ptr<ProductionLog>> open(const NativePath& path);
+    static common::Result<std::unique_ptr<ProductionLog>> open(const common::NativePath& path);
     ~ProductionLog();
     ProductionLog(const ProductionLog&) = delete;
     ProductionLog& operator=(const ProductionLog&) = delete;
@@ -74,16 +53,16 @@ public:
     // when the file's last line was cut short (by an earlier append that failed). A log deleted
     // since it was opened is made again first. Fails with why the line did not reach the file
     // whole.
-    Status append(const LogRecord& record);
+    common::Status append(const LogRecord& record);
 
-    const NativePath& path() const { return m_path; }
+    const common::NativePath& path() const { return m_path; }
 
 private:
-    explicit ProductionLog(const NativePath& path);
-    Status appendBytes(const QByteArray& line);
-    Status reopenWhenGone();
+    explicit ProductionLog(const common::NativePath& path);
+    common::Status appendBytes(const QByteArray& line);
+    common::Status reopenWhenGone();
 
-    NativePath m_path;
+    common::NativePath m_path;
     QMutex m_mutex; // the threads of one process append one at a time
 #ifndef Q_OS_WIN
     int m_fd = -1;
@@ -91,3 +70,5 @@ private:
     void* m_handle = nullptr;
 #endif
 };
+
+} // namespace at89::production

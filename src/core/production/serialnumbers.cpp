@@ -16,6 +16,20 @@
 #include <sys/stat.h>
 #endif
 
+using at89::common::failure;
+using at89::common::FileProblem;
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::readRegularFile;
+using at89::common::Result;
+using at89::common::saveFileAtomically;
+using at89::common::Status;
+using at89::i18n::fileProblemText;
+using at89::image::ChipInfo;
+using at89::image::ImageBuffer;
+
+namespace at89::production {
+
 namespace {
 
 // A serial-number file is a few numbers; anything this large is not one.
@@ -487,3 +501,5 @@ void SerialPlacement::write(ImageBuffer& image, SerialNumber number) const
         image[std::size_t(at)] = static_cast<std::uint8_t>(number >> (8 * i));
     }
 }
+
+} // namespace at89::production

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace at89::production {
+
 // Serial numbers are whole numbers 0..kLargestSerialNumber (18 decimal digits).
 using SerialNumber = std::uint64_t;
 inline constexpr SerialNumber kLargestSerialNumber = 999'999'999'999'999'999ULL;
@@ -35,7 +37,7 @@ struct SerialNumbers {
 };
 
 // Reads the text of a serial-number file; a failure says why (naming the line, counted from 1).
-Result<SerialNumbers> parseSerialNumbers(const QByteArray& text);
+common::Result<SerialNumbers> parseSerialNumbers(const QByteArray& text);
 // The text as it is written back: the next number, then the numbers given back, smallest
 // first, each line ending in LF.
 QByteArray serialNumbersText(const SerialNumbers& numbers);
@@ -53,7 +55,7 @@ QByteArray serialNumbersText(const SerialNumbers& numbers);
 // refused: two runs through two names would lock two lock files and share out one number twice.
 class SerialNumberFile {
 public:
-    explicit SerialNumberFile(const NativePath& path, int lockTimeoutMs = 10000);
+    explicit SerialNumberFile(const common::NativePath& path, int lockTimeoutMs = 10000);
 
     struct Taken {
         enum Outcome {
@@ -78,11 +80,11 @@ public:
     // it could not ("number 900 was not given back to serials.txt: No space left on device").
     // Giving back the newest number lowers the next new number instead of
     // listing it: the file stays short and the numbers handed out are the same.
-    Status giveBack(SerialNumber number);
+    common::Status giveBack(SerialNumber number);
     // The file as it stands, read under the lock.
-    Result<SerialNumbers> read() const;
+    common::Result<SerialNumbers> read() const;
 
-    const NativePath& path() const { return m_path; }
+    const common::NativePath& path() const { return m_path; }
     // The lock file's name.
     QString lockPath() const;
 
@@ -94,9 +96,10 @@ private:
         bool interrupted = false;
     };
     template <typename Change>
-    Result<void, Refusal> update(Change change, const std::function<bool()>& stopped = {}) const;
+    common::Result<void, Refusal> update(
+        Change change, const std::function<bool()>& stopped = {}) const;
 
-    NativePath m_path;
+    common::NativePath m_path;
     int m_lockTimeoutMs;
     // The threads of one process queue here, rather than in the lock file's polling.
     mutable QMutex m_mutex;
@@ -115,9 +118,11 @@ struct SerialPlacement {
     SerialNumber largest() const;
     // Refuses a placement that cannot be used on the chip: a byte count outside 1..4, or bytes
     // outside the chip's addresses. Check before any chip is touched.
-    Status check(const ChipInfo& chip) const;
+    common::Status check(const image::ChipInfo& chip) const;
     // Refuses a number that needs more bytes than the placement has.
-    Status checkNumber(SerialNumber number) const;
+    common::Status checkNumber(SerialNumber number) const;
     // Writes the number; call only once both checks have passed.
-    void write(ImageBuffer& image, SerialNumber number) const;
+    void write(image::ImageBuffer& image, SerialNumber number) const;
 };
+
+} // namespace at89::production

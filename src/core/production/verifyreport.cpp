@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+
+namespace at89::production {
+
 QString hexByte(std::uint8_t value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -46,3 +53,5 @@ VerifyReport compareReadBack(
     }
     return report;
 }
+
+} // namespace at89::production

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+namespace at89::production {
+
 // One byte of a failed verify: its address, the image's byte and what the chip gave, nothing
 // for a byte that never came back.
 struct ByteDifference {
@@ -35,16 +37,18 @@ struct VerifyReport {
     // "3 bytes differ, the first at 0123." / "1 byte differs, at 0123." / "All 2048 bytes
     // match.", from the message table in the given language: a line of its own in the tool,
     // the result's tooltip in the windows.
-    QString summary(int language = kLanguageEnglish) const;
+    QString summary(int language = i18n::kLanguageEnglish) const;
 };
 
 // Compares image bytes 0..length-1 with the read-back. received is how many bytes came back
 // (they are readBack[0..received-1]); any byte past it, or past the end of readBack, never
 // arrived and differs whatever the image holds there. length is kept within the image.
-VerifyReport compareReadBack(
-    const ImageBuffer& image, std::span<const std::uint8_t> readBack, int received, int length);
+VerifyReport compareReadBack(const image::ImageBuffer& image,
+    std::span<const std::uint8_t> readBack, int received, int length);
 
 // "0123" for address 0x123: the hex view's four digits.
 QString hexAddress(int address);
 // "7E": two upper-case hex digits.
 QString hexByte(std::uint8_t value);
+
+} // namespace at89::production

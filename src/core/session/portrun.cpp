@@ -9,12 +9,73 @@
 #include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
+#include "operations/autosequence.h"
+#include "operations/programmingrun.h"
+#include "operations/tickpace.h"
 #include "ports/portdiagnosis.h"
+#include "ports/systemportfacts.h"
 #include "session/portlines.h"
 #include "session/simulatedchip.h"
 #include "simulator/simprogrammer.h"
 
 #include <memory>
+
+using at89::common::AppError;
+using at89::common::failure;
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Status;
+using at89::i18n::languageIndex;
+using at89::i18n::Message;
+using at89::i18n::messageText;
+using at89::i18n::saveFailedText;
+using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::Digests;
+using at89::image::digestsOf;
+using at89::image::fillImage;
+using at89::image::hexWordDigits;
+using at89::image::ImageBuffer;
+using at89::image::imageChecksum;
+using at89::image::imageDigests;
+using at89::image::ImageKind;
+using at89::image::intelHexText;
+using at89::image::kShownSize;
+using at89::image::saveImageFile;
+using at89::image::saveIntelHexFile;
+using at89::link::Clock;
+using at89::link::LineLost;
+using at89::link::PortOpenFailure;
+using at89::link::Programmer;
+using at89::link::ProgrammerUi;
+using at89::link::RealClock;
+using at89::link::SerialLineFactory;
+using at89::link::VirtualClock;
+using at89::operations::autoOutcome;
+using at89::operations::AutoSequence;
+using at89::operations::AutoStart;
+using at89::operations::AutoSteps;
+using at89::operations::Operation;
+using at89::operations::OperationOutcome;
+using at89::operations::programmingOutcome;
+using at89::operations::ProgrammingRun;
+using at89::operations::readOutcome;
+using at89::operations::requireChip;
+using at89::operations::ResultText;
+namespace ResultKey = at89::operations::ResultKey;
+using at89::operations::runTicks;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+using at89::operations::verifyOutcome;
+using at89::ports::explainOpenFailure;
+using at89::ports::PortDiagnosis;
+using at89::ports::SystemPortFacts;
+using at89::production::programmedChecksum;
+using at89::production::programmedSha256;
+using at89::simulator::SimulatedProgrammer;
+
+namespace at89::session {
 
 namespace {
 
@@ -413,3 +474,5 @@ PortOutcome runPort(
         outcome.durationMs = session->elapsedMs();
     return outcome;
 }
+
+} // namespace at89::session

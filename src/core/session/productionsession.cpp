@@ -12,6 +12,29 @@
 
 #include <algorithm>
 
+using at89::common::checkSaveTarget;
+using at89::common::failure;
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::oneLine;
+using at89::common::printable;
+using at89::common::Status;
+using at89::i18n::fileProblemText;
+using at89::i18n::kLanguageEnglish;
+using at89::i18n::saveFailedText;
+using at89::image::chipAt;
+using at89::operations::Operation;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+using at89::production::expandPortTemplate;
+using at89::production::hasPortPlaceholder;
+using at89::production::LogRecord;
+using at89::production::SerialNumber;
+using at89::production::SerialNumberFile;
+using at89::production::SerialPlacement;
+
+namespace at89::session {
+
 namespace {
 
 // A target that will be refused is refused before the chip is read.
@@ -55,11 +78,6 @@ void takeSerialNumbers(
 }
 
 } // namespace
-
-QString SessionRequest::commandName() const
-{
-    return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
-}
 
 ProductionSession::ProductionSession(SessionRequest request, std::vector<SessionPort> ports)
     : m_request(std::move(request))
@@ -180,3 +198,5 @@ void setReadTargets(const QString& file, std::vector<SessionPort>& ports)
     for (const SessionPort& port : ports)
         refuseSaveTarget(port.readTarget);
 }
+
+} // namespace at89::session

@@ -9,6 +9,18 @@
 
 #include <algorithm>
 
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::readRegularFile;
+using at89::common::saveFileAtomically;
+using at89::i18n::fileProblemText;
+using at89::i18n::simulatedChipNotKeptText;
+using at89::i18n::simulatedChipUnusableText;
+using at89::i18n::wrongFileSizeText;
+using at89::simulator::SimulatedProgrammer;
+
+namespace at89::session {
+
 QString simulatedChipPath(int box)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
@@ -57,3 +69,5 @@ void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
         warn(QString::fromUtf8(simulatedChipNotKeptText())
                  .arg(path, fileProblemText(saved.error())));
 }
+
+} // namespace at89::session

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace at89::session {
+
 namespace {
 
 std::atomic<int> g_interrupted = 0;
@@ -53,3 +55,5 @@ InterruptScope::~InterruptScope()
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         std::signal(kStopSignals[i], m_previous[i]);
 }
+
+} // namespace at89::session

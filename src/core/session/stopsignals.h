@@ -6,6 +6,8 @@
 #include <csignal>
 #include <iterator>
 
+namespace at89::session {
+
 // The signal that stops a production run (Ctrl-C's SIGINT, SIGTERM, SIGHUP), 0 while none
 // came: set by the handler, read by every port's thread. The first one counts.
 int stopSignal();
@@ -38,3 +40,5 @@ public:
 private:
     std::array<void (*)(int), std::size(kStopSignals)> m_previous {};
 };
+
+} // namespace at89::session

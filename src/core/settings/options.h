@@ -1,5 +1,7 @@
 #pragma once
 
+namespace at89::settings {
+
 // The options of the lock-bit and automatic dialog, kept between runs with the other settings.
 // The first five choose the steps of the automatic sequence, the last two the lock bits that
 // Write Lock Bit writes.
@@ -14,3 +16,5 @@ struct Options {
 
     bool operator==(const Options&) const = default;
 };
+
+} // namespace at89::settings

@@ -4,6 +4,8 @@
 
 #include <QStandardPaths>
 
+namespace at89::settings {
+
 // The program's own settings stores. On Windows the per-user registry key
 // HKEY_CURRENT_USER\Software\Zeq\AT89C2051Programmer, which a standard user may write; the
 // machine-wide key HKEY_LOCAL_MACHINE\SOFTWARE\Zeq\AT89C2051Programmer, where earlier
@@ -30,3 +32,5 @@ inline SettingsPlaces programSettingsPlaces()
     };
 #endif
 }
+
+} // namespace at89::settings

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace at89::settings {
+
 // The twelve values the program keeps between runs: their stored names, defaults and ranges.
 // The names are the ones earlier versions wrote, so that their settings carry over; no other
 // file spells them.
@@ -41,7 +43,7 @@ inline bool isListedPortIndex(int index)
 struct ProgramSettings {
     int portIndex = 0; // COM1
     int chip = kDefaultChip;
-    int language = kLanguageEnglish;
+    int language = i18n::kLanguageEnglish;
     int windowTop = 0;
     int windowLeft = 0;
     Options options;
@@ -66,3 +68,5 @@ inline std::array<StoredValue, 12> storedValues(const ProgramSettings& settings)
         { SettingKey::kLockBit2, options.lockBit2 ? 1 : 0 },
     } };
 }
+
+} // namespace at89::settings

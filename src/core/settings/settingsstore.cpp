@@ -17,6 +17,15 @@
 #include <unistd.h>
 #endif
 
+using at89::common::AppError;
+using at89::common::failure;
+using at89::common::FileOwnership;
+using at89::common::fileOwnership;
+using at89::common::restoreFileOwnership;
+using at89::common::Result;
+
+namespace at89::settings {
+
 namespace {
 
 // What a settings file's path holds. Something in the way fails, with a sentence for the user:
@@ -295,3 +304,5 @@ void SettingsStore::write(std::span<const StoredValue> values)
         last->values.emplace_back(v.name, v.value);
     m_lastWrite = std::move(last);
 }
+
+} // namespace at89::settings

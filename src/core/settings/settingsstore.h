@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "settings/settingsplaces.h"
 
 #include <QSettings>
 
@@ -9,25 +10,7 @@
 #include <optional>
 #include <span>
 
-// Where a store lives: an INI file, or on Windows a registry key (NativeFormat).
-struct SettingsPlace {
-    QString name;
-    QSettings::Format format = QSettings::IniFormat;
-};
-
-// The stores of the program: the one it reads and writes, and an earlier one that is only read,
-// while the first holds no values at all (on Windows the machine-wide key that earlier
-// installations wrote). The next save then writes the values into the first.
-struct SettingsPlaces {
-    SettingsPlace current;
-    std::optional<SettingsPlace> earlier;
-};
-
-// One INI file and no earlier store.
-inline SettingsPlaces iniSettingsFile(const QString& path)
-{
-    return SettingsPlaces { SettingsPlace { path, QSettings::IniFormat }, std::nullopt };
-}
+namespace at89::settings {
 
 // The largest settings file that is read; the program's own file holds well under a kilobyte.
 inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
@@ -61,7 +44,7 @@ public:
     // one) of at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO)
     // or fill its memory (a device). Such a store is not opened: the call fails with a sentence
     // that says why, for the user. A missing file opens as an empty store.
-    Result<std::unique_ptr<QSettings>> open() const;
+    common::Result<std::unique_ptr<QSettings>> open() const;
 
     // Writes the values in order into the current store. Raises AppError
     // "Failed to set data for '<name>'" naming the first value that could not be written; when
@@ -81,3 +64,5 @@ private:
     Places m_places;
     std::unique_ptr<LastSettingsWrite> m_lastWrite;
 };
+
+} // namespace at89::settings

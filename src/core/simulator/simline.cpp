@@ -1,5 +1,11 @@
 #include "simulator/simline.h"
 
+using at89::link::Clock;
+using at89::link::SerialLine;
+using at89::link::SerialLineFactory;
+
+namespace at89::simulator {
+
 SimulatedLine::SimulatedLine(
     std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock, QString device)
     : m_box(std::move(box))
@@ -102,3 +108,5 @@ SerialLineFactory simulatedLines(
         return std::make_unique<SimulatedLine>(box, clock, device);
     };
 }
+
+} // namespace at89::simulator

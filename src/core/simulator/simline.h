@@ -6,14 +6,16 @@
 
 #include <memory>
 
+namespace at89::simulator {
+
 // A serial line with the simulated programmer at its far end. Reads wait on the clock, so in
 // virtual time a read costs no real time and still returns at the moment a real port would.
 // When the box's line drops, the line behaves as one whose adapter was pulled out: the call
 // that meets the drop loses the line, and it does not open again until the drop is undone.
-class SimulatedLine : public SerialLine {
+class SimulatedLine : public link::SerialLine {
 public:
     // device is the name the line gives its box ("sim", or "sim:2" for the second of several).
-    SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock,
+    SimulatedLine(std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<link::Clock> clock,
         QString device = QStringLiteral("sim"));
     ~SimulatedLine() override;
 
@@ -34,7 +36,7 @@ private:
     bool alive();
 
     std::shared_ptr<SimulatedProgrammer> m_box;
-    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<link::Clock> m_clock;
     QString m_device;
     bool m_open = false;
     bool m_lost = false;
@@ -43,5 +45,7 @@ private:
 };
 
 // A factory that attaches every port name to the one box, whose lines name it device.
-SerialLineFactory simulatedLines(std::shared_ptr<SimulatedProgrammer> box,
-    std::shared_ptr<Clock> clock, const QString& device = QStringLiteral("sim"));
+link::SerialLineFactory simulatedLines(std::shared_ptr<SimulatedProgrammer> box,
+    std::shared_ptr<link::Clock> clock, const QString& device = QStringLiteral("sim"));
+
+} // namespace at89::simulator

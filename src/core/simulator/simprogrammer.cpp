@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+using at89::image::ChipInfo;
+using at89::image::kChips;
+using at89::link::Clock;
+namespace wire = at89::link::wire;
+
+namespace at89::simulator {
+
 namespace {
 // The flash size of the chip a read frame's letter names; 0 for a letter of no chip.
 int chipSizeForLetter(std::uint8_t letter)
@@ -216,3 +223,5 @@ std::int64_t SimulatedProgrammer::arrivalOf(int n) const
         return -1;
     return m_out[static_cast<std::size_t>(n - 1)].us;
 }
+
+} // namespace at89::simulator

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace at89::simulator {
+
 // The programmer box as far as its conversation tells: a reset by DTR pulses answered with the
 // identification, 17-byte frames, a 4096-byte flash array, lock bits, and replies that arrive
 // at the line's real byte rate (9600 baud, 8 data bits and 2 stop bits: 11 bits a byte).
@@ -17,8 +19,8 @@
 // in real time. Everything it sees is recorded with a time stamp.
 class SimulatedProgrammer {
 public:
-    static constexpr int kFlashSize = wire::kReadBackLength;
-    static constexpr std::int64_t kByteUs = wire::kByteUs; // 1145 us a byte on the line
+    static constexpr int kFlashSize = link::wire::kReadBackLength;
+    static constexpr std::int64_t kByteUs = link::wire::kByteUs; // 1145 us a byte on the line
 
     // Ways to make the box misbehave; all off by default.
     struct Faults {
@@ -62,7 +64,7 @@ public:
         std::string text;
     };
 
-    explicit SimulatedProgrammer(std::shared_ptr<const Clock> clock);
+    explicit SimulatedProgrammer(std::shared_ptr<const link::Clock> clock);
 
     Faults faults;
     Timing timing;
@@ -114,7 +116,7 @@ private:
     void send(const std::vector<std::uint8_t>& reply, std::int64_t startUs, int dropEvery = 0);
     void log(Event::Kind kind, int value = 0, int value2 = 0);
 
-    std::shared_ptr<const Clock> m_clock;
+    std::shared_ptr<const link::Clock> m_clock;
     std::vector<Event> m_record;
     std::deque<Pending> m_out;
     std::vector<std::uint8_t> m_frame;
@@ -126,3 +128,5 @@ private:
     std::uint32_t m_noise = 0x2545F491;
     std::int64_t m_lineBytes = 0;
 };
+
+} // namespace at89::simulator

@@ -1,0 +1,14 @@
+#include "sessionrequest.h"
+
+using at89::operations::operationLogName;
+using at89::operations::Step;
+using at89::operations::stepLogName;
+
+namespace at89::session {
+
+QString SessionRequest::commandName() const
+{
+    return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
+}
+
+} // namespace at89::session

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "image/digests.h"
+#include "image/imagebuffer.h"
+#include "image/imagefiles.h"
+#include "operations/steps.h"
+#include "production/productionlog.h"
+#include "production/serialnumbers.h"
+#include "session/simulatorswitches.h"
+#include "settings/settingsschema.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace at89::session {
+
+// What every port of the session does, set up before any chip is touched and only read while
+// the ports run.
+struct SessionRequest {
+    std::optional<operations::Operation> operation; // none: identify the programmer only
+    int chip = settings::kDefaultChip;
+    image::ImageBuffer image {}; // program, verify, auto: the file's image
+    QString imageFile; // as messages show it
+    image::Digests fileDigests; // program, verify, auto: of the file's bytes
+    image::ImageKind readFormat = image::ImageKind::Raw; // read: how the files are saved
+    bool lockBit1 = false; // lock
+    bool lockBit2 = false;
+    bool noErase = false; // auto
+    bool noBlankCheck = false;
+    bool noVerify = false;
+    bool noLock = false;
+    SimulatorSwitches switches;
+    // The stop signals are caught for the whole session, and a port also stops before its next
+    // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
+    bool catchInterrupts = false;
+    std::optional<production::SerialPlacement> serial;
+    production::SerialNumberFile* serialFile = nullptr;
+    production::ProductionLog* log = nullptr;
+    QString host;
+
+    // How the log names the command ("blank-check").
+    QString commandName() const;
+};
+
+} // namespace at89::session
