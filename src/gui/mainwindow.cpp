@@ -12,7 +12,7 @@
 #include "portmapdialog.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
-#include "ports/serialdevices.h"
+#include "portstatusdisplay.h"
 #include "progress.h"
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
@@ -81,6 +81,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     setItemHeight(m_ui->portList);
     setFixedSize(694, 442 + menuBar()->sizeHint().height());
     move(113, 77); // the stored position replaces this at start-up
+    m_portStatus = std::make_unique<PortStatusDisplay>(
+        *m_ui->portStatusLabel, *m_ui->portList, *services.serialDevices, *services.portFacts);
 
     m_programmer = std::make_unique<Programmer>(
         *services.clock, *this, services.lines, [this] { return chipIndex(); });
@@ -359,59 +361,17 @@ void MainWindow::setProgressMaximum(int maximum)
 
 void MainWindow::showPortStatus(Message message)
 {
-    m_ui->portStatusLabel->setText(messageText(message));
-    // Every open starts afresh; the reason of a failed one follows in showOpenFailure.
-    if (message == Message::PortConnected || message == Message::PortCannotOpen) {
-        m_openFailure.reset();
-        showPortProblem();
-    }
+    m_portStatus->showStatus(message);
 }
 
 void MainWindow::showOpenFailure(const PortOpenFailure& failure)
 {
-    if (failure.device.isEmpty())
-        return; // no port selected: nothing was there to open
-    m_openFailure
-        = factsOfOpenFailure(*m_services.portFacts, failure.device, failure.error, failure.reason);
-    showPortProblem();
+    m_portStatus->showOpenFailure(failure);
 }
 
-std::optional<PortDiagnosis> MainWindow::portProblem() const
-{
-    if (!m_openFailure)
-        return std::nullopt;
-    return diagnosePort(*m_openFailure, languageIndex());
-}
-
-// The port status label's tooltip: why the port does not open, and the fix.
-void MainWindow::showPortProblem()
-{
-    QString tip;
-    if (const std::optional<PortDiagnosis> problem = portProblem()) {
-        tip = problem->reason;
-        if (!problem->fix.isEmpty())
-            tip += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(problem->fix);
-    }
-    m_ui->portStatusLabel->setToolTip(tip);
-}
-
-// The port list's tooltip names the device behind the selected port, and the node a stable name
-// leads to.
 void MainWindow::showPortDevice()
 {
-    const QString device = programmer().device();
-    QString tip;
-    if (isSimulatedDevice(device))
-        tip = messageText(Message::PortMapSimulated);
-    else if (!device.isEmpty()) {
-        // The file system tells where a link leads; the list of devices, which takes Qt some
-        // milliseconds to make, is asked only about a name the file system does not know.
-        QString shortName = shortDeviceName({}, device);
-        if (shortName.isEmpty() && !QFileInfo::exists(device))
-            shortName = shortDeviceName(m_services.serialDevices->devices(), device);
-        tip = shortName.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(device, shortName);
-    }
-    m_ui->portList->setToolTip(tip);
+    m_portStatus->showDevice(programmer().device());
 }
 
 PortMapDialog& MainWindow::portMapDialog()
@@ -426,7 +386,7 @@ void MainWindow::showPortMap()
 {
     const int port = m_ui->portList->currentIndex() + 1;
     PortMapDialog& dialog = portMapDialog();
-    if (!dialog.open(port, portProblem()))
+    if (!dialog.open(port, m_portStatus->problem()))
         return;
     // Under --simulate every port stays on the simulated programmer: nothing to open anew. An
     // unreadable entry given the default has the same (empty) entry but another device.
@@ -455,7 +415,7 @@ void MainWindow::setLanguage(int language)
     setLanguageIndex(language);
     refreshCaptions();
     showPortDevice();
-    showPortProblem();
+    m_portStatus->showProblem();
 }
 
 void MainWindow::saveSettingsOnHover()

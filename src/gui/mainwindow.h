@@ -6,7 +6,6 @@
 #include "link/programmer.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
-#include "ports/portdiagnosis.h"
 #include "services.h"
 #include "settings/options.h"
 
@@ -23,6 +22,7 @@ class AboutDialog;
 class LockAndAutoDialog;
 class OperationDialog;
 class PortMapDialog;
+class PortStatusDisplay;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
@@ -115,8 +115,6 @@ private:
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
     void showPortDevice();
-    void showPortProblem();
-    std::optional<PortDiagnosis> portProblem() const;
     std::function<void()> operationSlot(Operation operation);
 
     Ui::MainWindow* m_ui;
@@ -135,8 +133,7 @@ private:
     std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
     std::unique_ptr<PortMapDialog> m_portMapDialog;
-    // What the system said when the port last failed to open; told in the language in force.
-    std::optional<PortFacts> m_openFailure;
+    std::unique_ptr<PortStatusDisplay> m_portStatus;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;
