@@ -66,6 +66,12 @@ void setItemHeight(QComboBox* list)
     view->setItemDelegate(new FixedItemHeight(view->itemDelegate(), 13, list));
 }
 
+// The open dialog offers one filter per loader, the save dialog the raw image first.
+const QString kRawOpenFilter = QStringLiteral("*.bin;*.tsk (*.bin *.tsk)");
+const QString kHexOpenFilter = QStringLiteral("*.hex (*.hex)");
+const QString kRawSaveFilter = QStringLiteral("*.bin (*.bin)");
+const QString kHexSaveFilter = QStringLiteral("Intel HEX (*.hex)");
+
 } // namespace
 
 MainWindow::MainWindow(const Services& services, QWidget* parent)
@@ -73,6 +79,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     , m_ui(new Ui::MainWindow)
     , m_services(services)
     , m_messages(*services.messages)
+    // Never offered: each loader sets its own before the dialog shows.
+    , m_openFilters { kRawOpenFilter, kHexOpenFilter }
 {
     initResources();
     m_ui->setupUi(this);
@@ -425,14 +433,15 @@ void MainWindow::saveSettingsOnHover()
 
 void MainWindow::openBinaryImage()
 {
-    m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|");
-    m_openFilterIndex = 2;
+    m_openFilters = QStringList { kRawOpenFilter };
+    m_openChosenFilter.clear(); // none: the dialog starts on its only filter
     loadImage(ImageKind::Raw);
 }
 
 void MainWindow::openHexImage()
 {
-    m_openFilter = QStringLiteral("*.hex|*.hex");
+    // The chosen filter stays as the dialog last left it.
+    m_openFilters = QStringList { kHexOpenFilter };
     loadImage(ImageKind::IntelHex);
 }
 
@@ -440,13 +449,13 @@ void MainWindow::saveImage()
 {
     // The raw image first and chosen at every opening; the format follows the filter the user
     // saved with, whatever the name typed, which is kept exactly as typed.
-    int filterIndex = 1;
-    const QString path = m_services.fileDialogs->saveFile(
-        this, QStringLiteral("*.bin|*.bin|Intel HEX|*.hex"), filterIndex);
+    const QStringList filters { kRawSaveFilter, kHexSaveFilter };
+    QString chosen = kRawSaveFilter;
+    const QString path = m_services.fileDialogs->saveFile(this, filters, chosen);
     if (path.isEmpty())
         return;
     QString reason;
-    if (filterIndex == 2) {
+    if (chosen == kHexSaveFilter) {
         // The selected chip's size; with none selected, the 4096 bytes the raw image holds.
         const ChipInfo* chip = selectedChip();
         const int size = chip ? chip->flashSize : int(kShownSize);
@@ -460,7 +469,7 @@ void MainWindow::saveImage()
 
 void MainWindow::loadImage(ImageKind kind)
 {
-    const QString path = m_services.fileDialogs->openFile(this, m_openFilter, m_openFilterIndex);
+    const QString path = m_services.fileDialogs->openFile(this, m_openFilters, m_openChosenFilter);
     if (path.isEmpty())
         return;
 

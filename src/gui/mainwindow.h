@@ -10,6 +10,7 @@
 #include "settings/options.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -86,8 +87,8 @@ public:
     void openHexImage();
     void saveImage();
 
-    // The open dialog's filter and filter index as the last load left them.
-    QString openDialogFilter() const { return m_openFilter; }
+    // The filters the open dialog was last given.
+    const QStringList& openDialogFilters() const { return m_openFilters; }
     void onFirstActivation();
     void onClose();
 
@@ -120,8 +121,9 @@ private:
     Ui::MainWindow* m_ui;
     Services m_services;
     MessagePresenter& m_messages;
-    QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
-    int m_openFilterIndex = 1;
+    // The open dialog's filters as the last load set them, and the one it was left with.
+    QStringList m_openFilters;
+    QString m_openChosenFilter;
     ImageBuffer m_image {};
     std::optional<ImageSource> m_imageSource; // the file m_image holds, if it holds one
     Options m_options {};
