@@ -12,8 +12,7 @@ LockAndAutoDialog::LockAndAutoDialog(OperationHost& host)
     , m_ui(new Ui::LockAndAutoDialog)
 {
     m_ui->setupUi(this);
-    setUpControls(QSize(215, 220), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
-        m_ui->cancelButton);
+    setUpControls(m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton, m_ui->cancelButton);
 }
 
 LockAndAutoDialog::~LockAndAutoDialog()
@@ -82,7 +81,7 @@ AutoSequence& LockAndAutoDialog::sequence()
 
 void LockAndAutoDialog::placeAndEnable()
 {
-    move(m_host.mainWindowPosition() + QPoint(162, 95));
+    placeBesideMainWindow();
     m_ui->runButton->setEnabled(true);
 }
 

@@ -84,11 +84,10 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 {
     initResources();
     m_ui->setupUi(this);
-    m_ui->centralWidget->setFixedSize(694, 442);
     setItemHeight(m_ui->chipList);
     setItemHeight(m_ui->portList);
-    setFixedSize(694, 442 + menuBar()->sizeHint().height());
-    move(113, 77); // the stored position replaces this at start-up
+    // The client area has its fixed size in the layout; the window adds the menu bar to it.
+    setFixedSize(m_ui->centralWidget->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
     m_portStatus = std::make_unique<PortStatusDisplay>(
         *m_ui->portStatusLabel, *m_ui->portList, *services.serialDevices, *services.portFacts);
 

@@ -12,8 +12,7 @@ OperationDialog::OperationDialog(OperationHost& host)
     , m_ui(new Ui::OperationDialog)
 {
     m_ui->setupUi(this);
-    setUpControls(QSize(226, 141), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
-        m_ui->cancelButton);
+    setUpControls(m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton, m_ui->cancelButton);
 }
 
 OperationDialog::~OperationDialog()
@@ -147,7 +146,7 @@ void OperationDialog::showProgrammingFailed()
 
 void OperationDialog::placeAndEnable()
 {
-    move(m_host.mainWindowPosition() + QPoint(182, 125));
+    placeBesideMainWindow();
 }
 
 void OperationDialog::onRunClicked()

@@ -17,9 +17,8 @@ RunDialog::RunDialog(OperationHost& host)
 }
 
 void RunDialog::setUpControls(
-    QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel)
+    QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel)
 {
-    setFixedSize(size);
     setModal(true);
     m_descriptionLabel = description;
     m_resultLabel = result;
@@ -37,6 +36,11 @@ void RunDialog::setUpControls(
     connect(run, &QPushButton::clicked, this,
         handlerSlot(m_host.messages(), this, &RunDialog::onRunClicked));
     connect(cancel, &QPushButton::clicked, this, &RunDialog::close);
+}
+
+void RunDialog::placeBesideMainWindow()
+{
+    move(m_host.mainWindowPosition() + property("offsetFromMainWindow").toPoint());
 }
 
 void RunDialog::showEvent(QShowEvent* event)

@@ -29,10 +29,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
-    // What both layouts need beyond the .ui: a fixed size, modal, the two labels' font (13
-    // pixels high, black), RUN and Cancel connected.
-    void setUpControls(
-        QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
+    // What both layouts need beyond the .ui: modal, the two labels' font (13 pixels high, black),
+    // RUN and Cancel connected.
+    void setUpControls(QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
+    // Beside the main window, at the offset the layout gives.
+    void placeBesideMainWindow();
 
     // At each opening: the caption (fixed and English in both languages), RUN and Cancel, the
     // description from the message table, and no result.
