@@ -79,10 +79,11 @@ AutoSequence& LockAndAutoDialog::sequence()
     return *m_sequence;
 }
 
-void LockAndAutoDialog::placeAndEnable()
+void LockAndAutoDialog::showEvent(QShowEvent* event)
 {
-    placeBesideMainWindow();
+    // RUN is ready at each opening, also after an automatic sequence that stalled.
     m_ui->runButton->setEnabled(true);
+    RunDialog::showEvent(event);
 }
 
 void LockAndAutoDialog::onRunClicked()

@@ -90,6 +90,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     setFixedSize(m_ui->centralWidget->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
     m_portStatus = std::make_unique<PortStatusDisplay>(
         *m_ui->portStatusLabel, *m_ui->portList, *services.serialDevices, *services.portFacts);
+    m_aboutDialog = std::make_unique<AboutDialog>();
 
     m_programmer = std::make_unique<Programmer>(
         *services.clock, *this, services.lines, [this] { return chipIndex(); });
@@ -113,8 +114,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(m_ui->portList, &QComboBox::activated, this,
         handlerSlot(m_messages, this, &MainWindow::onPortChanged));
     connect(m_ui->actionExit, &QAction::triggered, this, &MainWindow::close);
-    connect(m_ui->actionAbout, &QAction::triggered, this,
-        handlerSlot(m_messages, this, &MainWindow::showAbout));
+    connect(m_ui->actionAbout, &QAction::triggered, m_aboutDialog.get(), &AboutDialog::exec);
 #ifdef Q_OS_WIN
     // COMn are the system's own names there: nothing to map.
     m_ui->menuFile->removeAction(m_ui->actionPortMap);
@@ -159,7 +159,6 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     m_operationDialog = std::make_unique<OperationDialog>(*this);
     m_lockAndAutoDialog = std::make_unique<LockAndAutoDialog>(*this);
-    m_aboutDialog = std::make_unique<AboutDialog>();
 }
 
 std::function<void()> MainWindow::operationSlot(Operation operation)
@@ -409,11 +408,6 @@ void MainWindow::showNoResponseWarning()
     showNoResponseBox(m_messages);
 }
 
-void MainWindow::showAbout()
-{
-    m_aboutDialog->exec();
-}
-
 void MainWindow::setLanguage(int language)
 {
     m_shownSaveFailure.clear();
@@ -423,11 +417,6 @@ void MainWindow::setLanguage(int language)
     refreshCaptions();
     showPortDevice();
     m_portStatus->showProblem();
-}
-
-void MainWindow::saveSettingsOnHover()
-{
-    saveSettings();
 }
 
 void MainWindow::openBinaryImage()
@@ -507,16 +496,6 @@ void MainWindow::setOperationButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void MainWindow::onFirstActivation()
-{
-    programmer().warnIfNoResponse();
-}
-
-void MainWindow::onClose()
-{
-    saveSettings();
-}
-
 bool MainWindow::event(QEvent* event)
 {
     // Only the first activation counts: dialogs and message boxes hand the focus back later.
@@ -535,20 +514,20 @@ void MainWindow::activateOnce()
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
-    runHandler(m_messages, [this] { onFirstActivation(); });
+    runHandler(m_messages, [this] { programmer().warnIfNoResponse(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->hexView->viewport() && event->type() == QEvent::MouseMove)
-        runHandler(m_messages, [this] { saveSettingsOnHover(); });
+        runHandler(m_messages, [this] { saveSettings(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The user asked to quit: a save that fails is shown, and the window closes all the same.
-    runHandler(m_messages, [this] { onClose(); });
+    runHandler(m_messages, [this] { saveSettings(); });
     event->accept();
 }
 

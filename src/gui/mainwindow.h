@@ -46,51 +46,21 @@ public:
     {
         return m_imageSource ? &*m_imageSource : nullptr;
     }
+    // The hex view shows the image buffer anew.
+    void showHexView();
 
-    // The options of the lock-bit and automatic dialog; saveSettings stores them.
+    // The options of the lock-bit and automatic dialog; every save of the settings stores them.
     Options& options() { return m_options; }
 
     // The programmer on the selected port.
     Programmer& programmer() override { return *m_programmer; }
     PacedRun& pacedRun() override { return *m_pacedRun; }
 
-    // Start-up, run by the constructor; an error it raises ends it early and is shown.
-    void startUp();
-    void fillLists();
-    void showStopAddress();
-    void showHexView();
-    void showChecksum();
-
     // The selected chip, or nullptr with no selection.
     const ChipInfo* selectedChip() const override;
-    int chipIndex() const;
-
-    // The stored settings: loadSettings applies them (the defaults, written back, when any of
-    // them cannot be read); saveSettings writes all twelve and raises AppError when one cannot be
-    // written, unless the same failure was raised before and nothing since called for showing it
-    // again.
-    void loadSettings();
-    void saveSettings();
-
-    // Handlers.
-    void onChipChanged();
-    void onPortChanged();
-    // The operation buttons: each opens the dialog of its operation.
-    void openOperation(Operation operation);
-    void showAbout();
-    // The port map window; when OK changed the selected port's entry, the port opens again as
-    // on a port change.
-    void showPortMap();
-    void setLanguage(int language);
-    void saveSettingsOnHover();
-    void openBinaryImage();
-    void openHexImage();
-    void saveImage();
 
     // The filters the open dialog was last given.
     const QStringList& openDialogFilters() const { return m_openFilters; }
-    void onFirstActivation();
-    void onClose();
 
     // What the programmer commands show here.
     void setProgress(int maximum, int position) override;
@@ -112,6 +82,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Start-up, run by the constructor; an error it raises ends it early and is shown.
+    void startUp();
+    void fillLists();
+    void showStopAddress();
+    void showChecksum();
+    int chipIndex() const;
+
+    // The stored settings: loadSettings applies them (the defaults, written back, when any of
+    // them cannot be read); saveSettings writes all twelve and raises AppError when one cannot be
+    // written, unless the same failure was raised before and nothing since called for showing it
+    // again.
+    void loadSettings();
+    void saveSettings();
+
+    // Handlers.
+    void onChipChanged();
+    void onPortChanged();
+    // The operation buttons: each opens the dialog of its operation.
+    void openOperation(Operation operation);
+    // The port map window; when OK changed the selected port's entry, the port opens again as
+    // on a port change.
+    void showPortMap();
+    void setLanguage(int language);
+    void openBinaryImage();
+    void openHexImage();
+    void saveImage();
+
     void loadImage(ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();

@@ -51,8 +51,9 @@ void OperationDialog::showBusy()
     m_ui->resultLabel->hide();
 }
 
-void OperationDialog::runOperation(Operation operation)
+void OperationDialog::onRunClicked()
 {
+    const Operation operation = m_operation;
     try {
         perform(operation);
     } catch (const LineLost&) {
@@ -142,16 +143,6 @@ void OperationDialog::showProgrammingFinished()
 void OperationDialog::showProgrammingFailed()
 {
     showResult(programmingOutcome(false).result.text(languageIndex()));
-}
-
-void OperationDialog::placeAndEnable()
-{
-    placeBesideMainWindow();
-}
-
-void OperationDialog::onRunClicked()
-{
-    runOperation(m_operation);
 }
 
 void OperationDialog::onClose()

@@ -38,16 +38,11 @@ void RunDialog::setUpControls(
     connect(cancel, &QPushButton::clicked, this, &RunDialog::close);
 }
 
-void RunDialog::placeBesideMainWindow()
-{
-    move(m_host.mainWindowPosition() + property("offsetFromMainWindow").toPoint());
-}
-
 void RunDialog::showEvent(QShowEvent* event)
 {
     // Activated at each opening only: closing a message box hands the focus back to the dialog
     // without counting as a new activation, and a dialog the user moved stays where it is.
-    placeAndEnable();
+    move(m_host.mainWindowPosition() + property("offsetFromMainWindow").toPoint());
     QDialog::showEvent(event);
     // Each opening starts on RUN, first in the tab order. Left to itself Qt takes the first
     // control it made, or whatever had the focus when the dialog last closed: Cancel after a
