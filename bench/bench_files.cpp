@@ -86,10 +86,10 @@ int main(int argc, char** argv)
     best = 0;
     for (int run = 0; run < 3; ++run) {
         timer.start();
-        const LoadResult result = loadImageFile(path, ImageKind::IntelHex, image);
+        const Result<LoadedImage> result = loadImageFile(path, ImageKind::IntelHex, image);
         const qint64 ns = timer.nsecsElapsed();
-        if (!result.ok())
-            std::printf("load failed: %s\n", qPrintable(result.error));
+        if (!result)
+            std::printf("load failed: %s\n", qPrintable(result.error()));
         best = std::max(best, megabytesPerSecond(text.size(), ns));
     }
     std::printf("Intel HEX file load (file in the page cache): %.0f MB/s\n", best);

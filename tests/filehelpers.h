@@ -15,6 +15,13 @@
 // Small file helpers shared by the tests: files written and read, and the things that are no
 // regular file (FIFOs, device nodes, sockets) that the program must refuse to read or write.
 
+// Why a call failed; empty when it did not, so that a comparison with an empty text shows the
+// reason of a failure.
+template <typename R> QString failureText(const R& result)
+{
+    return result ? QString() : QString(result.error());
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

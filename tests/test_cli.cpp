@@ -26,12 +26,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace {
-
-using Result = ToolResult;
-
-} // namespace
-
 // Runs the command-line tool as a user would: a process, its output and its exit status.
 // The simulated programmer keeps its chip in the scratch cache folder between two runs, and
 // runs in virtual time so a full programming run takes no real seconds.
@@ -41,14 +35,14 @@ class TestCli : public QObject {
     QTemporaryDir m_home;
     QMap<QString, QString> m_switches; // test switches of the tool, for the next runs
 
-    Result run(const QStringList& args, bool virtualTime = true)
+    ToolResult run(const QStringList& args, bool virtualTime = true)
     {
         return runTool(toolEnvironment(m_home, virtualTime, m_switches), args);
     }
 
     // Runs the tool with arguments of any bytes, which QProcess cannot pass: a shell makes each
     // of them with printf from octal escapes.
-    Result runBytes(const QList<QByteArray>& args)
+    ToolResult runBytes(const QList<QByteArray>& args)
     {
         QString script = QStringLiteral("exec \"$0\"");
         for (const QByteArray& arg : args) {
@@ -152,7 +146,7 @@ private slots:
         QByteArray bytes(0x110, '\0');
         const QByteArray hello = QByteArray::fromHex("48656C6C6F2C20383035312100 1F80FF");
         bytes.replace(0x100, hello.size(), hello);
-        const Result r = run({ "dump", writeFile("hello.bin", bytes) });
+        const ToolResult r = run({ "dump", writeFile("hello.bin", bytes) });
         QCOMPARE(r.code, 0);
         const QStringList lines = r.out.split('\n');
         QCOMPARE(lines.size(), 258); // 256 dump lines, the checksum line, the final line end
@@ -181,7 +175,7 @@ private slots:
         const QByteArray image = pattern(info.flashSize, chip);
         const QString chipArg = QString::fromLatin1(info.name);
         const QString file = writeFile("image.bin", image);
-        Result r = run({ "--port", "sim", "--chip", chipArg, "program", file });
+        ToolResult r = run({ "--port", "sim", "--chip", chipArg, "program", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Programming Success"), qPrintable(r.out + r.err));
 
@@ -209,7 +203,7 @@ private slots:
         QByteArray image = pattern(2048, 5);
         const QString file = writeFile("image.bin", image);
         QCOMPARE(run({ "--port", "sim", "--chip", "AT89C2051", "program", file }).code, 0);
-        Result r = run({ "--port", "sim", "--chip", "AT89C2051", "verify", file });
+        ToolResult r = run({ "--port", "sim", "--chip", "AT89C2051", "verify", file });
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("Verify Success"));
 
@@ -262,7 +256,7 @@ private slots:
         QByteArray file = chip;
         for (int a : changed)
             file[a] = static_cast<char>(~chip[a] ^ 0x5A);
-        const Result r = run({ "--port", "sim", "--chip", "AT89C4051", "--lang", lang, "verify",
+        const ToolResult r = run({ "--port", "sim", "--chip", "AT89C4051", "--lang", lang, "verify",
             writeFile("changed.bin", file) });
         QCOMPARE(r.code, 1);
         QString want = resultLine + '\n' + summary + '\n';
@@ -316,7 +310,7 @@ private slots:
         QStringList args { "--port", "sim", "--chip", chipArg };
         if (!format.isEmpty())
             args << "--format" << format;
-        Result r = run(args + QStringList { "read", back });
+        ToolResult r = run(args + QStringList { "read", back });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Read Success"), qPrintable(r.out + r.err));
         QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList { name });
@@ -344,9 +338,9 @@ private slots:
 
         // Loaded back as the tool and the windows load a HEX file: the same image.
         ImageBuffer loaded {};
-        const LoadResult result = loadImageFile(back, ImageKind::IntelHex, loaded);
+        const Result<LoadedImage> result = loadImageFile(back, ImageKind::IntelHex, loaded);
         QVERIFY(result.ok());
-        QCOMPARE(loadWarning(result, back), QString());
+        QCOMPARE(loadWarning(*result, back), QString());
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data()), info.flashSize), image);
         QVERIFY(std::all_of(
             loaded.begin() + info.flashSize, loaded.end(), [](std::uint8_t b) { return b == 0; }));
@@ -360,7 +354,7 @@ private slots:
     void autoRunsTheWholeSequence()
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
-        Result r = run({ "--port", "sim", "--chip", "at89c1051", "auto", file });
+        ToolResult r = run({ "--port", "sim", "--chip", "at89c1051", "auto", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Auto Programming Success"), qPrintable(r.out + r.err));
         r = run({ "--port", "sim", "--chip", "AT89C1051", "--lang", "zh", "verify", file });
@@ -373,7 +367,7 @@ private slots:
         // The second record's checksum is wrong.
         const QString file
             = writeFile("damaged.hex", ":0400000001020304F2\n:0400040005060708FF\n:00000001FF\n");
-        Result r = run({ "dump", file });
+        ToolResult r = run({ "dump", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains("1 damaged record") && r.err.contains("line 2"), qPrintable(r.err));
 
@@ -426,7 +420,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, error);
-        const Result r = run(args);
+        const ToolResult r = run(args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(error), qPrintable(r.err));
         if (code != 0)
@@ -542,7 +536,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
         file.close();
-        const Result r = run(args);
+        const ToolResult r = run(args);
         QCOMPARE(r.code, code);
         const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), errors.size());
@@ -580,7 +574,7 @@ private slots:
                 "[Ports]\nCOM1=/dev/at89-none\n" + QByteArray(1024 * 1024, '\n'));
 
         // Not read: the tool neither blocks nor fills its memory; it says so and goes on.
-        const Result r = run({ "--port", "sim", "identify" });
+        const ToolResult r = run({ "--port", "sim", "identify" });
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err,
             "at89c2051-cli: The settings file \"" + path + "\" " + reason
@@ -593,7 +587,7 @@ private slots:
         const QString file = writeFile("image.bin", pattern(1024, 3));
         QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "program", file }).code, 0);
         // Programmed, not erased: the blank check stops the sequence.
-        Result r = run({ "--port", "sim", "--chip", "AT89C1051", "--no-erase", "auto", file });
+        ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "--no-erase", "auto", file });
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains("Check Blank failed"), qPrintable(r.out));
         r = run({ "--port", "sim", "--chip", "AT89C1051", "--no-erase", "--no-blank-check",
@@ -720,7 +714,7 @@ private slots:
                 arg = m_home.filePath(arg);
         }
         m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropAfter));
-        const Result r = run(QStringList { "--port", "COM3", "--chip", "AT89C1051" } + args);
+        const ToolResult r = run(QStringList { "--port", "COM3", "--chip", "AT89C1051" } + args);
         QCOMPARE(r.code, 3);
         QCOMPARE(r.err, QStringLiteral("at89c2051-cli: ") + message + '\n');
         for (const char* success : { "Success", "成功", "完畢" })
@@ -782,7 +776,7 @@ private slots:
         const QString back = m_home.filePath("back.bin");
         QFile::remove(back);
         m_switches.insert("AT89_SIMULATE_READ_BACK_LIMIT", QString::number(limit));
-        const Result r = run(
+        const ToolResult r = run(
             { "--port", "sim", "--chip", "AT89C2051", command, command == "read" ? back : file });
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, out.isEmpty() ? QString() : out + '\n');
@@ -797,7 +791,7 @@ private slots:
         int slave = -1;
         char name[256];
         QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        const Result r = run({ "--port", QString::fromLatin1(name), "identify" }, false);
+        const ToolResult r = run({ "--port", QString::fromLatin1(name), "identify" }, false);
         ::close(slave);
         ::close(master);
         QCOMPARE(r.code, 3);
@@ -806,7 +800,7 @@ private slots:
 
     void realTimeSimulatorIdentifies()
     {
-        const Result r = run({ "--port", "sim", "--quiet", "identify" }, false);
+        const ToolResult r = run({ "--port", "sim", "--quiet", "identify" }, false);
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("Programmer present"));
         QVERIFY(r.err.isEmpty());
@@ -836,7 +830,7 @@ private slots:
             "[General]\nComPortIndex=2\n[Ports]\ncom3=" + byId.toUtf8()
                 + "\nCOM4=sim\nCOM19=sim\n");
 
-        const Result r = run({ "ports" });
+        const ToolResult r = run({ "ports" });
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err,
             "at89c2051-cli: The [Ports] entry \"COM19\" in \"" + settingsPath()
@@ -858,7 +852,7 @@ private slots:
         // The port names in any case, the stored name and the node open the adapter (nobody
         // answers on a terminal); sim is the simulated programmer.
         for (const QString& port : { QStringLiteral("COM3"), QStringLiteral("com3"), byId, node }) {
-            const Result identify = run({ "--port", port, "identify" }, false);
+            const ToolResult identify = run({ "--port", port, "identify" }, false);
             QCOMPARE(identify.code, 3);
             QVERIFY2(identify.err.contains("Device No Response"), qPrintable(identify.err));
         }
@@ -891,7 +885,7 @@ private slots:
             + settingsPath() + "\" does not read as one device name (" + problem
             + "); nothing was opened. Give it one device path, or pick one in the port map window.";
 
-        const Result listing = run({ "ports" });
+        const ToolResult listing = run({ "ports" });
         QCOMPARE(listing.code, 0);
         QCOMPARE(listing.out.split('\n').value(2),
             "COM3   - (unreadable: " + problem + ", not one device name)");
@@ -899,7 +893,7 @@ private slots:
 
         // The port of the settings, COM3, and COM3 named.
         for (const QStringList& ports : { QStringList {}, QStringList { "--port", "COM3" } }) {
-            const Result r = run(ports + QStringList { "--chip", "AT89C2051", "erase" });
+            const ToolResult r = run(ports + QStringList { "--chip", "AT89C2051", "erase" });
             QCOMPARE(r.code, 3);
             QCOMPARE(r.err, "at89c2051-cli: " + cannotOpen + '\n');
             QCOMPARE(r.out, QString());
@@ -907,7 +901,7 @@ private slots:
         QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq/simulated-chip.bin")));
 
         QFile::remove(m_home.filePath("run.csv"));
-        const Result both = run({ "--port", "COM3", "--port", "COM4", "--chip", "AT89C2051",
+        const ToolResult both = run({ "--port", "COM3", "--port", "COM4", "--chip", "AT89C2051",
             "--log", m_home.filePath("run.csv"), "erase" });
         QCOMPARE(both.code, 3);
         QCOMPARE(both.err, "at89c2051-cli: COM3: " + cannotOpen + '\n');
@@ -978,14 +972,14 @@ private slots:
             second = m_home.filePath(second);
         }
         const QStringList args { "--port", "sim", option, first, option, second, "program", image };
-        const Result r = run(args);
+        const ToolResult r = run(args);
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err, "at89c2051-cli: " + option + " was given 2 times; give it once.\n");
         QCOMPARE(r.out, QString());
         QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq")));
         QVERIFY(!QFile::exists(m_home.filePath("a.csv")));
         // Once is fine as far as this check goes.
-        const Result once = run({ "--port", "sim", option, first, "program", image });
+        const ToolResult once = run({ "--port", "sim", option, first, "program", image });
         QVERIFY2(!once.err.contains("given"), qPrintable(once.err));
     }
 
@@ -1016,7 +1010,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
         writeFile("config/Zeq/AT89C2051Programmer.ini", "[Ports]\nCOM5=" + missing.toUtf8() + '\n');
         for (const Case& c : cases) {
-            const Result r = run(c.args);
+            const ToolResult r = run(c.args);
             QCOMPARE(r.code, 3);
             QCOMPARE(r.err, "at89c2051-cli: " + c.said + '\n');
         }
@@ -1032,7 +1026,7 @@ private slots:
         });
         QSerialPort holder(QString::fromLatin1(name));
         QVERIFY(holder.open(QIODevice::ReadWrite));
-        const Result r = run({ "--port", QString::fromLatin1(name), "identify" });
+        const ToolResult r = run({ "--port", QString::fromLatin1(name), "identify" });
         QCOMPARE(r.code, 3);
         const QString me
             = QStringLiteral("test_cli (process %1)").arg(QCoreApplication::applicationPid());
@@ -1133,7 +1127,7 @@ private slots:
         if (!makeNonRegular(kind, target))
             QSKIP("Making a device node needs CAP_MKNOD, which this user lacks; no ordinary user "
                   "can make one either.");
-        const Result r = run({ "--port", "sim", "read", target });
+        const ToolResult r = run({ "--port", "sim", "read", target });
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("not a regular file") && r.err.contains(target), qPrintable(r.err));
         QCOMPARE(r.err.count('\n'), 1);
@@ -1155,7 +1149,7 @@ private slots:
         QVERIFY(QFile::link("images/chip.bin", link));
         const QString file = writeFile("image.bin", pattern(1024, 4));
         QCOMPARE(run({ "--port", "sim", "--chip", "AT89C1051", "program", file }).code, 0);
-        const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "read", link });
+        const ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "read", link });
         QCOMPARE(r.code, 0);
         QCOMPARE(typeOf(link), QStringLiteral("link"));
         QCOMPARE(QFile::symLinkTarget(link), real);
@@ -1211,7 +1205,7 @@ private slots:
         QCOMPARE(typeOf(chip), before);
 
         // The chip starts blank, with a warning; the run goes on.
-        const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "blank-check" });
+        const ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "blank-check" });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Check Blank OK"), qPrintable(r.out));
         QVERIFY2(r.err.contains(chip) && r.err.contains("starts blank"), qPrintable(r.err));
@@ -1227,7 +1221,7 @@ private slots:
         const QString chip = m_home.filePath("cache/Zeq/simulated-chip.bin");
         QVERIFY(QFile::link(real, chip));
         const QString file = writeFile("image.bin", pattern(1024, 6));
-        Result r = run({ "--port", "sim", "--chip", "AT89C1051", "program", file });
+        ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "program", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         QCOMPARE(typeOf(chip), QStringLiteral("link"));
@@ -1250,7 +1244,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString file = writeFile("nodata.hex", content);
-        Result r = run({ "dump", file });
+        ToolResult r = run({ "dump", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(
             r.err.contains("holds no data records") && r.err.contains(file), qPrintable(r.err));
@@ -1372,7 +1366,7 @@ private slots:
             args << "--truncate-to-chip";
         const QString chipFile = m_home.filePath("cache/Zeq/simulated-chip.bin");
         if (!refusal.isEmpty()) {
-            const Result r = run(args << command << file);
+            const ToolResult r = run(args << command << file);
             QCOMPARE(r.code, 2);
             QCOMPARE(r.err, "at89c2051-cli: " + QString(refusal).replace("{file}", file) + '\n');
             QVERIFY(r.out.isEmpty());
@@ -1384,7 +1378,7 @@ private slots:
                                            << "program" << file)
                          .code,
                 0);
-        const Result r = run(args << command << file);
+        const ToolResult r = run(args << command << file);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         const char* success = command == QLatin1String("program") ? "Programming Success"
@@ -1419,7 +1413,7 @@ private slots:
         QCOMPARE(::write(fd, hex.constData(), std::size_t(hex.size())), ssize_t(hex.size()));
         ::close(fd);
 
-        Result r = runBytes({ "dump", hexName });
+        ToolResult r = runBytes({ "dump", hexName });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Check Sum : 000A"), qPrintable(r.out + r.err));
         r = runBytes({ "--port", "sim", "--chip", "AT89C1051", "program", hexName });

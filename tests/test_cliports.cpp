@@ -29,8 +29,6 @@
 
 namespace {
 
-using Result = ToolResult;
-
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
@@ -52,12 +50,12 @@ class TestCliPorts : public QObject {
         return toolEnvironment(m_home, virtualTime, m_switches);
     }
 
-    Result run(const QStringList& args) { return runTool(environment(true), args); }
+    ToolResult run(const QStringList& args) { return runTool(environment(true), args); }
 
     // Runs the tool in real time and sends it Ctrl-C after the given time, as a user would. A
     // tool that the signal ended, or a signal that could not be sent, comes back with status -1
     // and the reason in err.
-    Result interruptedRun(const QStringList& args, int afterMs)
+    ToolResult interruptedRun(const QStringList& args, int afterMs)
     {
         QProcess process;
         process.setProcessEnvironment(environment(false));
@@ -309,7 +307,7 @@ private slots:
         if (options.contains("--no-erase")) // box 2's chip holds something
             writeFile(chipFile(2), pattern(4096, 1) + QByteArray(2, '\0'));
         writeFile("serials.txt", "100\n");
-        const Result r
+        const ToolResult r
             = run(QStringList { "--port", "sim", "--port", faulty, "--port", "sim", "--chip",
                       "AT89C1051", "--log", path("run.csv"), "--serial-file", path("serials.txt") }
                 + serial + options + QStringList { "auto", file });
@@ -400,7 +398,7 @@ private slots:
         for (QString port : ports)
             args << "--port" << port.replace("PTY", name).replace("LINK", link);
         writeFile("serials.txt", "100\n");
-        const Result r = run(args
+        const ToolResult r = run(args
             + QStringList { "--log", path("run.csv"), "--serial-file", path("serials.txt"),
                 "--serial-address", "0", "program", writeFile("image.bin", pattern(1024, 1)) });
         const bool quiet = silent(master);
@@ -422,7 +420,7 @@ private slots:
         for (int i = 0; i < 17; ++i)
             args << "--port"
                  << "sim";
-        const Result r = run(args + QStringList { "identify" });
+        const ToolResult r = run(args + QStringList { "identify" });
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err,
             QString("at89c2051-cli: At most 16 ports at once: --port was given 17 times.\n"));
@@ -445,7 +443,7 @@ private slots:
                      .code,
             0);
 
-        Result r = run({ "--port", "sim", "--port", "sim", "read", path("back.bin") });
+        ToolResult r = run({ "--port", "sim", "--port", "sim", "read", path("back.bin") });
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("{port}"), qPrintable(r.err));
         r = run(
@@ -493,8 +491,8 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, readBack);
         const QString file = writeFile("image.bin", pattern(1024, 6));
-        const Result r = run(QStringList { "--port", "sim", "--port", "sim", "--chip", "AT89C1051",
-                                 "--log", path("auto.csv") }
+        const ToolResult r = run(QStringList { "--port", "sim", "--port", "sim", "--chip",
+                                     "AT89C1051", "--log", path("auto.csv") }
             + options + QStringList { "auto", file });
         QCOMPARE(r.code, 0);
         for (const QString port : { "sim", "sim:2" }) {
@@ -511,8 +509,8 @@ private slots:
         const QByteArray image = pattern(2048, 4);
         const QString file = writeFile("image.bin", image);
         writeFile("serials.txt", "41\n");
-        const Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "--lang",
-            "zh", "--log", path("run.csv"), "--serial-file", path("serials.txt"),
+        const ToolResult r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051",
+            "--lang", "zh", "--log", path("run.csv"), "--serial-file", path("serials.txt"),
             "--serial-address", "0x7FE", "--serial-order", "big", "program", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("燒錄成功")), qPrintable(r.out));
@@ -567,8 +565,9 @@ private slots:
         writeFile("serials.txt", "7\n");
         QDir().mkpath(path("folder.csv"));
         for (const QString& log : { path("folder.csv"), path("missing/run.csv") }) {
-            const Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log",
-                log, "--serial-file", path("serials.txt"), "--serial-address", "0", "auto", file });
+            const ToolResult r
+                = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", log,
+                    "--serial-file", path("serials.txt"), "--serial-address", "0", "auto", file });
             QCOMPARE(r.code, 2);
             QVERIFY2(
                 r.err.contains("cannot be opened") && r.err.count('\n') == 1, qPrintable(r.err));
@@ -696,7 +695,7 @@ private slots:
         for (QString& arg : args)
             if (arg.startsWith('@'))
                 arg = path(arg.mid(1));
-        const Result r = run(QStringList { "--port", "sim", "--chip", "AT89C1051" } + args);
+        const ToolResult r = run(QStringList { "--port", "sim", "--chip", "AT89C1051" } + args);
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err, "at89c2051-cli: " + error.replace('@', m_home.path() + '/') + '\n');
         QCOMPARE(r.out, QString());
@@ -733,7 +732,7 @@ private slots:
         const QString image = writeFile("image.bin", pattern(1024, 7));
         const QString forged = QStringLiteral("/nowhere/x\nsim    Programming Success  1.0 s");
         const QString steering = QStringLiteral("/nowhere/\x1B[2J\x1B]0;t\x07\u202Ey");
-        const Result r = run({ "--port", "sim", "--port", forged, "--port", steering, "--chip",
+        const ToolResult r = run({ "--port", "sim", "--port", forged, "--port", steering, "--chip",
             "AT89C1051", "--log", path("run.csv"), "program", image });
         QCOMPARE(r.code, 3);
         for (const QString& text : { r.out, r.err }) {
@@ -767,7 +766,7 @@ private slots:
         QCOMPARE(ports, given);
 
         // A file name, on a command of one port.
-        const Result missing
+        const ToolResult missing
             = run({ "--port", "sim", "--chip", "AT89C1051", "verify", path("a\nb\x1B.bin") });
         QCOMPARE(missing.code, 2);
         QCOMPARE(missing.err.count('\n'), 1);
@@ -788,7 +787,7 @@ private slots:
         for (int k = 0; k < dropAfter.size(); ++k) {
             m_switches.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropAfter[k]));
             QFile::remove(path(chipFile(1)));
-            const Result r = run(args);
+            const ToolResult r = run(args);
             QCOMPARE(r.code, dropAfter[k] < 0 ? 0 : 3);
             if (dropAfter[k] < 0)
                 QCOMPARE(chip(1), withSerial(image, 0x3F0, quint64(numbers[k])));
@@ -821,9 +820,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         writeFile("serials.txt", bytes.size() == 1 ? "86\n" : "13398\n"); // 0x56, 0x3456
         const QString file = writeFile("image.bin", QByteArray(1024, '\x11'));
-        const Result r = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-                                 path("serials.txt"), "--serial-address", "0100" }
-            + options + QStringList { "program", file });
+        const ToolResult r
+            = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                      path("serials.txt"), "--serial-address", "0100" }
+                + options + QStringList { "program", file });
         QCOMPARE(r.code, 0);
         QCOMPARE(chip(1).mid(0x100, bytes.size()), bytes);
         QCOMPARE(chip(1).mid(0x100 + bytes.size(), 1), QByteArray("\x11"));
@@ -881,7 +881,7 @@ private slots:
         const QString image = writeFile("image.bin", pattern(1024, 3));
         for (QString& arg : args)
             arg.replace("SERIALS", serialFile).replace("IMAGE", image);
-        const Result r = run(args);
+        const ToolResult r = run(args);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(error.replace("SERIALS", serialFile)) && r.err.count('\n') == 1,
             qPrintable(r.err));
@@ -895,7 +895,7 @@ private slots:
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
         writeFile("serials.txt", "5\n");
-        const Result r = interruptedRun(
+        const ToolResult r = interruptedRun(
             { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
                 "--serial-file", path("serials.txt"), "--serial-address", "0", "program", file },
             2500);
@@ -937,7 +937,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, portLine);
-        const Result r = interruptedRun({ "--port", "sim", "--port", "sim", command }, 400);
+        const ToolResult r = interruptedRun({ "--port", "sim", "--port", "sim", command }, 400);
         QVERIFY2(r.code == 130, qPrintable(r.err));
         for (const char* port : { "sim", "sim:2" }) {
             if (!portLine.isEmpty())
@@ -1134,8 +1134,8 @@ private slots:
             == 0);
         const QString image = writeFile("image.bin", pattern(1024, 2));
         for (const QString& name : { serials, path("other.txt") }) {
-            const Result r = run({ "--port", "sim", "--chip", "AT89C1051", "--serial-file", name,
-                "--serial-address", "0", "program", image });
+            const ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                name, "--serial-address", "0", "program", image });
             QCOMPARE(r.code, 2);
             QCOMPARE(r.err,
                 "at89c2051-cli: The serial-number file \"" + name
@@ -1335,7 +1335,8 @@ private slots:
             second[a] = static_cast<char>(second[a] ^ 0x5A);
         writeFile(chipFile(2), second);
 
-        Result r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "verify", file });
+        ToolResult r
+            = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "verify", file });
         QCOMPARE(r.code, 1);
         auto hex = [](int value, int digits) {
             return QStringLiteral("%1").arg(value, digits, 16, QChar('0')).toUpper();

@@ -303,7 +303,7 @@ private slots:
         writeFile(path, record(0, 0x10, { 0xAB }) + "\r\n" + kEof + "\r\n");
         ImageBuffer image;
         fillImage(image, 0xEE);
-        const LoadResult result = loadImageFile(path, ImageKind::IntelHex, image);
+        const Result<LoadedImage> result = loadImageFile(path, ImageKind::IntelHex, image);
         QVERIFY(result.ok());
         QCOMPARE(firstDifference(image, imageOf(QStringLiteral("0010:AB"))), QString());
     }
@@ -331,10 +331,10 @@ private slots:
         for (const QString& path : { bin, tsk }) {
             ImageBuffer image;
             fillImage(image, 0xEE);
-            const LoadResult result = loadImageFile(path, ImageKind::Raw, image);
-            QVERIFY2(result.ok(), qPrintable(result.error));
+            const Result<LoadedImage> result = loadImageFile(path, ImageKind::Raw, image);
+            QVERIFY2(result.ok(), qPrintable(failureText(result)));
             QCOMPARE(firstDifference(image, want), QString());
-            QCOMPARE(result.hex.badRecords, 0);
+            QCOMPARE(result->hex.badRecords, 0);
         }
     }
 
@@ -396,18 +396,18 @@ private slots:
         QVERIFY(device.open(QIODevice::ReadOnly));
         ImageBuffer image;
         fillImage(image, 0xEE);
-        const LoadResult result
+        const Result<LoadedImage> result
             = readImage(device, hex ? ImageKind::IntelHex : ImageKind::Raw, image);
         QVERIFY(result.ok());
         QCOMPARE(device.pos(), qint64(content.size())); // read to the end
         const auto value
             = [](std::optional<std::uint64_t> at) { return at ? qint64(*at) : qint64(-1); };
-        QCOMPARE(value(result.extent.firstAddress), first);
-        QCOMPARE(value(result.extent.lastDataAddress), lastData);
+        QCOMPARE(value(result->extent.firstAddress), first);
+        QCOMPARE(value(result->extent.lastDataAddress), lastData);
         QStringList fit;
         for (const ChipInfo& chip : kChips) {
             static const char* const names[] = { "fits", "past", "nothing" };
-            fit << QLatin1String(names[int(imageFit(result.extent, chip))]);
+            fit << QLatin1String(names[int(imageFit(result->extent, chip))]);
         }
         QCOMPARE(fit.join(QLatin1Char(' ')), fits);
         if (!hex) // the image holds the first 8192 bytes only
@@ -446,7 +446,7 @@ private slots:
 
         const QString target = dir.filePath(QStringLiteral("out.bin"));
         writeFile(target, bytesOf(6000, 2)); // an older, longer file is replaced whole
-        QCOMPARE(saveImageFile(target, image), QString());
+        QCOMPARE(failureText(saveImageFile(target, image)), QString());
         QByteArray want = kilobyte + QByteArray(3072, 0);
         want[3000] = char(0x77);
         QCOMPARE(readFile(target), want);
@@ -468,10 +468,10 @@ private slots:
         ImageBuffer image {};
         image[0] = 0x5A;
         image[4095] = 0xA5;
-        QCOMPARE(saveImageFile(path, image), QString());
+        QCOMPARE(failureText(saveImageFile(path, image)), QString());
         ImageBuffer back;
-        const LoadResult raw = loadImageFile(path, ImageKind::Raw, back);
-        QVERIFY2(raw.ok(), qPrintable(raw.error));
+        const Result<LoadedImage> raw = loadImageFile(path, ImageKind::Raw, back);
+        QVERIFY2(raw.ok(), qPrintable(failureText(raw)));
         QCOMPARE(firstDifference(back, image), QString());
 
         const QString hex = folder + QStringLiteral("/程式.hex");
@@ -503,9 +503,9 @@ private slots:
 #endif
         for (ImageKind kind : { ImageKind::Raw, ImageKind::IntelHex }) {
             ImageBuffer image {};
-            const LoadResult result = loadImageFile(dir.filePath(name), kind, image);
+            const Result<LoadedImage> result = loadImageFile(dir.filePath(name), kind, image);
             QVERIFY(!result.ok());
-            QVERIFY(!result.error.trimmed().isEmpty());
+            QVERIFY(!result.error().trimmed().isEmpty());
         }
     }
 
@@ -526,7 +526,7 @@ private slots:
             = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         ImageBuffer image {};
-        const QString reason = saveImageFile(here.filePath(name), image);
+        const QString reason = failureText(saveImageFile(here.filePath(name), image));
         QVERIFY(!reason.trimmed().isEmpty());
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(QFileInfo(here.filePath(QStringLiteral("folder.bin"))).isDir());
@@ -564,10 +564,10 @@ private slots:
         QBuffer device(&text);
         QVERIFY(device.open(QIODevice::ReadOnly));
         ImageBuffer image {};
-        const LoadResult result = readImage(device, ImageKind::IntelHex, image);
+        const Result<LoadedImage> result = readImage(device, ImageKind::IntelHex, image);
         QVERIFY(result.ok());
-        QCOMPARE(result.hex.dataRecords, dataRecords);
-        const QString shown = loadWarning(result, QStringLiteral("/tmp/x.hex"));
+        QCOMPARE(result->hex.dataRecords, dataRecords);
+        const QString shown = loadWarning(*result, QStringLiteral("/tmp/x.hex"));
         if (warning.isEmpty()) {
             QCOMPARE(shown, QString());
         } else {
@@ -577,8 +577,8 @@ private slots:
 
         // The same bytes as a raw image are an image like any other.
         QVERIFY(device.seek(0));
-        const LoadResult raw = readImage(device, ImageKind::Raw, image);
-        QCOMPARE(loadWarning(raw, QStringLiteral("x.bin")), QString());
+        const Result<LoadedImage> raw = readImage(device, ImageKind::Raw, image);
+        QCOMPARE(loadWarning(*raw, QStringLiteral("x.bin")), QString());
     }
 
     void argumentsKeepEveryByte_data()
@@ -621,7 +621,7 @@ private slots:
         ImageBuffer image {};
         image[0] = 0x42;
         image[4095] = 0x24;
-        QCOMPARE(saveImageFile(path, image), QString());
+        QCOMPARE(failureText(saveImageFile(path, image)), QString());
         ImageBuffer back {};
         QVERIFY(loadImageFile(path, ImageKind::Raw, back).ok());
         QCOMPARE(firstDifference(back, image), QString());
@@ -732,7 +732,7 @@ private slots:
         for (int i = 0; i < int(kImageSize); ++i)
             image[i] = std::uint8_t(i * 13 + 7);
         const QMap<QString, QString> before = snapshot(here.path());
-        const QString why = saveImageFile(here.filePath(target), image);
+        const QString why = failureText(saveImageFile(here.filePath(target), image));
         QMap<QString, QString> want = before;
         if (receiver.isEmpty()) {
             QVERIFY2(!why.trimmed().isEmpty() && why.contains(reason), qPrintable(why));
@@ -761,10 +761,10 @@ private slots:
         const QString pipe = here.filePath(QStringLiteral("pipe.bin"));
         QVERIFY(makeFifo(pipe, 0644));
         setLanguageIndex(kLanguageChinese);
-        const QString why = saveImageFile(pipe, ImageBuffer {});
+        const QString why = failureText(saveImageFile(pipe, ImageBuffer {}));
         ImageBuffer image {};
-        const QString loadWhy = loadImageFile(pipe, ImageKind::Raw, image).error;
-        LoadResult empty;
+        const QString loadWhy = failureText(loadImageFile(pipe, ImageKind::Raw, image));
+        LoadedImage empty;
         empty.noDataRecords = true;
         const QString warning = loadWarning(empty, QStringLiteral("x.hex"));
         setLanguageIndex(kLanguageEnglish);
@@ -817,9 +817,10 @@ private slots:
         ImageBuffer image {};
         image[0] = 0x42;
         if (what == "image")
-            QCOMPARE(saveImageFile(NativePath::fromText(target), image), QString());
+            QCOMPARE(failureText(saveImageFile(NativePath::fromText(target), image)), QString());
         else if (what == "hex")
-            QCOMPARE(saveIntelHexFile(NativePath::fromText(target), image, 2048), QString());
+            QCOMPARE(failureText(saveIntelHexFile(NativePath::fromText(target), image, 2048)),
+                QString());
         else if (what == "serials") {
             const SerialNumberFile::Taken taken
                 = SerialNumberFile(NativePath::fromText(target)).take();

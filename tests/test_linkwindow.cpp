@@ -156,7 +156,7 @@ private slots:
                       void setDtr(bool raised) override
                       {
                           if (raised && !*stored)
-                              *stored = readStoredInt(*settings->open(), "ComPortIndex");
+                              *stored = readStoredInt(*settings->open().value(), "ComPortIndex");
                           line->setDtr(raised);
                       }
                       void purgeReceive() override { line->purgeReceive(); }

@@ -40,7 +40,7 @@ private slots:
         setLanguageIndex(kLanguageEnglish);
         // Every case starts as on a first run (the store is in the tests' scratch folder).
         const Services services = testServices();
-        QFile::remove(services.settings->open()->fileName());
+        QFile::remove(services.settings->open().value()->fileName());
         form = std::make_unique<MainWindow>(services);
         ui = std::make_unique<MainWindowControls>(form.get());
     }

@@ -264,7 +264,7 @@ private slots:
         services.portFacts = facts;
         services.lines = [this, lines = simulatedLines(box, clock)](
                              const QString& port) -> std::unique_ptr<SerialLine> {
-            const auto store = settings->open();
+            const auto store = settings->open().value_or(nullptr);
             const QString device = portDevice(port, store.get());
             opened << Opened { port, device };
             if (refused.contains(port))

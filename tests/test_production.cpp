@@ -96,7 +96,8 @@ int takeSerials(const QString& file, int count)
             return 1;
         }
         if (i % 3 == 2) {
-            if (const QString error = serials.giveBack(taken.number); !error.isEmpty()) {
+            if (const QString error = failureText(serials.giveBack(taken.number));
+                !error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
@@ -123,16 +124,25 @@ LogRecord concurrentRecord(const QString& writer, int index)
     return record;
 }
 
+// The log opened at path; null, with the reason in why, when it cannot be.
+std::unique_ptr<ProductionLog> openLog(const NativePath& path, QString& why)
+{
+    auto opened = ProductionLog::open(path);
+    why = failureText(opened);
+    return opened ? std::move(opened).value() : nullptr;
+}
+
 int appendLog(const QString& file, int count, const QString& writer)
 {
     QString error;
-    const auto log = ProductionLog::open(NativePath::fromText(file), &error);
+    const auto log = openLog(NativePath::fromText(file), error);
     if (!log) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     for (int i = 0; i < count; ++i) {
-        if (const QString why = log->append(concurrentRecord(writer, i)); !why.isEmpty()) {
+        if (const QString why = failureText(log->append(concurrentRecord(writer, i)));
+            !why.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
             return 1;
         }
@@ -216,13 +226,13 @@ private slots:
 
         // And through a file, as the windows and the tool load it.
         const QString path = m_dir->filePath(QStringLiteral("chip.hex"));
-        QCOMPARE(saveIntelHexFile(NativePath::fromText(path), image, size), QString());
+        QCOMPARE(failureText(saveIntelHexFile(NativePath::fromText(path), image, size)), QString());
         QCOMPARE(readFile(path), text);
         ImageBuffer fromFile {};
-        const LoadResult result
+        const Result<LoadedImage> result
             = loadImageFile(NativePath::fromText(path), ImageKind::IntelHex, fromFile);
         QVERIFY(result.ok());
-        QCOMPARE(loadWarning(result, path), QString());
+        QCOMPARE(loadWarning(*result, path), QString());
         QVERIFY(std::equal(image.begin(), image.begin() + size, fromFile.begin()));
     }
 
@@ -240,7 +250,7 @@ private slots:
         // A folder in the target's place stays as it is.
         const QString path = m_dir->filePath(QStringLiteral("folder.hex"));
         QVERIFY(QDir().mkdir(path));
-        QVERIFY(!saveIntelHexFile(NativePath::fromText(path), patternImage(), 1024).isEmpty());
+        QVERIFY(!saveIntelHexFile(NativePath::fromText(path), patternImage(), 1024));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
     }
@@ -387,19 +397,20 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, valid);
-        QString why;
-        const std::optional<SerialNumbers> numbers = ::parseSerialNumbers(text, &why);
-        QCOMPARE(numbers.has_value(), valid);
+        const Result<SerialNumbers> numbers = ::parseSerialNumbers(text);
+        QCOMPARE(numbers.ok(), valid);
         if (!valid) {
             QFETCH(QString, error);
-            QVERIFY2(why.contains(error), qPrintable(why));
+            QVERIFY2(numbers.error().contains(error), qPrintable(numbers.error()));
             return;
         }
         QTEST(qulonglong(numbers->next), "next");
         QList<qulonglong> back(numbers->givenBack.begin(), numbers->givenBack.end());
         QTEST(back, "givenBack");
         // What is written back reads back the same.
-        QCOMPARE(::parseSerialNumbers(serialNumbersText(*numbers), nullptr), numbers);
+        const Result<SerialNumbers> again = ::parseSerialNumbers(serialNumbersText(*numbers));
+        QVERIFY2(again, qPrintable(failureText(again)));
+        QCOMPARE(*again, *numbers);
     }
 
     // A tray: the chip that failed gives its number back, and the next chip gets it.
@@ -419,30 +430,29 @@ private slots:
         QCOMPARE(take(), 1001);
         QCOMPARE(take(), 1002);
         QCOMPARE(readFile(path), QByteArray("1003\n"));
-        QCOMPARE(serials.giveBack(1001), QString()); // its chip failed
+        QCOMPARE(failureText(serials.giveBack(1001)), QString()); // its chip failed
         QCOMPARE(readFile(path), QByteArray("1003\n1001\n"));
         QCOMPARE(take(), 1001);
         QCOMPARE(take(), 1003);
-        QCOMPARE(serials.giveBack(1000), QString());
-        QCOMPARE(serials.giveBack(1002), QString());
+        QCOMPARE(failureText(serials.giveBack(1000)), QString());
+        QCOMPARE(failureText(serials.giveBack(1002)), QString());
         QCOMPARE(readFile(path), QByteArray("1004\n1000\n1002\n"));
         QCOMPARE(take(), 1000); // smallest first
         // The newest number given back lowers the next one, and takes its neighbours along.
-        QCOMPARE(serials.giveBack(1003), QString());
+        QCOMPARE(failureText(serials.giveBack(1003)), QString());
         QCOMPARE(readFile(path), QByteArray("1002\n"));
         QCOMPARE(take(), 1002);
 
         // Numbers never handed out, or given back already, are refused; the file stays.
-        QCOMPARE(serials.giveBack(1001), QString());
+        QCOMPARE(failureText(serials.giveBack(1001)), QString());
         const QByteArray before = readFile(path);
-        QVERIFY(serials.giveBack(1001).contains(QStringLiteral("already")));
-        QVERIFY(serials.giveBack(1003).contains(QStringLiteral("never handed out")));
-        QVERIFY(serials.giveBack(5000).contains(QStringLiteral("never handed out")));
+        QVERIFY(failureText(serials.giveBack(1001)).contains(QStringLiteral("already")));
+        QVERIFY(failureText(serials.giveBack(1003)).contains(QStringLiteral("never handed out")));
+        QVERIFY(failureText(serials.giveBack(5000)).contains(QStringLiteral("never handed out")));
         QCOMPARE(readFile(path), before);
 
-        QString error;
-        const std::optional<SerialNumbers> now = serials.read(&error);
-        QVERIFY2(now, qPrintable(error));
+        const Result<SerialNumbers> now = serials.read();
+        QVERIFY2(now, qPrintable(failureText(now)));
         QCOMPARE(*now, (SerialNumbers { 1003, { 1001 } }));
         QVERIFY(!QFile::exists(serials.lockPath()));
     }
@@ -496,7 +506,7 @@ private slots:
         QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
         QVERIFY2(taken.error.contains(error), qPrintable(taken.error));
         QVERIFY2(taken.error.contains(path), qPrintable(taken.error));
-        QVERIFY(!serials.giveBack(1).isEmpty());
+        QVERIFY(!failureText(serials.giveBack(1)).isEmpty());
         // Nothing made, nothing changed.
         if (contents == "-")
             QVERIFY(!QFile::exists(path));
@@ -598,7 +608,7 @@ private slots:
             FileSizeLimit limit(1024); // room for the lock file, not for the numbers
             QVERIFY(limit.applied());
             taken = serials.take();
-            givenBack = serials.giveBack(1);
+            givenBack = failureText(serials.giveBack(1));
         }
         QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
         QVERIFY2(
@@ -639,7 +649,7 @@ private slots:
                     if (!taken.ok())
                         errors[t] = taken.error;
                     else if ((i + t) % 3 == 0)
-                        errors[t] = serials.giveBack(taken.number);
+                        errors[t] = failureText(serials.giveBack(taken.number));
                     else
                         kept[t].push_back(taken.number);
                 }
@@ -652,9 +662,8 @@ private slots:
         std::vector<SerialNumber> all;
         for (const auto& numbers : kept)
             all.insert(all.end(), numbers.begin(), numbers.end());
-        QString error;
-        const std::optional<SerialNumbers> numbers = common.read(&error);
-        QVERIFY2(numbers, qPrintable(error));
+        const Result<SerialNumbers> numbers = common.read();
+        QVERIFY2(numbers, qPrintable(failureText(numbers)));
         const QString accounted = accountFor(all, *numbers, 5000);
         QVERIFY2(accounted.isEmpty(), qPrintable(accounted));
         QCOMPARE(int(all.size()), int(numbers->next - 5000) - int(numbers->givenBack.size()));
@@ -685,9 +694,8 @@ private slots:
                 if (!line.isEmpty())
                     kept.push_back(line.toULongLong());
         }
-        QString error;
-        const std::optional<SerialNumbers> numbers = serials.read(&error);
-        QVERIFY2(numbers, qPrintable(error));
+        const Result<SerialNumbers> numbers = serials.read();
+        QVERIFY2(numbers, qPrintable(failureText(numbers)));
         const QString accounted = accountFor(kept, *numbers, 1);
         QVERIFY2(accounted.isEmpty(), qPrintable(accounted));
         QCOMPARE(int(kept.size()), kTakes + 3 * (kTakes - kTakes / 3));
@@ -725,7 +733,7 @@ private slots:
         QFETCH(int, bytes);
         QFETCH(QString, error);
         const SerialPlacement placement { address, bytes, ByteOrder::Little };
-        const QString why = placement.check(chipNamed(chip.constData()));
+        const QString why = failureText(placement.check(chipNamed(chip.constData())));
         if (error.isEmpty())
             QCOMPARE(why, QString());
         else
@@ -752,7 +760,8 @@ private slots:
         QFETCH(int, bytes);
         QFETCH(qulonglong, number);
         QFETCH(QString, error);
-        const QString why = SerialPlacement { 0, bytes, ByteOrder::Big }.checkNumber(number);
+        const QString why
+            = failureText(SerialPlacement { 0, bytes, ByteOrder::Big }.checkNumber(number));
         if (error.isEmpty())
             QCOMPARE(why, QString());
         else
@@ -779,8 +788,8 @@ private slots:
         QFETCH(qulonglong, number);
         const SerialPlacement placement { 0x7FC, bytes, big ? ByteOrder::Big : ByteOrder::Little };
         // Both checks pass for the AT89C2051: the last byte written is 07FF at most.
-        QCOMPARE(placement.check(chipNamed("AT89C2051")), QString());
-        QCOMPARE(placement.checkNumber(number), QString());
+        QCOMPARE(failureText(placement.check(chipNamed("AT89C2051"))), QString());
+        QCOMPARE(failureText(placement.checkNumber(number)), QString());
         ImageBuffer image = patternImage(0x77);
         const ImageBuffer before = image;
         placement.write(image, number);
@@ -932,26 +941,26 @@ private slots:
         LogRecord second = concurrentRecord(QStringLiteral("COM2"), 2);
         QString error;
         {
-            const auto log = ProductionLog::open(NativePath::fromText(path), &error);
+            const auto log = openLog(NativePath::fromText(path), error);
             QVERIFY2(log, qPrintable(error));
             QVERIFY(QFile::exists(path));
-            QCOMPARE(log->append(first), QString());
+            QCOMPARE(failureText(log->append(first)), QString());
             QCOMPARE(readFile(path), logHeader() + logLine(first));
-            QCOMPARE(log->append(second), QString());
+            QCOMPARE(failureText(log->append(second)), QString());
             QCOMPARE(readFile(path), logHeader() + logLine(first) + logLine(second));
         }
         // Opened again: no second header.
-        const auto again = ProductionLog::open(NativePath::fromText(path), &error);
+        const auto again = openLog(NativePath::fromText(path), error);
         QVERIFY2(again, qPrintable(error));
-        QCOMPARE(again->append(first), QString());
+        QCOMPARE(failureText(again->append(first)), QString());
         QCOMPARE(readFile(path), logHeader() + logLine(first) + logLine(second) + logLine(first));
 
         // A file that exists but is empty is new, whatever made it.
         const QString empty = m_dir->filePath(QStringLiteral("empty.csv"));
         writeFile(empty, QByteArray());
-        const auto fresh = ProductionLog::open(NativePath::fromText(empty), &error);
+        const auto fresh = openLog(NativePath::fromText(empty), error);
         QVERIFY2(fresh, qPrintable(error));
-        QCOMPARE(fresh->append(second), QString());
+        QCOMPARE(failureText(fresh->append(second)), QString());
         QCOMPARE(readFile(empty), logHeader() + logLine(second));
     }
 
@@ -982,7 +991,7 @@ private slots:
         writeFile(path, content);
         const LogRecord record = concurrentRecord(QStringLiteral("COM1"), 1);
         QString why;
-        const auto log = ProductionLog::open(NativePath::fromText(path), &why);
+        const auto log = openLog(NativePath::fromText(path), why);
         QCOMPARE(bool(log), taken);
         if (!taken) {
             QVERIFY2(why.contains(QStringLiteral("\"%1\" cannot be opened: it is not empty and its "
@@ -992,7 +1001,7 @@ private slots:
             QCOMPARE(readFile(path), content);
             return;
         }
-        QCOMPARE(log->append(record), QString());
+        QCOMPARE(failureText(log->append(record)), QString());
         QCOMPARE(readFile(path), (content.isEmpty() ? logHeader() : content) + logLine(record));
     }
 
@@ -1013,13 +1022,13 @@ private slots:
         const LogRecord first = concurrentRecord(QStringLiteral("COM1"), 1);
         const LogRecord second = concurrentRecord(QStringLiteral("COM2"), 2);
         QString error;
-        const auto log = ProductionLog::open(NativePath::fromText(path), &error);
+        const auto log = openLog(NativePath::fromText(path), error);
         QVERIFY2(log, qPrintable(error));
-        QCOMPARE(log->append(first), QString());
+        QCOMPARE(failureText(log->append(first)), QString());
         QVERIFY(moved ? QFile::rename(path, old) : QFile::remove(path));
-        QCOMPARE(log->append(second), QString());
+        QCOMPARE(failureText(log->append(second)), QString());
         QCOMPARE(readFile(path), logHeader() + logLine(second));
-        QCOMPARE(log->append(first), QString());
+        QCOMPARE(failureText(log->append(first)), QString());
         QCOMPARE(readFile(path), logHeader() + logLine(second) + logLine(first));
         if (moved)
             QCOMPARE(readFile(old), logHeader() + logLine(first));
@@ -1027,7 +1036,7 @@ private slots:
         // Gone with its folder: the line cannot go out, and the append says why.
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(m_dir->path(), m_dir->path() + QStringLiteral(".gone")));
-        const QString why = log->append(second);
+        const QString why = failureText(log->append(second));
         QVERIFY(QFile::rename(m_dir->path() + QStringLiteral(".gone"), m_dir->path()));
         QVERIFY2(why.contains(QStringLiteral("did not get its line: it was deleted or moved "
                                              "away during the run, and it cannot be made again")),
@@ -1055,7 +1064,7 @@ private slots:
         const QString full
             = path.isEmpty() || path.startsWith(QLatin1Char('/')) ? path : m_dir->filePath(path);
         QString why;
-        const auto log = ProductionLog::open(NativePath::fromText(full), &why);
+        const auto log = openLog(NativePath::fromText(full), why);
         QVERIFY(!log);
         QVERIFY2(why.contains(error), qPrintable(why));
         QVERIFY2(why.contains(QStringLiteral("\"%1\"").arg(full)), qPrintable(why));
@@ -1066,22 +1075,22 @@ private slots:
     {
         const QString path = m_dir->filePath(QStringLiteral("log.csv"));
         QString error;
-        const auto log = ProductionLog::open(NativePath::fromText(path), &error);
+        const auto log = openLog(NativePath::fromText(path), error);
         QVERIFY2(log, qPrintable(error));
         const LogRecord record = concurrentRecord(QStringLiteral("COM1"), 1);
-        QCOMPARE(log->append(record), QString());
+        QCOMPARE(failureText(log->append(record)), QString());
         const QByteArray before = readFile(path);
         QString nothing;
         QString part;
         {
             FileSizeLimit limit(rlim_t(before.size()));
             QVERIFY(limit.applied());
-            nothing = log->append(record);
+            nothing = failureText(log->append(record));
         }
         {
             FileSizeLimit limit(rlim_t(before.size() + 100));
             QVERIFY(limit.applied());
-            part = log->append(record);
+            part = failureText(log->append(record));
         }
         QVERIFY2(nothing.contains(QStringLiteral("did not get its line")), qPrintable(nothing));
         QVERIFY2(nothing.contains(path), qPrintable(nothing));
@@ -1092,7 +1101,7 @@ private slots:
         QCOMPARE(readFile(path).size(), before.size() + 100);
 
         // Once there is room again, the cut line is ended and the next one is whole.
-        QCOMPARE(log->append(record), QString());
+        QCOMPARE(failureText(log->append(record)), QString());
         QCOMPARE(readFile(path), before + logLine(record).left(100) + "\r\n" + logLine(record));
     }
 #endif
@@ -1110,7 +1119,7 @@ private slots:
         constexpr int kThreads = 8;
         constexpr int kLines = 40;
         QString error;
-        const auto common = ProductionLog::open(NativePath::fromText(path), &error);
+        const auto common = openLog(NativePath::fromText(path), error);
         QVERIFY2(common, qPrintable(error));
         std::vector<QString> errors(kThreads);
         std::latch start(kThreads);
@@ -1119,11 +1128,12 @@ private slots:
             threads.emplace_back([&, t] {
                 std::unique_ptr<ProductionLog> own;
                 if (!shared)
-                    own = ProductionLog::open(NativePath::fromText(path), &errors[t]);
+                    own = openLog(NativePath::fromText(path), errors[t]);
                 ProductionLog* log = shared ? common.get() : own.get();
                 start.arrive_and_wait();
                 for (int i = 0; log && i < kLines && errors[t].isEmpty(); ++i)
-                    errors[t] = log->append(concurrentRecord(QStringLiteral("T%1").arg(t), i));
+                    errors[t] = failureText(
+                        log->append(concurrentRecord(QStringLiteral("T%1").arg(t), i)));
             });
         }
         for (std::thread& thread : threads)

@@ -686,7 +686,7 @@ private slots:
     {
         chip = -1;
         start();
-        QVERIFY_THROWS_EXCEPTION(AppError, link->selectedChip("programming"));
+        QVERIFY_THROWS_EXCEPTION(AppError, link->selectedChip());
         QVERIFY_THROWS_EXCEPTION(AppError, link->verifyChip(image));
         QCOMPARE(trace(), QString());
         QVERIFY(!link->isBusy());

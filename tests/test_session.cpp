@@ -1,3 +1,4 @@
+#include "filehelpers.h"
 #include "image/chips.h"
 #include "production/productionlog.h"
 #include "session/productionsession.h"
@@ -150,11 +151,9 @@ private slots:
         request.switches.readBackLimit = faultyBox ? 100 : -1;
         request.switches.faultyBox = faultyBox;
         request.catchInterrupts = true;
-        QString why;
-        const auto log
-            = ProductionLog::open(NativePath::fromText(m_dir->filePath("log.csv")), &why);
-        QVERIFY2(log, qPrintable(why));
-        request.log = log.get();
+        const auto log = ProductionLog::open(NativePath::fromText(m_dir->filePath("log.csv")));
+        QVERIFY2(log, qPrintable(failureText(log)));
+        request.log = log->get();
 
         ProductionSession session(request, twoBoxes());
         session.prepare();

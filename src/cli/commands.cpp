@@ -43,10 +43,10 @@ int runDump(const Invocation& call)
 // Every port of the list and where it leads, then the serial devices the system has.
 int runPorts(const Invocation& call)
 {
-    QString problem;
-    const auto store = call.settings.open(&problem);
-    if (!problem.isEmpty())
-        warnAboutSettings(problem);
+    auto opened = call.settings.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    const std::unique_ptr<QSettings> store = std::move(opened).value_or(nullptr);
     PortMap map;
     if (store) {
         warnAboutUnknownPortKeys(*store);
@@ -120,11 +120,11 @@ int runChipCommand(const Invocation& call)
     // be had, stops the command before any chip is touched.
     std::unique_ptr<ProductionLog> log;
     if (parser.isSet(QStringLiteral("log"))) {
-        QString why;
-        log = ProductionLog::open(
-            NativePath::fromArgument(parser.value(QStringLiteral("log"))), &why);
-        if (!log)
-            throw Exit { kUsage, why };
+        auto opened
+            = ProductionLog::open(NativePath::fromArgument(parser.value(QStringLiteral("log"))));
+        if (!opened)
+            throw Exit { kUsage, opened.error() };
+        log = std::move(opened).value();
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }

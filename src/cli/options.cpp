@@ -203,10 +203,10 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
 {
     Settings result;
     // A settings file that may not be read counts as one without values, as in the windows.
-    QString problem;
-    const auto store = settingsStore.open(&problem);
-    if (!problem.isEmpty())
-        warnAboutSettings(problem);
+    auto opened = settingsStore.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    const std::unique_ptr<QSettings> store = std::move(opened).value_or(nullptr);
     auto stored = [&store](const char* name, int fallback) {
         return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
     };
@@ -270,8 +270,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
                     .arg(parser.value(QStringLiteral("chip"))) };
     }
     if (!chipAt(result.chip))
-        throw Exit { kUsage,
-            QStringLiteral("No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.") };
+        throw Exit { kUsage, messageText(Message::NoChipGiven, kLanguageEnglish) };
     return result;
 }
 
@@ -284,22 +283,22 @@ ImageKind kindOf(const QString& path)
 
 // Reads an image as the windows do, into a scratch image; a file that cannot be read stops the
 // command.
-LoadResult readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
+LoadedImage readImageArgument(const NativePath& path, const QString& argument, ImageBuffer& image)
 {
-    const LoadResult result = loadImageFile(path, kindOf(argument), image);
-    if (!result.ok())
+    Result<LoadedImage> result = loadImageFile(path, kindOf(argument), image);
+    if (!result)
         throw Exit { kUsage,
             oneLine(
-                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error)) };
-    return result;
+                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error())) };
+    return std::move(result).value();
 }
 
 // A file with damaged records, or a HEX file without data, is loaded with a warning; when it is
 // about to be programmed, the tool stops there unless the user accepts the damage, since a
 // script has nobody to read the warning.
-void warnAboutDamage(const LoadResult& result, const NativePath& path, bool refuseDamaged)
+void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, bool refuseDamaged)
 {
-    const QString text = loadWarning(result, printable(path.shown()));
+    const QString text = loadWarning(loaded, printable(path.shown()));
     if (text.isEmpty())
         return;
     const QString warning = oneLine(text);
@@ -324,7 +323,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    const LoadResult result = readImageArgument(path, argument, scratch);
+    const LoadedImage result = readImageArgument(path, argument, scratch);
     switch (imageFit(result.extent, chip)) {
     case ImageFit::NothingInChip:
         if (const QString line = nothingForChipLine(printable(path.shown()), result.extent, chip);
@@ -411,8 +410,8 @@ std::optional<SerialPlacement> serialPlacement(
             throw Exit { kUsage,
                 QStringLiteral("Unknown --serial-order \"%1\": use little or big.").arg(text) };
     }
-    if (const QString why = placement.check(*chipAt(chip)); !why.isEmpty())
-        throw Exit { kUsage, why };
+    if (const Status usable = placement.check(*chipAt(chip)); !usable)
+        throw Exit { kUsage, usable.error() };
     return placement;
 }
 

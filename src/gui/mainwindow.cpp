@@ -270,7 +270,7 @@ int windowEdge(int stored)
 void MainWindow::loadSettings()
 {
     // Null when the settings file may not be read: then every read fails.
-    const std::unique_ptr<QSettings> settings = m_services.settings->open();
+    const std::unique_ptr<QSettings> settings = m_services.settings->open().value_or(nullptr);
     m_ui->actionEnglish->setChecked(false);
     m_ui->actionChinese->setChecked(false);
 
@@ -442,17 +442,17 @@ void MainWindow::saveImage()
     const QString path = m_services.fileDialogs->saveFile(this, filters, chosen);
     if (path.isEmpty())
         return;
-    QString reason;
+    Status saved;
     if (chosen == kHexSaveFilter) {
         // The selected chip's size; with none selected, the 4096 bytes the raw image holds.
         const ChipInfo* chip = selectedChip();
         const int size = chip ? chip->flashSize : int(kShownSize);
-        reason = saveIntelHexFile(NativePath::fromText(path), m_image, size);
+        saved = saveIntelHexFile(NativePath::fromText(path), m_image, size);
     } else
-        reason = saveImageFile(path, m_image);
-    if (!reason.isEmpty())
+        saved = saveImageFile(path, m_image);
+    if (!saved)
         m_messages.showError(
-            QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), reason));
+            QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), saved.error()));
 }
 
 void MainWindow::loadImage(ImageKind kind)
@@ -461,8 +461,7 @@ void MainWindow::loadImage(ImageKind kind)
     if (path.isEmpty())
         return;
 
-    LoadResult result;
-    {
+    const Result<LoadedImage> result = [&] {
         // The buttons come back on however the load ends.
         setOperationButtonsEnabled(false);
         struct Enable {
@@ -472,20 +471,21 @@ void MainWindow::loadImage(ImageKind kind)
 
         // Read into a scratch image, so that a file that cannot be read changes nothing.
         auto scratch = std::make_unique<ImageBuffer>();
-        result = loadImageFile(path, kind, *scratch);
-        if (result.ok()) {
+        Result<LoadedImage> loaded = loadImageFile(path, kind, *scratch);
+        if (loaded) {
             m_image = *scratch;
-            m_imageSource = ImageSource { QDir::toNativeSeparators(path), result.extent };
+            m_imageSource = ImageSource { QDir::toNativeSeparators(path), loaded->extent };
             setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
             showHexView();
             showChecksum();
         }
-    }
+        return loaded;
+    }();
 
     const QString shownPath = QDir::toNativeSeparators(path);
-    if (!result.ok())
-        m_messages.showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error));
-    else if (const QString warning = loadWarning(result, shownPath); !warning.isEmpty())
+    if (!result)
+        m_messages.showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error()));
+    else if (const QString warning = loadWarning(*result, shownPath); !warning.isEmpty())
         m_messages.showWarning(warning);
 }
 

@@ -84,7 +84,7 @@ PortMapDialog::~PortMapDialog()
 bool PortMapDialog::open(int port, const std::optional<PortDiagnosis>& problem)
 {
     // A settings file that cannot be read shows no entries; OK then says why it cannot save.
-    const std::unique_ptr<QSettings> store = m_settings.open();
+    const std::unique_ptr<QSettings> store = m_settings.open().value_or(nullptr);
     m_stored = store ? PortMap::fromSettings(*store) : PortMap();
     m_map = m_stored;
     m_devices = m_deviceSource.devices();

@@ -16,7 +16,7 @@ SerialLineFactory portLines(
         [settings](const QString& portName) {
             // A settings file that may not be read maps nothing: the port opens its default
             // device.
-            const auto store = settings->open();
+            const auto store = settings->open().value_or(nullptr);
             return portDevice(portName, store.get());
         },
         box, clock);

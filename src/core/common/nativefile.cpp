@@ -100,11 +100,16 @@ FileProblem systemProblem(int error)
     return problem;
 }
 
-FileProblem notRegular()
+Failure<FileProblem> systemFailure(int error)
+{
+    return failure(systemProblem(error));
+}
+
+Failure<FileProblem> notRegular()
 {
     FileProblem problem;
     problem.kind = FileProblem::NotRegular;
-    return problem;
+    return failure(problem);
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -117,27 +122,21 @@ QByteArray folderOf(const QByteArray& path)
 
 // Follows symbolic links to the name that holds the file (which need not exist: a dangling link
 // names the file a save makes). Fails on a loop.
-bool resolveLinks(const QByteArray& path, QByteArray& resolved, FileProblem& problem)
+Result<QByteArray, FileProblem> resolveLinks(const QByteArray& path)
 {
     QByteArray current = path;
     for (int depth = 0;; ++depth) {
         struct stat info { };
-        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            resolved = current;
-            return true;
-        }
-        if (depth == 40) {
-            problem = systemProblem(ELOOP);
-            return false;
-        }
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        if (depth == 40)
+            return systemFailure(ELOOP);
         QByteArray target(qMax<qsizetype>(qsizetype(info.st_size), 255) + 1, '\0');
         ssize_t got = 0;
         for (;;) {
             got = ::readlink(current.constData(), target.data(), std::size_t(target.size()));
-            if (got < 0) {
-                problem = systemProblem(errno);
-                return false;
-            }
+            if (got < 0)
+                return systemFailure(errno);
             if (got < target.size())
                 break;
             target.resize(target.size() * 2);
@@ -162,28 +161,27 @@ void keepOwnership(int fd, uid_t owner, gid_t group, mode_t mode)
     ::fchmod(fd, mode & 07777); // as far as we may; the content matters more
 }
 
-bool writeAll(int fd, const QByteArray& bytes, FileProblem& problem)
+FileStatus writeAll(int fd, const QByteArray& bytes)
 {
     QFile file;
+    FileProblem problem;
     if (!file.open(
             fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-        problem.kind = FileProblem::System;
         problem.detail = file.errorString();
-        return false;
+        return failure(problem);
     }
     qint64 written = 0;
     while (written < bytes.size()) {
         const qint64 got = file.write(bytes.constData() + written, bytes.size() - written);
         if (got <= 0) {
-            problem.kind = FileProblem::System;
             problem.detail = file.errorString();
             if (problem.detail.isEmpty())
                 problem.detail = qt_error_string(EIO);
-            return false;
+            return failure(problem);
         }
         written += got;
     }
-    return true;
+    return {};
 }
 
 #endif
@@ -242,22 +240,22 @@ QStringList commandLineArguments(int argc, char** argv)
 
 #ifndef Q_OS_WIN
 
-FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+FileStatus openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
 {
     const QByteArray& name = path.bytes();
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
-        return systemProblem(errno);
+        return systemFailure(errno);
     if (!S_ISREG(info.st_mode))
         return notRegular();
     // Non-blocking, and checked again once open, in case a pipe took the file's place meanwhile.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return systemProblem(errno);
+        return systemFailure(errno);
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
         ::close(fd);
-        return S_ISREG(info.st_mode) ? systemProblem(error) : notRegular();
+        return S_ISREG(info.st_mode) ? systemFailure(error) : notRegular();
     }
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
     if (unbuffered)
@@ -265,40 +263,38 @@ FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         FileProblem problem;
-        problem.kind = FileProblem::System;
         problem.detail = file.errorString();
-        return problem;
+        return failure(problem);
     }
     return {};
 }
 
-FileProblem checkSaveTarget(const NativePath& path)
+FileStatus checkSaveTarget(const NativePath& path)
 {
-    QByteArray target;
-    FileProblem problem;
-    if (!resolveLinks(path.bytes(), target, problem))
-        return problem;
+    const auto target = resolveLinks(path.bytes());
+    if (!target)
+        return failure(target.error());
     struct stat info { };
-    if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::stat(target->constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return notRegular();
     return {};
 }
 
-FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
+FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
 {
     if (path.bytes().isEmpty())
-        return systemProblem(ENOENT);
-    QByteArray target;
-    FileProblem problem;
-    if (!resolveLinks(path.bytes(), target, problem))
-        return problem;
+        return systemFailure(ENOENT);
+    const auto resolved = resolveLinks(path.bytes());
+    if (!resolved)
+        return failure(resolved.error());
+    const QByteArray& target = *resolved;
     struct stat info { };
     const bool exists = ::stat(target.constData(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
         return notRegular();
     // The rename would replace a file we may not write; a read-only file is meant to stay.
     if (exists && ::access(target.constData(), W_OK) != 0)
-        return systemProblem(errno);
+        return systemFailure(errno);
 
     // A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
     // own, and its copy is private until it has them.
@@ -314,22 +310,22 @@ FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
             break;
     }
     if (fd < 0) {
-        problem = systemProblem(errno);
+        FileProblem problem = systemProblem(errno);
         problem.kind = FileProblem::NoTemporaryFile;
         problem.folder = QFile::decodeName(folderOf(target));
         problem.missing = false;
-        return problem;
+        return failure(problem);
     }
     auto fail = [&](FileProblem why) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temporary.constData());
-        return why;
+        return failure(std::move(why));
     };
     if (exists)
         keepOwnership(fd, info.st_uid, info.st_gid, info.st_mode);
-    if (!writeAll(fd, bytes, problem))
-        return fail(problem);
+    if (const FileStatus written = writeAll(fd, bytes); !written)
+        return fail(written.error());
     if (::fsync(fd) != 0)
         return fail(systemProblem(errno));
     const int closed = ::close(fd);
@@ -376,47 +372,48 @@ std::optional<FileOwnership> fileOwnership(const QString&)
 
 void restoreFileOwnership(const QString&, const FileOwnership&) { }
 
-FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
+FileStatus openRegularFile(const NativePath& path, QFile& file, bool unbuffered)
 {
     FileProblem problem;
     const QFileInfo info(path.text());
     if (info.exists() && !info.isFile()) {
         problem.kind = FileProblem::NotRegular;
-        return problem;
+        return failure(problem);
     }
     file.setFileName(path.text());
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
     if (unbuffered)
         mode |= QIODevice::Unbuffered;
     if (!file.open(mode)) {
-        problem.kind = FileProblem::System;
         problem.detail = file.errorString();
         problem.missing = !info.exists();
+        return failure(problem);
     }
-    return problem;
+    return {};
 }
 
-FileProblem checkSaveTarget(const NativePath& path)
+FileStatus checkSaveTarget(const NativePath& path)
 {
-    FileProblem problem;
     const QFileInfo info(path.text());
-    if (info.exists() && !QFileInfo(info.canonicalFilePath()).isFile())
+    if (info.exists() && !QFileInfo(info.canonicalFilePath()).isFile()) {
+        FileProblem problem;
         problem.kind = FileProblem::NotRegular;
-    return problem;
+        return failure(problem);
+    }
+    return {};
 }
 
-FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
+FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
 {
-    if (FileProblem problem = checkSaveTarget(path))
-        return problem;
+    if (FileStatus target = checkSaveTarget(path); !target)
+        return target;
     FileProblem problem;
-    problem.kind = FileProblem::System;
     // QSaveFile follows links and, without a direct-write fallback, refuses a folder where it
     // cannot make its temporary file.
     QSaveFile file(path.text());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         problem.detail = file.errorString();
-        return problem;
+        return failure(problem);
     }
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -426,33 +423,33 @@ FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes)
             file.cancelWriting();
             if (problem.detail.isEmpty())
                 problem.detail = QStringLiteral("Write error");
-            return problem;
+            return failure(problem);
         }
         written += got;
     }
     if (!file.commit()) {
         problem.detail = file.errorString();
-        return problem;
+        return failure(problem);
     }
     return {};
 }
 
 #endif
 
-FileRead readRegularFile(const NativePath& path, qint64 maxSize)
+Result<FileRead, FileProblem> readRegularFile(const NativePath& path, qint64 maxSize)
 {
-    FileRead result;
     QFile file;
-    result.problem = openRegularFile(path, file);
-    if (result.problem)
-        return result;
+    if (FileStatus opened = openRegularFile(path, file); !opened)
+        return failure(opened.error());
+    FileRead result;
     result.size = file.size();
     while (result.bytes.size() <= maxSize) {
         const QByteArray more = file.read(maxSize + 1 - result.bytes.size());
         if (more.isEmpty()) {
             if (file.error() != QFileDevice::NoError) {
-                result.problem.kind = FileProblem::System;
-                result.problem.detail = file.errorString();
+                FileProblem problem;
+                problem.detail = file.errorString();
+                return failure(problem);
             }
             break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,41 +51,39 @@ QString argumentFromBytes(const QByteArray& bytes);
 // Why a file could not be read or saved. The texts for the user are made in i18n/filetexts.
 struct FileProblem {
     enum Kind {
-        None,
         System, // the system's reason is in detail
         NotRegular, // a device, a pipe, a socket or a folder
         NoTemporaryFile, // no file could be made in folder; the system's reason is in detail
     };
-    Kind kind = None;
+    Kind kind = System;
     QString detail;
     QString folder;
     bool missing = false; // the file does not exist
-
-    explicit operator bool() const { return kind != None; }
 };
+
+using FileStatus = Result<void, FileProblem>;
 
 // Opens a regular file for reading. Anything else is refused without being opened: a pipe
 // would block, a device might never end or act on being opened (a serial port raises DTR).
-FileProblem openRegularFile(const NativePath& path, QFile& file, bool unbuffered = false);
+FileStatus openRegularFile(const NativePath& path, QFile& file, bool unbuffered = false);
 
 struct FileRead {
     QByteArray bytes; // at most maxSize + 1 bytes: more than maxSize means the file is too long
     qint64 size = 0; // the file's size
-    FileProblem problem;
 };
 // Reads a regular file, never more than maxSize + 1 bytes of it.
-FileRead readRegularFile(const NativePath& path, qint64 maxSize);
+Result<FileRead, FileProblem> readRegularFile(const NativePath& path, qint64 maxSize);
 
-// Why a save onto the path would be refused before anything is written: the path (after its
-// symbolic links) names something that is not a regular file.
-FileProblem checkSaveTarget(const NativePath& path);
+// Refuses a save onto the path before anything is written when the path (after its symbolic
+// links) names something that is not a regular file.
+FileStatus checkSaveTarget(const NativePath& path);
 
 // Puts the bytes in the file's place at once: they are written to a temporary file in the
 // file's folder, flushed to the disk and renamed over the file, so that a failed save leaves an
 // existing file as it was. A symbolic link stays a link and its target gets the bytes. There is
 // no direct write into the file when no temporary file can be made: the save fails then. A
 // replaced file's owner, group and mode stay, as far as the process may set them.
-FileProblem saveFileAtomically(const NativePath& path, const QByteArray& bytes);
+FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes);
 
 // The owner, group and mode of a file, to give back to a file that someone else's save put in
 // its place (QSettings writes a new file, owned by whoever runs the program).

@@ -39,8 +39,6 @@ const char* noDataRecordsText()
 QString fileProblemText(const FileProblem& problem)
 {
     switch (problem.kind) {
-    case FileProblem::None:
-        return {};
     case FileProblem::NotRegular:
         return QString::fromUtf8(
             pick("It is not a regular file but a device, a pipe, a socket or a folder.",
@@ -56,6 +54,13 @@ QString fileProblemText(const FileProblem& problem)
         break;
     }
     return problem.detail;
+}
+
+Status explained(const FileStatus& status)
+{
+    if (!status)
+        return failure(fileProblemText(status.error()));
+    return {};
 }
 
 const char* simulatedChipUnusableText()

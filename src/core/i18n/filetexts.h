@@ -14,6 +14,8 @@ const char* noDataRecordsText();
 
 // Why a file could not be read or saved, for the %2 of the texts above.
 QString fileProblemText(const FileProblem& problem);
+// The same status with its problem told in words.
+Status explained(const FileStatus& status);
 
 // The simulated programmer's chip file. %1 is the file, %2 the reason.
 const char* simulatedChipUnusableText();

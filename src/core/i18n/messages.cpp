@@ -149,6 +149,13 @@ constexpr Entry kTable[kMessageCount] = {
     /* 81 */
     { "%1 holds nothing for the %2 (0000..%3): its first byte is at %4",
         "%1 沒有任何資料在 %2 的範圍 (0000..%3) 內: 它的第一個位元組在位址 %4" },
+    /* 82 */
+    { "No chip is selected. Pick AT89C1051, AT89C2051 or AT89C4051 in the Part Number list, then "
+      "run the operation again.",
+        "未選擇晶片。請在 IC 型號清單中選擇 AT89C1051、AT89C2051 或 AT89C4051, 然後再執行一次。" },
+    /* 83 */
+    { "No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.",
+        "未選擇晶片: 請以 --chip 指定 AT89C1051、AT89C2051 或 AT89C4051。" },
 };
 
 int g_language = kLanguageEnglish;

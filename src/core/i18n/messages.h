@@ -93,10 +93,13 @@ enum class Message {
     // A file whose bytes all lie past the selected chip. %1 the file, %2 the chip, %3 the chip's
     // last address, %4 the file's first address.
     NothingForChip = 81,
+    // A command refused without a chip: in the windows, and in the command-line tool.
+    NoChipSelected = 82,
+    NoChipGiven = 83,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 82;
+inline constexpr int kMessageCount = 84;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 

@@ -176,19 +176,17 @@ HexReport readIntelHex(const char* data, std::size_t size, ImageBuffer& image)
     return reader.finish();
 }
 
-LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
+Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
 {
-    LoadResult result;
+    LoadedImage result;
     fillImage(image, 0x00);
     IntelHexReader reader(image);
     std::vector<char> block(kHexBlock);
     std::uint64_t offset = 0;
     for (;;) {
         const qint64 got = device.read(block.data(), qint64(block.size()));
-        if (got < 0) {
-            result.error = device.errorString();
-            return result;
-        }
+        if (got < 0)
+            return failure(device.errorString());
         if (got == 0)
             break;
         if (kind == ImageKind::IntelHex) {
@@ -211,42 +209,39 @@ LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image)
     return result;
 }
 
-LoadResult loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
+Result<LoadedImage> loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image)
 {
     QFile file;
     // Unbuffered: the reader reads in blocks of its own.
-    if (const FileProblem problem = openRegularFile(path, file, true)) {
-        LoadResult result;
-        result.error = fileProblemText(problem);
-        return result;
-    }
+    if (const FileStatus opened = openRegularFile(path, file, true); !opened)
+        return failure(fileProblemText(opened.error()));
     return readImage(file, kind, image);
 }
 
-LoadResult loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
+Result<LoadedImage> loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image)
 {
     return loadImageFile(NativePath::fromText(path), kind, image);
 }
 
-QString loadWarning(const LoadResult& result, const QString& shownFile)
+QString loadWarning(const LoadedImage& loaded, const QString& shownFile)
 {
     // Damaged records say more than the lack of data, which they may be the cause of.
-    if (result.hex.badRecords > 0)
+    if (loaded.hex.badRecords > 0)
         return QString::fromUtf8(damagedRecordsText())
-            .arg(shownFile, QString::number(result.hex.badRecords),
-                QString::number(result.hex.firstBadLine));
-    if (result.noDataRecords)
+            .arg(shownFile, QString::number(loaded.hex.badRecords),
+                QString::number(loaded.hex.firstBadLine));
+    if (loaded.noDataRecords)
         return QString::fromUtf8(noDataRecordsText()).arg(shownFile);
     return {};
 }
 
-QString saveImageFile(const NativePath& path, const ImageBuffer& image)
+Status saveImageFile(const NativePath& path, const ImageBuffer& image)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(image.data()), qsizetype(kShownSize));
-    return fileProblemText(saveFileAtomically(path, bytes));
+    return explained(saveFileAtomically(path, bytes));
 }
 
-QString saveImageFile(const QString& path, const ImageBuffer& image)
+Status saveImageFile(const QString& path, const ImageBuffer& image)
 {
     return saveImageFile(NativePath::fromText(path), image);
 }

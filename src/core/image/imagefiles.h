@@ -63,29 +63,29 @@ private:
 // Stores the records of the text in the image (which it does not clear first).
 HexReport readIntelHex(const char* data, std::size_t size, ImageBuffer& image);
 
-struct LoadResult {
-    QString error; // why the file could not be read; empty when it was
+// What a file that was read supplied besides the bytes in the image.
+struct LoadedImage {
     HexReport hex;
     bool noDataRecords = false; // an Intel HEX text without a single data record
     ImageExtent extent; // every byte the file supplied, also those the image cannot hold
-    bool ok() const { return error.isEmpty(); }
 };
 
 // Clears the image and fills it from the device: the first 8192 bytes of a raw image, or the
 // Intel HEX records. Either is read to its end in blocks, so that the extent covers every byte.
-LoadResult readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
+// Fails with the reason the device gives.
+Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& image);
 // The same from a regular file. On failure the image is left partly filled: load into a scratch
 // image.
-LoadResult loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
-LoadResult loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
+Result<LoadedImage> loadImageFile(const NativePath& path, ImageKind kind, ImageBuffer& image);
+Result<LoadedImage> loadImageFile(const QString& path, ImageKind kind, ImageBuffer& image);
 
 // What the user must be told about a file that loaded: damaged records, or no data record at
 // all. Empty when the file is sound. shownFile names the file in the text.
-QString loadWarning(const LoadResult& result, const QString& shownFile);
+QString loadWarning(const LoadedImage& loaded, const QString& shownFile);
 
 // Writes bytes 0..4095 to a temporary file beside the target and puts it in the target's place
 // only once every byte is written, so a failed save leaves an existing file as it was. A target
 // that is not a regular file is refused untouched; a symbolic link is written through.
-// Returns why the save failed, or an empty text.
-QString saveImageFile(const NativePath& path, const ImageBuffer& image);
-QString saveImageFile(const QString& path, const ImageBuffer& image);
+// Fails with the reason, for the %2 of saveFailedText().
+Status saveImageFile(const NativePath& path, const ImageBuffer& image);
+Status saveImageFile(const QString& path, const ImageBuffer& image);

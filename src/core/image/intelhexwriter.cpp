@@ -48,7 +48,7 @@ QByteArray intelHexText(const ImageBuffer& image, int size)
     return text;
 }
 
-QString saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int size)
+Status saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int size)
 {
-    return fileProblemText(saveFileAtomically(path, intelHexText(image, size)));
+    return explained(saveFileAtomically(path, intelHexText(image, size)));
 }

@@ -17,6 +17,6 @@
 QByteArray intelHexText(const ImageBuffer& image, int size);
 
 // Saves intelHexText(image, size) as the raw save does: atomically, a symbolic link written
-// through, a target that is not a regular file refused untouched. Returns why the save failed
-// (for the %2 of SaveFailedText()), or an empty text.
-QString saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int size);
+// through, a target that is not a regular file refused untouched. Fails with the reason, for
+// the %2 of saveFailedText().
+Status saveIntelHexFile(const NativePath& path, const ImageBuffer& image, int size);

@@ -63,13 +63,11 @@ Programmer::Programmer(
 
 Programmer::~Programmer() = default;
 
-const ChipInfo& Programmer::selectedChip(const char* neededFor) const
+const ChipInfo& Programmer::selectedChip() const
 {
     const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
     if (!chip)
-        throw AppError(std::string("No chip is selected: choose the AT89C1051, AT89C2051 or "
-                                   "AT89C4051 in the device list before ")
-            + neededFor + ".");
+        throw AppError(messageText(Message::NoChipSelected, kLanguageEnglish).toStdString());
     return *chip;
 }
 
@@ -412,7 +410,7 @@ bool Programmer::verifyChip(
     Guard guard(*this);
     if (guard.refused())
         return false;
-    const ChipInfo& chip = selectedChip("verifying");
+    const ChipInfo& chip = selectedChip();
     reopenIfLost();
     std::vector<std::uint8_t> bytes(wire::kReadBackLength, 0);
     readChipUnguarded(bytes.data());

@@ -62,8 +62,8 @@ public:
     // when no chip is selected.
     bool verifyChip(
         std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack = nullptr);
-    // The selected chip. Raises AppError naming what needs it ("programming") when none is.
-    const ChipInfo& selectedChip(const char* neededFor) const;
+    // The selected chip. Raises AppError when none is.
+    const ChipInfo& selectedChip() const;
 
     bool isPresent() const { return m_present; }
     // The device of the port's line ("/dev/ttyUSB0", "sim"); empty while no line is there.

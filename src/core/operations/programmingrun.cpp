@@ -1,18 +1,16 @@
 #include "programmingrun.h"
 
 #include "common/apperror.h"
+#include "i18n/messages.h"
 
 #include <algorithm>
 #include <span>
 
-const char* const kNoChipSelected
-    = "No chip is selected. Pick AT89C1051, AT89C2051 or AT89C4051 in the Part Number list, "
-      "then run the operation again.";
-
 void requireChip(const ChipInfo* chip)
 {
+    // In English whatever the language, as the other errors the core raises.
     if (!chip)
-        throw AppError(kNoChipSelected);
+        throw AppError(messageText(Message::NoChipSelected, kLanguageEnglish).toStdString());
 }
 
 ProgrammingRun::ProgrammingRun(Programmer& programmer, const ImageBuffer& image, Host& host)
@@ -48,7 +46,7 @@ void ProgrammingRun::tick()
         return;
     m_inTick = true;
     try {
-        sendNext(m_programmer.selectedChip("programming"));
+        sendNext(m_programmer.selectedChip());
     } catch (...) {
         // Still running: a packet failed. Otherwise the run had finished and what came after
         // it (the automatic sequence's verify, say) failed; that is not the programming's.

@@ -13,7 +13,6 @@
 // Without a chip the packet total and the compare length are unknown, so programming and
 // verifying are refused before anything is sent. Throws AppError when chip is null.
 void requireChip(const ChipInfo* chip);
-extern const char* const kNoChipSelected;
 
 // The paced programming run: after one identification, one 16-byte packet of the image per tick
 // of the owner's timer, and on the tick after the last packet the end of the run. The run keeps

@@ -192,10 +192,10 @@ QString systemWords(int error)
 // A small regular file, read without blocking whatever sits at the path.
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
-    const FileRead read = readRegularFile(NativePath::fromText(path), 4096);
-    if (read.problem)
+    const auto read = readRegularFile(NativePath::fromText(path), 4096);
+    if (!read)
         return std::nullopt;
-    return read.bytes;
+    return read->bytes;
 }
 
 bool processAlive(qint64 pid)
@@ -263,10 +263,10 @@ struct GroupLine {
 QList<GroupLine> readGroupFile(const QString& path)
 {
     QList<GroupLine> groups;
-    const FileRead read = readRegularFile(NativePath::fromText(path), 1024 * 1024);
-    if (read.problem)
+    const auto read = readRegularFile(NativePath::fromText(path), 1024 * 1024);
+    if (!read)
         return groups;
-    const QList<QByteArray> lines = read.bytes.split('\n');
+    const QList<QByteArray> lines = read->bytes.split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.trimmed().split(':');
         if (fields.size() < 4 || line.startsWith('#'))

@@ -155,7 +155,7 @@ ProductionLog::ProductionLog(const NativePath& path)
 {
 }
 
-QString ProductionLog::append(const LogRecord& record)
+Status ProductionLog::append(const LogRecord& record)
 {
     return appendBytes(logLine(record));
 }
@@ -170,19 +170,15 @@ QString systemText(int error)
 }
 
 // Opens the log's file to append to it: a regular file, empty or a log of this tool. Returns the
-// descriptor, or -1 and why.
-int openLogFile(const QByteArray& name, QString* why)
+// descriptor.
+Result<int> openLogFile(const QByteArray& name)
 {
-    if (name.isEmpty()) {
-        *why = systemText(ENOENT);
-        return -1;
-    }
+    if (name.isEmpty())
+        return failure(systemText(ENOENT));
     // Opening a device can act on it (a serial port raises DTR): look first.
     struct stat info { };
-    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        *why = notRegularText();
-        return -1;
-    }
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return failure(notRegularText());
     // Read access to check the header and whether the last line ended; a log we may only write
     // is used while it is empty.
     const int flags = O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -192,14 +188,11 @@ int openLogFile(const QByteArray& name, QString* why)
         readable = false;
         fd = ::open(name.constData(), O_WRONLY | flags, 0666);
     }
-    if (fd < 0) {
-        *why = systemText(errno);
-        return -1;
-    }
+    if (fd < 0)
+        return failure(systemText(errno));
     auto fail = [&](const QString& reason) {
         ::close(fd);
-        *why = reason;
-        return -1;
+        return failure(reason);
     };
     if (::fstat(fd, &info) != 0)
         return fail(systemText(errno));
@@ -219,17 +212,13 @@ int openLogFile(const QByteArray& name, QString* why)
 
 } // namespace
 
-std::unique_ptr<ProductionLog> ProductionLog::open(const NativePath& path, QString* error)
+Result<std::unique_ptr<ProductionLog>> ProductionLog::open(const NativePath& path)
 {
-    QString why;
-    const int fd = openLogFile(path.bytes(), &why);
-    if (fd < 0) {
-        if (error)
-            *error = cannotOpen(path, why);
-        return nullptr;
-    }
+    const Result<int> fd = openLogFile(path.bytes());
+    if (!fd)
+        return failure(cannotOpen(path, fd.error()));
     std::unique_ptr<ProductionLog> log(new ProductionLog(path));
-    log->m_fd = fd;
+    log->m_fd = *fd;
     return log;
 }
 
@@ -241,33 +230,32 @@ ProductionLog::~ProductionLog()
 
 // A log deleted (or moved away) since it was opened is made again at its name, with its header,
 // so that the run's lines are not written into a file nobody finds.
-QString ProductionLog::reopenWhenGone()
+Status ProductionLog::reopenWhenGone()
 {
     struct stat open { };
     struct stat named { };
     if (::fstat(m_fd, &open) != 0)
-        return QString(); // the write tells what is wrong
+        return {}; // the write tells what is wrong
     const bool found = ::stat(m_path.bytes().constData(), &named) == 0;
     const bool gone = open.st_nlink == 0 || (!found && errno == ENOENT)
         || (found && (named.st_dev != open.st_dev || named.st_ino != open.st_ino));
     if (!gone)
-        return QString();
-    QString why;
-    const int fd = openLogFile(m_path.bytes(), &why);
-    if (fd < 0)
-        return QStringLiteral("it was deleted or moved away during the run, and it cannot be "
-                              "made again: %1")
-            .arg(why);
+        return {};
+    const Result<int> fd = openLogFile(m_path.bytes());
+    if (!fd)
+        return failure(QStringLiteral("it was deleted or moved away during the run, and it "
+                                      "cannot be made again: %1")
+                           .arg(fd.error()));
     ::close(m_fd);
-    m_fd = fd;
-    return QString();
+    m_fd = *fd;
+    return {};
 }
 
-QString ProductionLog::appendBytes(const QByteArray& line)
+Status ProductionLog::appendBytes(const QByteArray& line)
 {
     QMutexLocker threads(&m_mutex);
-    if (const QString why = reopenWhenGone(); !why.isEmpty())
-        return notWritten(m_path, why);
+    if (const Status reopened = reopenWhenGone(); !reopened)
+        return failure(notWritten(m_path, reopened.error()));
     // Other runs that share the file wait here while this one decides on the header; a file
     // system without such locks still gets whole lines, at worst a second header.
     int locked = -1;
@@ -306,7 +294,9 @@ QString ProductionLog::appendBytes(const QByteArray& line)
         why = systemText(errno);
     if (locked == 0)
         ::flock(m_fd, LOCK_UN);
-    return why.isEmpty() ? QString() : notWritten(m_path, why);
+    if (!why.isEmpty())
+        return failure(notWritten(m_path, why));
+    return {};
 }
 
 #else
@@ -326,27 +316,22 @@ QString systemText(DWORD error)
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 // Opens the log's file to append to it: a regular file, empty or a log of this tool. Returns the
-// handle, or nothing and why.
-HANDLE openLogFile(const NativePath& path, QString* why)
+// handle.
+Result<HANDLE> openLogFile(const NativePath& path)
 {
     const auto name = reinterpret_cast<LPCWSTR>(path.text().utf16());
     const DWORD attributes = GetFileAttributesW(name);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        *why = notRegularText();
-        return nullptr;
-    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return failure(notRegularText());
     // Append access without write access: the system puts every write at the end.
     const HANDLE handle = CreateFileW(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        *why = systemText(GetLastError());
-        return nullptr;
-    }
-    auto fail = [&](const QString& reason) -> HANDLE {
+    if (handle == INVALID_HANDLE_VALUE)
+        return failure(systemText(GetLastError()));
+    auto fail = [&](const QString& reason) {
         CloseHandle(handle);
-        *why = reason;
-        return nullptr;
+        return failure(reason);
     };
     if (GetFileType(handle) != FILE_TYPE_DISK)
         return fail(notRegularText());
@@ -368,17 +353,13 @@ HANDLE openLogFile(const NativePath& path, QString* why)
 
 } // namespace
 
-std::unique_ptr<ProductionLog> ProductionLog::open(const NativePath& path, QString* error)
+Result<std::unique_ptr<ProductionLog>> ProductionLog::open(const NativePath& path)
 {
-    QString why;
-    const HANDLE handle = openLogFile(path, &why);
-    if (!handle) {
-        if (error)
-            *error = cannotOpen(path, why);
-        return nullptr;
-    }
+    const Result<HANDLE> handle = openLogFile(path);
+    if (!handle)
+        return failure(cannotOpen(path, handle.error()));
     std::unique_ptr<ProductionLog> log(new ProductionLog(path));
-    log->m_handle = handle;
+    log->m_handle = *handle;
     return log;
 }
 
@@ -390,28 +371,28 @@ ProductionLog::~ProductionLog()
 
 // A log deleted since it was opened is made again at its name, with its header, so that the
 // run's lines are not written into a file nobody finds.
-QString ProductionLog::reopenWhenGone()
+Status ProductionLog::reopenWhenGone()
 {
     FILE_STANDARD_INFO info {};
     if (!GetFileInformationByHandleEx(
             static_cast<HANDLE>(m_handle), FileStandardInfo, &info, sizeof info)
         || (!info.DeletePending && info.NumberOfLinks > 0))
-        return QString();
-    QString why;
-    const HANDLE handle = openLogFile(m_path, &why);
+        return {};
+    const Result<HANDLE> handle = openLogFile(m_path);
     if (!handle)
-        return QStringLiteral("it was deleted during the run, and it cannot be made again: %1")
-            .arg(why);
+        return failure(
+            QStringLiteral("it was deleted during the run, and it cannot be made again: %1")
+                .arg(handle.error()));
     CloseHandle(static_cast<HANDLE>(m_handle));
-    m_handle = handle;
-    return QString();
+    m_handle = *handle;
+    return {};
 }
 
-QString ProductionLog::appendBytes(const QByteArray& line)
+Status ProductionLog::appendBytes(const QByteArray& line)
 {
     QMutexLocker threads(&m_mutex);
-    if (const QString why = reopenWhenGone(); !why.isEmpty())
-        return notWritten(m_path, why);
+    if (const Status reopened = reopenWhenGone(); !reopened)
+        return failure(notWritten(m_path, reopened.error()));
     const HANDLE handle = static_cast<HANDLE>(m_handle);
     OVERLAPPED region {};
     region.Offset = 0;
@@ -444,7 +425,9 @@ QString ProductionLog::appendBytes(const QByteArray& line)
         why = systemText(GetLastError());
     if (locked)
         UnlockFileEx(handle, 0, 1, 0, &region);
-    return why.isEmpty() ? QString() : notWritten(m_path, why);
+    if (!why.isEmpty())
+        return failure(notWritten(m_path, why));
+    return {};
 }
 
 #endif

@@ -61,26 +61,25 @@ public:
     // Opens (and creates, empty) the log for appending. A path that is not a regular file (a
     // device, a pipe, a folder) is refused without being opened, and so is a file that is
     // neither empty nor begins with the header line (an image, a text of the user's, a log this
-    // tool cannot read). Returns nothing, and the
-    // reason in error, when the log cannot be opened: the command stops there, before any chip
-    // is touched.
-    static std::unique_ptr<ProductionLog> open(const NativePath& path, QString* error);
+    // tool cannot read). Fails with the reason when the log cannot be opened: the command stops
+    // there, before any chip is touched.
+    static Result<std::unique_ptr<ProductionLog>> open(const NativePath& path);
     ~ProductionLog();
     ProductionLog(const ProductionLog&) = delete;
     ProductionLog& operator=(const ProductionLog&) = delete;
 
     // Appends the record's line, with the header when the file is empty, and after a line end
     // when the file's last line was cut short (by an earlier append that failed). A log deleted
-    // since it was opened is made again first. Returns why the line did not reach the file
-    // whole, or an empty text.
-    QString append(const LogRecord& record);
+    // since it was opened is made again first. Fails with why the line did not reach the file
+    // whole.
+    Status append(const LogRecord& record);
 
     const NativePath& path() const { return m_path; }
 
 private:
     explicit ProductionLog(const NativePath& path);
-    QString appendBytes(const QByteArray& line);
-    QString reopenWhenGone();
+    Status appendBytes(const QByteArray& line);
+    Status reopenWhenGone();
 
     NativePath m_path;
     QMutex m_mutex; // the threads of one process append one at a time

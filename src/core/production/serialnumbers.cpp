@@ -90,14 +90,15 @@ struct LockLook {
 LockLook lookAtLockPath(const QString& lockPath)
 {
     LockLook look { AtLockPath::Lock, stampOf(lockPath) };
-    const FileRead read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
-    if (read.problem.missing) // a link to nothing: QLockFile could neither make nor read it
+    const auto read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
+    if (!read
+        && read.error().missing) // a link to nothing: QLockFile could neither make nor read it
         look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
-    else if (read.problem.kind == FileProblem::NotRegular)
+    else if (!read && read.error().kind == FileProblem::NotRegular)
         look.what = AtLockPath::NotRegular;
-    else if (read.problem)
+    else if (!read)
         look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
-    else if (read.bytes.size() > kMaxLockFileSize || !readsAsLock(read.bytes))
+    else if (read->bytes.size() > kMaxLockFileSize || !readsAsLock(read->bytes))
         look.what = AtLockPath::NotALock;
     // A lock file that changed while it was read is one being written.
     if (look.what == AtLockPath::NotALock && stampOf(lockPath) != look.stamp)
@@ -164,7 +165,6 @@ QString reasonOf(const FileProblem& problem)
     case FileProblem::NoTemporaryFile:
         return QStringLiteral("no temporary file can be made in \"%1\" (%2)")
             .arg(problem.folder, problem.detail);
-    case FileProblem::None:
     case FileProblem::System:
         break;
     }
@@ -186,13 +186,9 @@ QString bytesWord(int bytes)
 
 } // namespace
 
-std::optional<SerialNumbers> parseSerialNumbers(const QByteArray& text, QString* error)
+Result<SerialNumbers> parseSerialNumbers(const QByteArray& text)
 {
-    auto fail = [error](const QString& why) -> std::optional<SerialNumbers> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    auto fail = [](const QString& why) -> Result<SerialNumbers> { return failure(why); };
     QByteArray body = text;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
@@ -275,15 +271,15 @@ QString SerialNumberFile::lockPath() const
 }
 
 // Runs change(numbers) on the file's numbers under the lock and writes them back when it
-// returns true. Returns why that could not be done, or nothing.
+// gives true; a refusal of change's is passed on.
 template <typename Change>
-SerialNumberFile::Refusal SerialNumberFile::update(
+Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     Change change, const std::function<bool()>& stopped) const
 {
     const QString shown = m_path.shown();
     // Each message is made in one pass of arg(), so that a name holding "%1" stays as it is.
     auto refused = [&](const QString& message, const QString& reason) {
-        return Refusal { message, withoutStop(reason), false };
+        return failure(Refusal { message, withoutStop(reason), false });
     };
     auto cannotBeLocked = [&](const QString& reason, const QString& advice) {
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be locked: %2.%3")
@@ -297,10 +293,11 @@ SerialNumberFile::Refusal SerialNumberFile::update(
     case Locking::Locked:
         break;
     case Locking::Stopped:
-        return Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
-                                        "file \"%1\" (lock file \"%2\"); no number was taken.")
-                             .arg(shown, lockName),
-            QStringLiteral("stopped while waiting for its lock"), true };
+        return failure(
+            Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
+                                     "file \"%1\" (lock file \"%2\"); no number was taken.")
+                          .arg(shown, lockName),
+                QStringLiteral("stopped while waiting for its lock"), true });
     case Locking::Busy: {
         const QString reason
             = QStringLiteral("it stayed locked by another run for %1 s (lock file \"%2\")")
@@ -334,36 +331,36 @@ SerialNumberFile::Refusal SerialNumberFile::update(
                            .arg(shown, reason),
             reason);
     }
-    const FileRead read = readRegularFile(m_path, kMaxFileSize);
-    if (read.problem && read.problem.missing)
+    const auto read = readRegularFile(m_path, kMaxFileSize);
+    if (!read && read.error().missing)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it "
                                       "with the first serial number on its first line.")
-                           .arg(shown, withoutStop(fileProblemText(read.problem))),
-            reasonOf(read.problem));
-    if (read.problem)
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (!read)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
-                           .arg(shown, withoutStop(fileProblemText(read.problem))),
-            reasonOf(read.problem));
-    if (read.bytes.size() > kMaxFileSize) {
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (read->bytes.size() > kMaxFileSize) {
         const QString reason = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
         return refused(
             QStringLiteral("The serial-number file \"%1\" cannot be used: %2.").arg(shown, reason),
             reason);
     }
-    QString why;
-    std::optional<SerialNumbers> numbers = parseSerialNumbers(read.bytes, &why);
+    Result<SerialNumbers> numbers = parseSerialNumbers(read->bytes);
     if (!numbers)
-        return refused(
-            QStringLiteral("The serial-number file \"%1\" cannot be used: %2").arg(shown, why),
-            QStringLiteral("it cannot be used: ") + why);
-    why.clear();
-    QString reason;
-    if (!change(*numbers, why, reason))
-        return Refusal { why, withoutStop(reason), false };
-    if (const FileProblem problem = saveFileAtomically(m_path, serialNumbersText(*numbers)))
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2")
+                           .arg(shown, numbers.error()),
+            QStringLiteral("it cannot be used: ") + numbers.error());
+    const Result<bool, Refusal> changed = change(*numbers);
+    if (!changed)
+        return failure(changed.error());
+    if (!*changed)
+        return {};
+    if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
         return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
-                           .arg(shown, withoutStop(fileProblemText(problem))),
-            reasonOf(problem));
+                           .arg(shown, withoutStop(fileProblemText(saved.error()))),
+            reasonOf(saved.error()));
     return {};
 }
 
@@ -371,26 +368,26 @@ SerialNumberFile::Taken SerialNumberFile::take(
     SerialNumber largest, const std::function<bool()>& stopped)
 {
     Taken taken;
-    const Refusal refusal = update(
-        [&](SerialNumbers& numbers, QString& why, QString&) {
+    auto refused = [](const QString& why) { return failure(Refusal { why, {}, false }); };
+    const auto updated = update(
+        [&](SerialNumbers& numbers) -> Result<bool, Refusal> {
             const bool fromGivenBack = !numbers.givenBack.empty();
             const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
             if (number > largest) {
                 taken.outcome = Taken::TooLarge;
                 taken.number = number;
-                why = QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
-                                     "the largest the serial number's bytes hold.")
-                          .arg(m_path.shown())
-                          .arg(number)
-                          .arg(largest);
-                return false;
+                return refused(
+                    QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
+                                   "the largest the serial number's bytes hold.")
+                        .arg(m_path.shown())
+                        .arg(number)
+                        .arg(largest));
             }
-            if (!fromGivenBack && number >= kLargestSerialNumber) {
-                why = QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
-                          .arg(m_path.shown())
-                          .arg(number);
-                return false;
-            }
+            if (!fromGivenBack && number >= kLargestSerialNumber)
+                return refused(
+                    QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
+                        .arg(m_path.shown())
+                        .arg(number));
             if (fromGivenBack)
                 numbers.givenBack.erase(numbers.givenBack.begin());
             else
@@ -399,32 +396,32 @@ SerialNumberFile::Taken SerialNumberFile::take(
             return true;
         },
         stopped);
-    if (!refusal) {
+    if (updated) {
         taken.outcome = Taken::Ok;
         return taken;
     }
-    if (refusal.interrupted)
+    if (updated.error().interrupted)
         taken.outcome = Taken::Interrupted;
     else if (taken.outcome != Taken::TooLarge)
         taken.outcome = Taken::Failed;
-    taken.error = refusal.message;
+    taken.error = updated.error().message;
     return taken;
 }
 
-QString SerialNumberFile::giveBack(SerialNumber number)
+Status SerialNumberFile::giveBack(SerialNumber number)
 {
-    const Refusal refusal = update([&](SerialNumbers& numbers, QString& why, QString& reason) {
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+        // The reason alone: the message below names the number and the file.
+        auto refused = [](const QString& reason) {
+            return failure(Refusal { reason, withoutStop(reason), false });
+        };
         if (number >= numbers.next)
-            reason = QStringLiteral("it was never handed out (the next number there is %1)")
-                         .arg(numbers.next);
+            return refused(QStringLiteral("it was never handed out (the next number there is %1)")
+                               .arg(numbers.next));
         auto& back = numbers.givenBack;
         const auto at = std::lower_bound(back.begin(), back.end(), number);
-        if (reason.isEmpty() && at != back.end() && *at == number)
-            reason = QStringLiteral("it is given back already");
-        if (!reason.isEmpty()) {
-            why = reason; // replaced below, with the number and the file
-            return false;
-        }
+        if (at != back.end() && *at == number)
+            return refused(QStringLiteral("it is given back already"));
         back.insert(at, number);
         while (!back.empty() && back.back() + 1 == numbers.next) {
             back.pop_back();
@@ -432,25 +429,23 @@ QString SerialNumberFile::giveBack(SerialNumber number)
         }
         return true;
     });
-    if (!refusal)
+    if (updated)
         return {};
-    return QStringLiteral("number %1 was not given back to %2: %3")
-        .arg(number)
-        .arg(m_path.shown(), refusal.reason);
+    return failure(QStringLiteral("number %1 was not given back to %2: %3")
+                       .arg(number)
+                       .arg(m_path.shown(), updated.error().reason));
 }
 
-std::optional<SerialNumbers> SerialNumberFile::read(QString* error) const
+Result<SerialNumbers> SerialNumberFile::read() const
 {
     std::optional<SerialNumbers> result;
-    const Refusal refusal = update([&](SerialNumbers& numbers, QString&, QString&) {
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
         result = numbers;
         return false; // nothing to write
     });
     if (result)
-        return result;
-    if (error)
-        *error = refusal.message;
-    return std::nullopt;
+        return *result;
+    return failure(updated.error().message);
 }
 
 SerialNumber SerialPlacement::largest() const
@@ -460,26 +455,27 @@ SerialNumber SerialPlacement::largest() const
     return (SerialNumber(1) << (8 * bytes)) - 1;
 }
 
-QString SerialPlacement::check(const ChipInfo& chip) const
+Status SerialPlacement::check(const ChipInfo& chip) const
 {
     if (bytes < 1 || bytes > 4)
-        return QStringLiteral("A serial number takes 1 to 4 bytes, not %1.").arg(bytes);
+        return failure(QStringLiteral("A serial number takes 1 to 4 bytes, not %1.").arg(bytes));
     if (address < 0 || address > chip.flashSize - bytes)
-        return QStringLiteral("The serial number at %1 (%2) lies outside the %3, whose addresses "
-                              "are 0000 to %4.")
-            .arg(address < 0 ? QString::number(address) : hexDigits(address), bytesWord(bytes),
-                QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress));
+        return failure(
+            QStringLiteral("The serial number at %1 (%2) lies outside the %3, whose addresses "
+                           "are 0000 to %4.")
+                .arg(address < 0 ? QString::number(address) : hexDigits(address), bytesWord(bytes),
+                    QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress)));
     return {};
 }
 
-QString SerialPlacement::checkNumber(SerialNumber number) const
+Status SerialPlacement::checkNumber(SerialNumber number) const
 {
     if (number <= largest())
         return {};
-    return QStringLiteral("The serial number %1 does not fit in %2: at most %3 does.")
-        .arg(number)
-        .arg(bytesWord(bytes))
-        .arg(largest());
+    return failure(QStringLiteral("The serial number %1 does not fit in %2: at most %3 does.")
+                       .arg(number)
+                       .arg(bytesWord(bytes))
+                       .arg(largest()));
 }
 
 void SerialPlacement::write(ImageBuffer& image, SerialNumber number) const

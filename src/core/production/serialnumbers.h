@@ -34,9 +34,8 @@ struct SerialNumbers {
     bool operator==(const SerialNumbers&) const = default;
 };
 
-// Reads the text of a serial-number file; on failure returns nothing and sets error to why
-// (naming the line, counted from 1).
-std::optional<SerialNumbers> parseSerialNumbers(const QByteArray& text, QString* error);
+// Reads the text of a serial-number file; a failure says why (naming the line, counted from 1).
+Result<SerialNumbers> parseSerialNumbers(const QByteArray& text);
 // The text as it is written back: the next number, then the numbers given back, smallest
 // first, each line ending in LF.
 QByteArray serialNumbersText(const SerialNumbers& numbers);
@@ -75,13 +74,13 @@ public:
     // stopped (when given) every few milliseconds, and gives up at once when it says so.
     Taken take(
         SerialNumber largest = kLargestSerialNumber, const std::function<bool()>& stopped = {});
-    // Returns a number that take() handed out, for a chip that did not succeed. Returns why it
-    // could not ("number 900 was not given back to serials.txt: No space left on device"), or
-    // an empty text. Giving back the newest number lowers the next new number instead of
+    // Returns a number that take() handed out, for a chip that did not succeed. Fails with why
+    // it could not ("number 900 was not given back to serials.txt: No space left on device").
+    // Giving back the newest number lowers the next new number instead of
     // listing it: the file stays short and the numbers handed out are the same.
-    QString giveBack(SerialNumber number);
+    Status giveBack(SerialNumber number);
     // The file as it stands, read under the lock.
-    std::optional<SerialNumbers> read(QString* error) const;
+    Result<SerialNumbers> read() const;
 
     const NativePath& path() const { return m_path; }
     // The lock file's name.
@@ -93,10 +92,9 @@ private:
         QString message;
         QString reason;
         bool interrupted = false;
-        explicit operator bool() const { return !message.isEmpty(); }
     };
     template <typename Change>
-    Refusal update(Change change, const std::function<bool()>& stopped = {}) const;
+    Result<void, Refusal> update(Change change, const std::function<bool()>& stopped = {}) const;
 
     NativePath m_path;
     int m_lockTimeoutMs;
@@ -115,12 +113,11 @@ struct SerialPlacement {
 
     // The largest number the bytes hold (0 when the byte count is not 1..4).
     SerialNumber largest() const;
-    // Why the placement cannot be used on the chip: a byte count outside 1..4, or bytes outside
-    // the chip's addresses. Empty when it can. Check before any chip is touched.
-    QString check(const ChipInfo& chip) const;
-    // Why the number cannot be written: it needs more bytes than the placement has. Empty when
-    // it fits.
-    QString checkNumber(SerialNumber number) const;
+    // Refuses a placement that cannot be used on the chip: a byte count outside 1..4, or bytes
+    // outside the chip's addresses. Check before any chip is touched.
+    Status check(const ChipInfo& chip) const;
+    // Refuses a number that needs more bytes than the placement has.
+    Status checkNumber(SerialNumber number) const;
     // Writes the number; call only once both checks have passed.
     void write(ImageBuffer& image, SerialNumber number) const;
 };

@@ -66,11 +66,12 @@ private:
 void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const QString error = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
-                                                      : saveImageFile(path, image);
-    if (!error.isEmpty())
+    const Status saved = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
+                                                     : saveImageFile(path, image);
+    if (!saved)
         throw PortFailure { kRunFileProblem,
-            oneLine(QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), error)) };
+            oneLine(
+                QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), saved.error())) };
 }
 
 class PortSession : public ProgrammingRun::Host {

@@ -18,10 +18,10 @@ namespace {
 void refuseSaveTarget(const QString& argument)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    if (const FileProblem problem = checkSaveTarget(path))
+    if (const FileStatus target = checkSaveTarget(path); !target)
         throw PortFailure { kRunFileProblem,
             oneLine(QString::fromUtf8(saveFailedText())
-                        .arg(printable(path.shown()), fileProblemText(problem))) };
+                        .arg(printable(path.shown()), fileProblemText(target.error()))) };
 }
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
@@ -45,8 +45,8 @@ void takeSerialNumbers(
                     : number.error };
             // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                if (const QString why = file.giveBack(*it); !why.isEmpty())
-                    failure.further << why;
+                if (const Status back = file.giveBack(*it); !back)
+                    failure.further << back.error();
             throw failure;
         }
         taken.push_back(number.number);
@@ -125,9 +125,10 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     };
     QString notGivenBack;
     if (port.serialNumber && chipStatus != kRunSucceeded) {
-        notGivenBack = job.serialFile->giveBack(*port.serialNumber);
-        if (!notGivenBack.isEmpty())
+        if (const Status back = job.serialFile->giveBack(*port.serialNumber); !back) {
+            notGivenBack = back.error();
             failed(notGivenBack);
+        }
     }
     if (!job.log)
         return;
@@ -153,8 +154,8 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
     record.serialNumber = port.serialNumber;
-    if (const QString why = job.log->append(record); !why.isEmpty())
-        failed(why);
+    if (const Status appended = job.log->append(record); !appended)
+        failed(appended.error());
     else
         observer.logLineWritten(index, record);
 }

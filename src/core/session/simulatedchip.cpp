@@ -27,22 +27,22 @@ constexpr qint64 kChipFileSize = SimulatedProgrammer::kFlashSize + 2; // flash, 
 void loadSimulatedChip(
     SimulatedProgrammer& box, const QString& path, const std::function<void(const QString&)>& warn)
 {
-    const FileRead read = readRegularFile(NativePath::fromText(path), kChipFileSize);
-    if (read.problem.missing)
+    const auto read = readRegularFile(NativePath::fromText(path), kChipFileSize);
+    if (!read && read.error().missing)
         return; // no chip kept yet: a blank one
     QString reason;
-    if (read.problem)
-        reason = fileProblemText(read.problem);
-    else if (read.bytes.size() != kChipFileSize)
-        reason = QString::fromUtf8(wrongFileSizeText()).arg(read.size).arg(kChipFileSize);
+    if (!read)
+        reason = fileProblemText(read.error());
+    else if (read->bytes.size() != kChipFileSize)
+        reason = QString::fromUtf8(wrongFileSizeText()).arg(read->size).arg(kChipFileSize);
     if (!reason.isEmpty()) {
         warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
         return;
     }
-    std::copy(read.bytes.begin(), read.bytes.begin() + SimulatedProgrammer::kFlashSize,
-        box.flash.begin());
-    box.lockBit1 = read.bytes[SimulatedProgrammer::kFlashSize] != 0;
-    box.lockBit2 = read.bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
+    const QByteArray& bytes = read->bytes;
+    std::copy(bytes.begin(), bytes.begin() + SimulatedProgrammer::kFlashSize, box.flash.begin());
+    box.lockBit1 = bytes[SimulatedProgrammer::kFlashSize] != 0;
+    box.lockBit2 = bytes[SimulatedProgrammer::kFlashSize + 1] != 0;
 }
 
 void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
@@ -53,6 +53,7 @@ void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
         reinterpret_cast<const char*>(box.flash.data()), SimulatedProgrammer::kFlashSize);
     data.append(box.lockBit1 ? '\1' : '\0');
     data.append(box.lockBit2 ? '\1' : '\0');
-    if (const FileProblem problem = saveFileAtomically(NativePath::fromText(path), data))
-        warn(QString::fromUtf8(simulatedChipNotKeptText()).arg(path, fileProblemText(problem)));
+    if (const FileStatus saved = saveFileAtomically(NativePath::fromText(path), data); !saved)
+        warn(QString::fromUtf8(simulatedChipNotKeptText())
+                 .arg(path, fileProblemText(saved.error())));
 }

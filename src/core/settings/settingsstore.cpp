@@ -19,12 +19,11 @@
 
 namespace {
 
-// What a settings file's path holds.
+// What a settings file's path holds. Something in the way fails, with a sentence for the user:
+// the store is then neither read nor replaced.
 struct SettingsFile {
     // Nothing usable there: reads as an empty store; a save creates it (or fails on its own).
     bool missing = false;
-    // Something in the way, for the user: the store is neither read nor replaced.
-    QString problem;
     QByteArray content;
 };
 
@@ -32,6 +31,11 @@ QString inTheWay(const QString& path, const QString& why)
 {
     return QStringLiteral("The settings file \"%1\" %2: it is neither read nor replaced.")
         .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString notRegular(const QString& path)
+{
+    return inTheWay(path, QStringLiteral("is not a regular file"));
 }
 
 QString tooLarge(const QString& path)
@@ -42,7 +46,7 @@ QString tooLarge(const QString& path)
 // Reads a settings file only when it is a regular file (or a link to one) of sane size. A FIFO
 // would block the first read until some other program writes to it, and a device such as
 // /dev/zero never ends.
-SettingsFile inspectSettingsFile(const QString& path)
+Result<SettingsFile> inspectSettingsFile(const QString& path)
 {
     SettingsFile result;
 #ifdef Q_OS_UNIX
@@ -51,33 +55,33 @@ SettingsFile inspectSettingsFile(const QString& path)
     // lines). What is opened is opened without blocking and judged again by what it is, so that
     // our own read never blocks, whatever was swapped in after the first look.
     struct stat status { };
-    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
-        return result;
-    }
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return failure(notRegular(path));
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // No file, a link to nothing, or a path through a regular file: there is nothing to read.
-        if (errno == ENOENT || errno == ENOTDIR)
-            result.missing = true;
-        else
-            result.problem = inTheWay(path,
+        if (errno != ENOENT && errno != ENOTDIR)
+            return failure(inTheWay(path,
                 QStringLiteral("cannot be opened (%1)")
-                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        result.missing = true;
         return result;
     }
+    QString problem;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
+        problem = notRegular(path);
     else if (status.st_size > kMaxSettingsFileSize)
-        result.problem = tooLarge(path);
+        problem = tooLarge(path);
     else {
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             result.content = file.read(kMaxSettingsFileSize + 1);
         if (result.content.size() > kMaxSettingsFileSize)
-            result.problem = tooLarge(path); // it grew since
+            problem = tooLarge(path); // it grew since
     }
     ::close(fd);
+    if (!problem.isEmpty())
+        return failure(problem);
 #else
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -85,16 +89,14 @@ SettingsFile inspectSettingsFile(const QString& path)
         return result;
     }
     if (!info.isFile())
-        result.problem = inTheWay(path, QStringLiteral("is not a regular file"));
-    else if (info.size() > kMaxSettingsFileSize)
-        result.problem = tooLarge(path);
-    else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            result.content = file.read(kMaxSettingsFileSize + 1);
-        if (result.content.size() > kMaxSettingsFileSize)
-            result.problem = tooLarge(path);
-    }
+        return failure(notRegular(path));
+    if (info.size() > kMaxSettingsFileSize)
+        return failure(tooLarge(path));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        result.content = file.read(kMaxSettingsFileSize + 1);
+    if (result.content.size() > kMaxSettingsFileSize)
+        return failure(tooLarge(path));
 #endif
     return result;
 }
@@ -110,15 +112,12 @@ bool isFileStore(const SettingsPlace& place)
 #endif
 }
 
-std::unique_ptr<QSettings> openForReading(const SettingsPlace& place, QString* problem)
+Result<std::unique_ptr<QSettings>> openForReading(const SettingsPlace& place)
 {
     if (isFileStore(place)) {
-        const SettingsFile file = inspectSettingsFile(place.name);
-        if (!file.problem.isEmpty()) {
-            if (problem)
-                *problem = file.problem;
-            return nullptr;
-        }
+        const Result<SettingsFile> file = inspectSettingsFile(place.name);
+        if (!file)
+            return failure(file.error());
     }
     return std::make_unique<QSettings>(place.name, place.format);
 }
@@ -163,8 +162,8 @@ bool storeUnchangedSince(const LastSettingsWrite& last, const SettingsPlace& pla
     const QFileInfo file(last.fileName);
     if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
         return false;
-    const SettingsFile now = inspectSettingsFile(last.fileName);
-    return !now.missing && now.problem.isEmpty() && now.content == last.content;
+    const Result<SettingsFile> now = inspectSettingsFile(last.fileName);
+    return now && !now->missing && now->content == last.content;
 }
 
 // Writes the store. QSettings puts a new file in the old one's place, owned by whoever runs
@@ -193,9 +192,9 @@ void SettingsStore::change(const char* what, const std::function<bool(QSettings&
 {
     const SettingsPlace place = m_places().current;
     if (isFileStore(place)) {
-        const SettingsFile file = inspectSettingsFile(place.name);
-        if (!file.problem.isEmpty())
-            failedToSet(what, file.problem);
+        const Result<SettingsFile> file = inspectSettingsFile(place.name);
+        if (!file)
+            failedToSet(what, file.error());
     }
     m_lastWrite.reset(); // the next write() saves its values whatever they are
     QSettings settings(place.name, place.format);
@@ -213,13 +212,13 @@ SettingsStore::SettingsStore(Places places)
 
 SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<QSettings> SettingsStore::open(QString* problem) const
+Result<std::unique_ptr<QSettings>> SettingsStore::open() const
 {
     const SettingsPlaces places = m_places();
-    std::unique_ptr<QSettings> current = openForReading(places.current, problem);
-    if (!current || !places.earlier || !current->childKeys().isEmpty())
+    Result<std::unique_ptr<QSettings>> current = openForReading(places.current);
+    if (!current || !places.earlier || !(*current)->childKeys().isEmpty())
         return current;
-    std::unique_ptr<QSettings> earlier = openForReading(*places.earlier, nullptr);
+    std::unique_ptr<QSettings> earlier = openForReading(*places.earlier).value_or(nullptr);
     if (!earlier || earlier->childKeys().isEmpty())
         return current;
     return earlier;
@@ -264,9 +263,9 @@ void SettingsStore::write(std::span<const StoredValue> values)
     if (isFile) {
         // A save replaces the file as a whole. What could not be read is never replaced: a FIFO,
         // a device or a folder at the settings path is the user's, not ours.
-        const SettingsFile file = inspectSettingsFile(place.name);
-        if (!file.problem.isEmpty())
-            failedToSet(values.front().name, file.problem);
+        const Result<SettingsFile> file = inspectSettingsFile(place.name);
+        if (!file)
+            failedToSet(values.front().name, file.error());
     }
 
     const auto settings = std::make_unique<QSettings>(place.name, place.format);
@@ -287,10 +286,10 @@ void SettingsStore::write(std::span<const StoredValue> values)
     last->fileName = place.name;
     last->isFile = isFile;
     if (last->isFile) {
-        SettingsFile written = inspectSettingsFile(last->fileName);
-        if (written.missing || !written.problem.isEmpty())
+        Result<SettingsFile> written = inspectSettingsFile(last->fileName);
+        if (!written || written->missing)
             return; // nothing to compare against next time: write again
-        last->content = std::move(written.content);
+        last->content = std::move(written->content);
     }
     for (const StoredValue& v : values)
         last->values.emplace_back(v.name, v.value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QSettings>
 
 #include <functional>
@@ -57,10 +59,9 @@ public:
     // The store the values are read from: the current one, or the earlier one while the current
     // one holds no values. A settings file is read only when it is a regular file (or a link to
     // one) of at most kMaxSettingsFileSize bytes: anything else could block the program (a FIFO)
-    // or fill its memory (a device). Such a store is not opened: the result is null, and problem
-    // (when given) receives a sentence that says why, for the user. A missing file opens as an
-    // empty store.
-    std::unique_ptr<QSettings> open(QString* problem = nullptr) const;
+    // or fill its memory (a device). Such a store is not opened: the call fails with a sentence
+    // that says why, for the user. A missing file opens as an empty store.
+    Result<std::unique_ptr<QSettings>> open() const;
 
     // Writes the values in order into the current store. Raises AppError
     // "Failed to set data for '<name>'" naming the first value that could not be written; when
