@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run and test the programmer software.
+# Installs every Debian package needed to build, run and test the programmer software, and to
+# check its formatting.
 # Returns at once when all of them are already there.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei

@@ -1,3 +1,4 @@
+#include "common/version.h"
 #include "processsignal.h"
 
 #include <QProcess>

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "common/version.h"
 #include "filedialogs.h"
 #include "link/realclock.h"
 #include "mainwindow.h"
