@@ -1,4 +1,5 @@
-// The cost of the settings save that every mouse move over the hex view runs.
+// The cost of the settings save that every mouse move over the hex view runs, each move sent to
+// the view as an event.
 // The store lives in a temporary folder; the user's own settings are never touched.
 
 #include "application.h"
@@ -10,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 using at89::gui::Application;
 using at89::gui::MainWindow;
+using at89::gui::Services;
 using at89::link::VirtualClock;
 using at89::operations::Step;
 using at89::settings::iniSettingsFile;
@@ -23,6 +27,17 @@ using at89::simulator::simulatedLines;
 using at89::simulator::SimulatedProgrammer;
 
 namespace {
+
+// Counts the error boxes, which go to standard error.
+class CountedErrors : public PrintedMessages {
+public:
+    void showError(const QString& message) override
+    {
+        ++errors;
+        PrintedMessages::showError(message);
+    }
+    long errors = 0;
+};
 
 // Mean microseconds per call of step(), over enough calls to last about half a second.
 template <typename Step> double MeanMicroseconds(Step step)
@@ -50,20 +65,28 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("AT89C2051Programmer.ini"));
     QString storePath = path;
     auto clock = std::make_shared<VirtualClock>();
-    MainWindow form(benchServices([&storePath] { return iniSettingsFile(storePath); }, clock,
-        simulatedLines(std::make_shared<SimulatedProgrammer>(clock), clock)));
+    Services services = benchServices([&storePath] { return iniSettingsFile(storePath); }, clock,
+        simulatedLines(std::make_shared<SimulatedProgrammer>(clock), clock));
+    const auto messages = std::make_shared<CountedErrors>();
+    services.messages = messages;
+    MainWindow form(services);
+    QWidget* hexView = form.findChild<QPlainTextEdit*>(QStringLiteral("hexView"))->viewport();
+    const auto moveMouse = [hexView] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(hexView, &move);
+    };
 
-    const double unchanged = MeanMicroseconds([&](int) { form.saveSettingsOnHover(); });
+    const double unchanged = MeanMicroseconds([&](int) { moveMouse(); });
     std::printf(
-        "saveSettingsOnHover, nothing changed since the last save: %8.1f us per save\n", unchanged);
+        "mouse move, nothing changed since the last save:     %8.1f us per save\n", unchanged);
 
     // The window moved (or another value changed) before each move: the file is written.
     const double moved = MeanMicroseconds([&](int i) {
         form.move(i % 2, 0);
-        form.saveSettingsOnHover();
+        moveMouse();
     });
-    std::printf(
-        "saveSettingsOnHover, window moved before each save:     %8.1f us per save\n", moved);
+    std::printf("mouse move, window moved before each save:           %8.1f us per save\n", moved);
 
     // Someone else rewrote the file between the saves: it is written again.
     QByteArray other = "[General]\nComPortIndex=5\n";
@@ -72,7 +95,7 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::WriteOnly))
             file.write(other + QByteArray(i % 7, '\n'));
         file.close();
-        form.saveSettingsOnHover();
+        moveMouse();
     });
     std::printf("file rewritten by another program before each save: %8.1f us per save "
                 "(includes that program's write)\n",
@@ -83,16 +106,13 @@ int main(int argc, char** argv)
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     storePath = dir.filePath(QStringLiteral("blocker/AT89C2051Programmer.ini"));
-    long reported = 0;
     long saves = 0;
+    const long reportedBefore = messages->errors;
     const double failing = MeanMicroseconds([&](int) {
         ++saves;
-        try {
-            form.saveSettingsOnHover();
-        } catch (const std::exception&) {
-            ++reported;
-        }
+        moveMouse();
     });
+    const long reported = messages->errors - reportedBefore;
     std::printf("store cannot be written:                           %8.1f us per save, "
                 "%ld of %ld saves reported the error\n",
         failing, reported, saves);

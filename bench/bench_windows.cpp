@@ -96,11 +96,11 @@ double statusMb(const char* key)
     return -1;
 }
 
-// Opens the operation's dialog from the main window, has prepare() set its boxes, clicks RUN and
-// closes the dialog once RUN is enabled again beside a result. Returns the result and the
-// milliseconds from the click to the close.
-std::pair<QString, double> runThroughDialog(MainWindow& window, QDialog& dialog,
-    Operation operation, const std::function<void()>& prepare = {})
+// Opens the dialog with its button on the main window, has prepare() set its boxes, clicks RUN
+// and closes the dialog once RUN is enabled again beside a result. Returns the result and the
+// milliseconds from the click on RUN to the close.
+std::pair<QString, double> runThroughDialog(
+    QDialog& dialog, QPushButton& opener, const std::function<void()>& prepare = {})
 {
     auto* runButton = dialog.findChild<QPushButton*>(QStringLiteral("runButton"));
     auto* resultLabel = dialog.findChild<QLabel*>(QStringLiteral("resultLabel"));
@@ -123,8 +123,13 @@ std::pair<QString, double> runThroughDialog(MainWindow& window, QDialog& dialog,
         }
     });
     poll.start();
-    window.openOperation(operation); // the modal dialog; returns when the poll has closed it
+    opener.click(); // the modal dialog; returns when the poll has closed it
     return { result, double(run.nsecsElapsed()) / 1e6 };
+}
+
+QPushButton& mainButton(MainWindow& window, const char* name)
+{
+    return *window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
 // The moments, in us, at which the box received the first byte of each frame written since
@@ -228,7 +233,7 @@ int main(int argc, char** argv)
     // packets as the box received them.
     window.findChild<QComboBox*>(QStringLiteral("chipList"))->setCurrentIndex(0);
     const std::size_t beforeRun = box->record().size();
-    runThroughDialog(window, window.operationDialog(), Operation::Programming);
+    runThroughDialog(window.operationDialog(), mainButton(window, "programButton"));
     const std::vector<std::int64_t> packets = frameTimes(*box, beforeRun);
     std::vector<std::int64_t> gaps;
     for (std::size_t k = 1; k < packets.size(); ++k)
@@ -250,7 +255,7 @@ int main(int argc, char** argv)
     window.findChild<QComboBox*>(QStringLiteral("chipList"))->setCurrentIndex(chip);
     QDialog& dialog = window.lockAndAutoDialog();
     double cpuAtStart = 0;
-    const auto [result, autoMs] = runThroughDialog(window, dialog, Operation::Auto, [&] {
+    const auto [result, autoMs] = runThroughDialog(dialog, mainButton(window, "autoButton"), [&] {
         for (const char* name :
             { "eraseBox", "checkBlankBox", "programBox", "sharedBox1", "sharedBox2" })
             dialog.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);

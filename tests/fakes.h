@@ -45,28 +45,31 @@ public:
     std::function<void(const QString& caption, const QString& text)> onNoResponse;
 };
 
-// Gives the path a test chose, or cancels; records what the window asked for.
+// Gives the path a test chose, or cancels; records what the window asked for: the filters
+// offered and the one chosen at the opening.
 class FakeDialogs : public at89::gui::FileDialogs {
 public:
-    QString openFile(QWidget*, const QString& filter, int& filterIndex) override
+    using Call = QPair<QStringList, QString>;
+
+    QString openFile(QWidget*, const QStringList& filters, QString& chosen) override
     {
-        openCalls << qMakePair(filter, filterIndex);
-        if (leaveIndex)
-            filterIndex = leaveIndex;
+        openCalls << Call(filters, chosen);
+        if (!leaveFilter.isEmpty())
+            chosen = leaveFilter;
         return path;
     }
-    QString saveFile(QWidget*, const QString& filter, int& filterIndex) override
+    QString saveFile(QWidget*, const QStringList& filters, QString& chosen) override
     {
-        saveCalls << qMakePair(filter, filterIndex);
-        if (leaveIndex)
-            filterIndex = leaveIndex;
+        saveCalls << Call(filters, chosen);
+        if (!leaveFilter.isEmpty())
+            chosen = leaveFilter;
         return path;
     }
 
     QString path;
-    int leaveIndex = 0;
-    QList<QPair<QString, int>> openCalls;
-    QList<QPair<QString, int>> saveCalls;
+    QString leaveFilter; // the filter the dialog leaves chosen; empty: the one it opened on
+    QList<Call> openCalls;
+    QList<Call> saveCalls;
 };
 
 // Ticks that come only when the test calls tick(), as a timer event would: also after stop(), as

@@ -30,9 +30,10 @@ struct OnTerminal {
 };
 
 // Runs the tool in env (in workingDirectory when given) with standard error on a
-// pseudo-terminal `columns` wide (0: the system's default size).
+// pseudo-terminal `columns` wide (0: the system's default size); stdoutToo: standard output on
+// the same terminal, as a user at the terminal has it.
 inline OnTerminal runOnTerminal(const QProcessEnvironment& env, const QStringList& args,
-    unsigned short columns = 0, const QString& workingDirectory = {})
+    unsigned short columns = 0, const QString& workingDirectory = {}, bool stdoutToo = false)
 {
     OnTerminal result;
     int master = -1;
@@ -49,6 +50,8 @@ inline OnTerminal runOnTerminal(const QProcessEnvironment& env, const QStringLis
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingDirectory);
     process.setStandardErrorFile(QString::fromLatin1(name));
+    if (stdoutToo)
+        process.setStandardOutputFile(QString::fromLatin1(name));
     process.start(QStringLiteral(AT89_CLI_PATH), args);
     if (!process.waitForFinished(30000))
         result.problem = QStringLiteral("the tool did not finish within 30 s");

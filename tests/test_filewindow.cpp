@@ -2,6 +2,7 @@
 #include "filedialogs.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
+#include "image/digests.h"
 #include "mainwindow.h"
 #include "windowtest.h"
 
@@ -24,6 +25,14 @@
 using namespace at89::gui;
 using namespace at89::i18n;
 using namespace at89::image;
+
+namespace {
+// The filters of the open dialog (one per loader) and of the save dialog, as the user reads them.
+const QString kRawOpen = QStringLiteral("*.bin;*.tsk (*.bin *.tsk)");
+const QString kHexOpen = QStringLiteral("*.hex (*.hex)");
+const QString kRawSave = QStringLiteral("*.bin (*.bin)");
+const QString kHexSave = QStringLiteral("Intel HEX (*.hex)");
+} // namespace
 
 class TestFileWindow : public QObject {
     Q_OBJECT
@@ -93,13 +102,13 @@ private slots:
         const QByteArray raw("Hello, 8051!\x00\x1F\x80\xFF", 16);
         const QByteArray hex(":1000000048656C6C6F2C203830353121001F80FF23\r\n:00000001FF\r\n");
         QTest::newRow("openBinaryButton") << "openBinaryButton"
-                                          << "image.bin" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
+                                          << "image.bin" << raw << kRawOpen;
         QTest::newRow("raw menu, .tsk") << "actionOpenBinary"
-                                        << "image.tsk" << raw << "*.bin;*.tsk|*.bin;*.tsk|";
+                                        << "image.tsk" << raw << kRawOpen;
         QTest::newRow("openHexButton") << "openHexButton"
-                                       << "image.hex" << hex << "*.hex|*.hex";
+                                       << "image.hex" << hex << kHexOpen;
         QTest::newRow("HEX menu") << "actionOpenHex"
-                                  << "image.hex" << hex << "*.hex|*.hex";
+                                  << "image.hex" << hex << kHexOpen;
     }
     void loadsFromMenuAndButtons()
     {
@@ -118,7 +127,7 @@ private slots:
             form->findChild<QAction*>(control)->trigger();
 
         QCOMPARE(dialogs->openCalls.size(), 1);
-        QCOMPARE(dialogs->openCalls[0].first, filter);
+        QCOMPARE(dialogs->openCalls[0].first, QStringList { filter });
         QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer - ") + file);
         QCOMPARE(ui->hexView->toPlainText().section(QLatin1Char('\n'), 0, 0),
             QStringLiteral(
@@ -130,22 +139,47 @@ private slots:
             qPrintable(messages->errors.join(messages->warnings.join(""))));
     }
 
-    void rawLoaderSetsIndexTwoAndHexLoaderKeepsIt()
+    // The Check Sum label's tooltip: the file's digests and the selected chip's share of the
+    // image (zlib's CRC-32 and sha256sum's values); the chip's follow the chip list.
+    void checksumTooltipShowsTheDigests()
+    {
+        const QString path = dir.filePath(QStringLiteral("digits.bin"));
+        writeFile(path, QByteArray("123456789"));
+        dialogs->path = path;
+        ui->openBinaryButton->click();
+        const QStringList tip = ui->checksumLabel->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(tip.size(), 4);
+        QCOMPARE(tip[0], QStringLiteral("File CRC-32 : cbf43926"));
+        QCOMPARE(tip[1],
+            QStringLiteral("File SHA-256 : "
+                           "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225"));
+        QCOMPARE(tip[2],
+            QStringLiteral("AT89C2051 image CRC-32 : ")
+                + digestsOf(QByteArray("123456789") + QByteArray(2039, '\0')).crc32Text());
+        ui->chipList->setCurrentIndex(0);
+        emit ui->chipList->activated(0);
+        QCOMPARE(ui->checksumLabel->toolTip().split(QLatin1Char('\n')).value(3),
+            QStringLiteral("AT89C1051 image SHA-256 : ")
+                + digestsOf(QByteArray("123456789") + QByteArray(1015, '\0')).sha256Text());
+    }
+
+    // Each loader offers its one filter. The raw loader chooses none, so that the dialog starts
+    // on that one; the HEX loader keeps whatever the dialog was last left with.
+    void rawLoaderChoosesNoFilterAndHexLoaderKeepsTheLastChoice()
     {
         const QString path = dir.filePath(QStringLiteral("x.hex"));
         writeFile(path, ":00000001FF\n");
         dialogs->path = path;
-        ui->openHexButton->click(); // before any use the index is 1
+        ui->openHexButton->click(); // before any use nothing is chosen
         ui->openBinaryButton->click();
-        ui->openHexButton->click(); // the HEX loader keeps the 2 the raw loader left
-        dialogs->leaveIndex = 1; // the dialog falls back to its only pair
+        ui->openHexButton->click(); // the HEX loader keeps the none the raw loader left
+        dialogs->leaveFilter = kRawOpen; // the dialog was left on its only filter
         ui->openBinaryButton->click();
         ui->openHexButton->click();
-        const QList<QPair<QString, int>> want { { "*.hex|*.hex", 1 },
-            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 2 },
-            { "*.bin;*.tsk|*.bin;*.tsk|", 2 }, { "*.hex|*.hex", 1 } };
+        const QList<FakeDialogs::Call> want { { { kHexOpen }, "" }, { { kRawOpen }, "" },
+            { { kHexOpen }, "" }, { { kRawOpen }, "" }, { { kHexOpen }, kRawOpen } };
         QCOMPARE(dialogs->openCalls, want);
-        QCOMPARE(form->openDialogFilter(), QStringLiteral("*.hex|*.hex"));
+        QCOMPARE(form->openDialogFilters(), QStringList { kHexOpen });
     }
 
     void loadDisablesTheOperationButtonsInOrder()
@@ -306,10 +340,8 @@ private slots:
         dialogs->path = dir.filePath(QStringLiteral("saved"));
         ui->actionSave->trigger();
         // The raw filter first and chosen, Intel HEX second.
-        const QList<QPair<QString, int>> want { { "*.bin|*.bin|Intel HEX|*.hex", 1 } };
+        const QList<FakeDialogs::Call> want { { { kRawSave, kHexSave }, kRawSave } };
         QCOMPARE(dialogs->saveCalls, want);
-        QCOMPARE(nameFilters(dialogs->saveCalls[0].first),
-            QStringList({ "*.bin (*.bin)", "Intel HEX (*.hex)" }));
         QCOMPARE(readFile(dialogs->path), kilobyte + QByteArray(3072, 0)); // the name as typed
         QVERIFY(shown() == before);
         QVERIFY(messages->errors.isEmpty());
@@ -320,19 +352,19 @@ private slots:
     // and loads back as the same image.
     void saveFollowsTheChosenFilter_data()
     {
-        QTest::addColumn<int>("filter"); // what the dialog leaves: 1 raw, 2 Intel HEX
+        QTest::addColumn<QString>("filter"); // what the dialog leaves chosen
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("chip");
         QTest::addColumn<int>("covered"); // bytes in the HEX file; 0: a raw image
-        QTest::newRow("raw filter, .hex typed") << 1 << "chip.hex" << 1 << 0;
-        QTest::newRow("HEX, AT89C1051, no extension typed") << 2 << "chip" << 0 << 1024;
-        QTest::newRow("HEX, AT89C2051, .bin typed") << 2 << "chip.bin" << 1 << 2048;
-        QTest::newRow("HEX, AT89C4051") << 2 << "chip.hex" << 2 << 4096;
-        QTest::newRow("HEX, no chip selected") << 2 << "chip.hex" << -1 << 4096;
+        QTest::newRow("raw filter, .hex typed") << kRawSave << "chip.hex" << 1 << 0;
+        QTest::newRow("HEX, AT89C1051, no extension typed") << kHexSave << "chip" << 0 << 1024;
+        QTest::newRow("HEX, AT89C2051, .bin typed") << kHexSave << "chip.bin" << 1 << 2048;
+        QTest::newRow("HEX, AT89C4051") << kHexSave << "chip.hex" << 2 << 4096;
+        QTest::newRow("HEX, no chip selected") << kHexSave << "chip.hex" << -1 << 4096;
     }
     void saveFollowsTheChosenFilter()
     {
-        QFETCH(int, filter);
+        QFETCH(QString, filter);
         QFETCH(QString, name);
         QFETCH(int, chip);
         QFETCH(int, covered);
@@ -343,7 +375,7 @@ private slots:
         const Shown before = shown();
         QTemporaryDir here;
         dialogs->path = here.filePath(name);
-        dialogs->leaveIndex = filter;
+        dialogs->leaveFilter = filter;
         ui->saveButton->click();
         QVERIFY2(messages->errors.isEmpty(), qPrintable(messages->errors.join('|')));
         QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList { name });
@@ -369,7 +401,7 @@ private slots:
 
         // Loaded back through the HEX loader: the same bytes over the range, zeros after it.
         const ImageBuffer saved = image;
-        dialogs->leaveIndex = 0;
+        dialogs->leaveFilter.clear();
         ui->openHexButton->click();
         QVERIFY(messages->warnings.isEmpty() && messages->errors.isEmpty());
         QVERIFY(std::equal(saved.begin(), saved.begin() + covered, form->image().begin()));
@@ -411,36 +443,38 @@ private slots:
             static_cast<QDialog*>(dialog)->accept(); // as the Save button does
         });
         SystemFileDialogs system;
-        int index = 1;
-        const QString path = system.saveFile(form.get(), "*.bin|*.bin|Intel HEX|*.hex", index);
-        QCOMPARE(offered, QStringList({ "*.bin (*.bin)", "Intel HEX (*.hex)" }));
+        const QStringList filters { kRawSave, kHexSave };
+        QString chosen = kRawSave;
+        const QString path = system.saveFile(form.get(), filters, chosen);
+        QCOMPARE(offered, filters);
         QCOMPARE(chosenAtOpening, offered[0]);
         QCOMPARE(path, dir.filePath(typed));
-        QCOMPARE(index, choose);
+        QCOMPARE(chosen, offered[choose - 1]);
     }
 
     void failedSaveShowsTheErrorAndKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("sizeLimit");
-        QTest::addColumn<int>("filter"); // 1 raw, 2 Intel HEX
-        QTest::newRow("target is a directory") << "folder.bin" << false << 1;
-        QTest::newRow("folder path through a regular file") << "plain.bin/inner.bin" << false << 1;
-        QTest::newRow("HEX, target is a directory") << "folder.bin" << false << 2;
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("target is a directory") << "folder.bin" << false << kRawSave;
+        QTest::newRow("folder path through a regular file")
+            << "plain.bin/inner.bin" << false << kRawSave;
+        QTest::newRow("HEX, target is a directory") << "folder.bin" << false << kHexSave;
 #ifdef Q_OS_UNIX
         // A file size limit binds root as well: the disk is "full" after 1000 bytes.
-        QTest::newRow("disk full over an existing file") << "old.bin" << true << 1;
-        QTest::newRow("target is a pipe") << "pipe.bin" << false << 1;
-        QTest::newRow("HEX, disk full over an existing file") << "old.bin" << true << 2;
-        QTest::newRow("HEX, target is a pipe") << "pipe.bin" << false << 2;
+        QTest::newRow("disk full over an existing file") << "old.bin" << true << kRawSave;
+        QTest::newRow("target is a pipe") << "pipe.bin" << false << kRawSave;
+        QTest::newRow("HEX, disk full over an existing file") << "old.bin" << true << kHexSave;
+        QTest::newRow("HEX, target is a pipe") << "pipe.bin" << false << kHexSave;
 #endif
     }
     void failedSaveShowsTheErrorAndKeepsTheOldFile()
     {
         QFETCH(QString, name);
         QFETCH(bool, sizeLimit);
-        QFETCH(int, filter);
-        dialogs->leaveIndex = filter;
+        QFETCH(QString, filter);
+        dialogs->leaveFilter = filter;
         QTemporaryDir here;
         QDir(here.path()).mkdir(QStringLiteral("folder.bin"));
         const QByteArray old("the user's earlier image, which must survive");

@@ -644,7 +644,7 @@ private slots:
 
         const QString decides = "at89c2051-cli: --%1 does not go with --job: the job decides the "
                                 "chip, the image, the steps, the ports, the serial numbers and the "
-                                "log. --job goes with --quiet and --lang.\n";
+                                "log. --job goes with --json, --quiet and --lang.\n";
         for (const QStringList& option :
             QList<QStringList> { { "--port", "sim" }, { "--chip", "AT89C2051" },
                 { "--log", "x.csv" }, { "--serial-file", "s.txt" }, { "--serial-address", "07FE" },
@@ -656,6 +656,12 @@ private slots:
                 << decides.arg(option[0].mid(2));
         QTest::newRow("--quiet and --lang") << QStringList { "--quiet", "--lang", "zh", "--job",
             "jobs/p.at89job", "run" } << 0 << "";
+        QTest::newRow("run with --json")
+            << QStringList { "--json", "--job", "jobs/p.at89job", "run" } << 0 << "";
+        QTest::newRow("check with --json")
+            << QStringList { "--json", "--job", "jobs/p.at89job", "check" } << 2
+            << "at89c2051-cli: check says what a run would do in plain text: --json goes with "
+               "run.\n";
         QTest::newRow("run without a job")
             << QStringList { "run" } << 2
             << "at89c2051-cli: run needs a job: at89c2051-cli --job FILE run\n";

@@ -135,11 +135,11 @@ private slots:
         box->faults.silent = true;
         makeWindow();
         QCOMPARE(warnings.size(), 1);
-        form->setLanguage(kLanguageChinese);
+        controls().actionChinese->trigger();
         // The status label keeps its language until it is written again.
         QCOMPARE(controls().portStatusLabel->text(),
             QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 0)));
-        form->onPortChanged();
+        emit controls().portList->activated(controls().portList->currentIndex());
         QCOMPARE(controls().portStatusLabel->text(),
             QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 1)));
         QCOMPARE(warnings.size(), 2);

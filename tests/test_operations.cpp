@@ -119,7 +119,7 @@ class TestOperations : public QObject {
     void selectChip(int index)
     {
         main()->chipList->setCurrentIndex(index);
-        window->showStopAddress();
+        emit main()->chipList->activated(index);
     }
     // An image that is different at every address of the largest chip.
     void fillImage()
@@ -603,7 +603,7 @@ private slots:
         std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
         for (std::size_t a : { 0x0123, 0x0456, 0x0FFF })
             box->flash[a] ^= 0x5A;
-        window->setLanguage(language);
+        (language == kLanguageChinese ? main()->actionChinese : main()->actionEnglish)->trigger();
         WhileOpen(
             operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {

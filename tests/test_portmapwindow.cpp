@@ -648,7 +648,8 @@ private slots:
         QCOMPARE(ui->portStatusLabel->toolTip(), reason + QLatin1Char('\n') + fix);
         QCOMPARE(ui->portList->toolTip(), QStringLiteral("/dev/ttyUSB0"));
         // The warning after the failed identification changes the text, not the reason.
-        form->onFirstActivation();
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(form.get(), &activation);
         QCOMPARE(ui->portStatusLabel->text(), messageText(Message::DeviceNoResponse));
         QCOMPARE(ui->portStatusLabel->toolTip(), reason + QLatin1Char('\n') + fix);
 

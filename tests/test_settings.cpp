@@ -165,6 +165,18 @@ class TestSettings : public QObject {
         form = std::make_unique<MainWindow>(services());
         ui = std::make_unique<MainWindowControls>(form.get());
     }
+    // Where the dialog stands once the button opened it; it is closed again.
+    static QPoint placeAtOpening(QDialog& dialog, QPushButton* opener)
+    {
+        QPoint place;
+        QTimer::singleShot(0, &dialog, [&] {
+            place = dialog.pos();
+            dialog.close();
+        });
+        opener->click();
+        return place;
+    }
+
     void moveMouseOverHexView()
     {
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
@@ -223,7 +235,7 @@ private slots:
         QCOMPARE(OptionBits(form->options()), 0x7F);
         QVERIFY(ui->actionEnglish->isChecked()); // read back this time, so the mark is set
         QVERIFY(!ui->actionChinese->isChecked());
-        form->saveSettingsOnHover();
+        moveMouseOverHexView();
         QCOMPARE(storeBytes(), first);
     }
 
@@ -306,7 +318,7 @@ private slots:
             QCOMPARE(ui->actionEnglish->isChecked(), language == kLanguageEnglish);
             QCOMPARE(ui->actionChinese->isChecked(), language == kLanguageChinese);
             QCOMPARE(storeBytes(), before); // reading writes nothing
-            form->saveSettingsOnHover();
+            moveMouseOverHexView();
             QCOMPARE(storedValues(), Changed(stored, savedChanges));
         }
         QVERIFY(storeBytes().contains("[Ports]\nCOM3=/dev/ttyUSB0\n")); // the port map survives
@@ -318,7 +330,7 @@ private slots:
         // Edited by hand while the program runs, with a line that is not name=value.
         writeStore(kDefaults, "stray line\n");
         form->options().autoVerify = false;
-        form->saveSettingsOnHover();
+        moveMouseOverHexView();
         QVERIFY(shown().isEmpty());
         ValueMap expected = kDefaults;
         expected["blVerify"] = "0";
@@ -331,7 +343,7 @@ private slots:
         form->move(120, 45);
         ui->actionChinese->trigger();
         ui->chipList->setCurrentIndex(0);
-        form->onChipChanged();
+        emit ui->chipList->activated(0);
         QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("03FF"));
         ValueMap expected = kDefaults;
         expected["Device"] = "0";
@@ -650,14 +662,12 @@ private slots:
         QCOMPARE(form->pos(), position);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        OperationDialog& operation = form->operationDialog();
-        operation.placeAndEnable();
-        QCOMPARE(operation.pos(), position + QPoint(182, 125));
-        LockAndAutoDialog& lockAndAuto = form->lockAndAutoDialog();
-        lockAndAuto.placeAndEnable();
-        QCOMPARE(lockAndAuto.pos(), position + QPoint(162, 95));
+        QCOMPARE(
+            placeAtOpening(form->operationDialog(), ui->eraseButton), position + QPoint(182, 125));
+        QCOMPARE(placeAtOpening(form->lockAndAutoDialog(), ui->lockBitsButton),
+            position + QPoint(162, 95));
 
-        form->saveSettingsOnHover();
+        moveMouseOverHexView();
         QVERIFY(shown().isEmpty());
         QCOMPARE(storedValues(), Changed(stored, savedChanges));
     }

@@ -51,9 +51,10 @@ struct SessionFiles {
 };
 
 // Runs a checked request on its ports: opens the log, takes the serial numbers, runs the
-// production session and reports it. Returns the exit status.
+// production session and reports it, as --quiet and --json of parser ask (imageArgument: the
+// image file as given, for --json). Returns the exit status.
 int runSession(session::SessionRequest job, std::vector<PortTarget> ports,
-    const SessionFiles& files, bool quiet);
+    const SessionFiles& files, const QCommandLineParser& parser, const QString& imageArgument);
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();

@@ -41,7 +41,7 @@ using namespace job;
 
 // The options a job leaves to the command line; the job decides everything else.
 const QStringList kOptionsWithJob { QStringLiteral("job"), QStringLiteral("quiet"),
-    QStringLiteral("lang") };
+    QStringLiteral("lang"), QStringLiteral("json") };
 
 // A job read and checked as far as a run checks it before it touches a chip.
 struct CheckedJob {
@@ -51,6 +51,7 @@ struct CheckedJob {
     std::vector<PortTarget> ports;
     SessionFiles files;
     QString imageFile; // as messages show it
+    QString imageArgument; // as the tool takes a file's name
     QByteArray imageSha256;
     std::uint16_t imageChecksum = 0;
 };
@@ -132,6 +133,8 @@ void loadImage(CheckedJob& checked, const QString& argument)
     underKey(prefix,
         [&] { checkImageForChip(result, path, *chipAt(checked.job.chip), false, damagedRefusal); });
     checked.request.image = image;
+    checked.request.fileDigests = image::digestsOf(read->bytes);
+    checked.imageArgument = argument;
     checked.imageFile = path.shown();
     checked.imageSha256 = read->sha256;
     checked.imageChecksum = image::imageChecksum(image);
@@ -144,7 +147,7 @@ CheckedJob checkedJob(const Invocation& call)
             throw Exit { kUsage,
                 QStringLiteral("--%1 does not go with --job: the job decides the chip, the "
                                "image, the steps, the ports, the serial numbers and the log. "
-                               "--job goes with --quiet and --lang.")
+                               "--job goes with --json, --quiet and --lang.")
                     .arg(option) };
     const QString jobArgument = call.parser.value(QStringLiteral("job"));
     const Result<Job> read = readJob(NativePath::fromArgument(jobArgument));
@@ -219,11 +222,15 @@ int runJob(const Invocation& call)
 {
     CheckedJob checked = checkedJob(call);
     return runSession(std::move(checked.request), std::move(checked.ports), checked.files,
-        call.parser.isSet(QStringLiteral("quiet")));
+        call.parser, checked.imageArgument);
 }
 
 int checkJob(const Invocation& call)
 {
+    // A script's reader would take the text for JSON Lines that never came.
+    if (call.parser.isSet(QStringLiteral("json")))
+        throw Exit { kUsage,
+            QStringLiteral("check says what a run would do in plain text: --json goes with run.") };
     const CheckedJob checked = checkedJob(call);
     const Job& job = checked.job;
     QStringList lines;

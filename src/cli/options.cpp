@@ -37,6 +37,7 @@ using at89::image::chipAt;
 using at89::image::chipByName;
 using at89::image::ChipInfo;
 using at89::image::dataPastChipLine;
+using at89::image::Digests;
 using at89::image::ImageBuffer;
 using at89::image::ImageFit;
 using at89::image::imageFit;
@@ -73,7 +74,8 @@ void addOptions(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
-        "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32\n"
+        "                    and SHA-256, those of the image for the chip, and its checksum\n"
         "  ports             list COM1..COM18 with the device each opens, and the serial\n"
         "                    devices found\n"
         "  identify          reset and identify the programmer\n"
@@ -90,7 +92,8 @@ void addOptions(QCommandLineParser& parser)
         "  check             with --job FILE: read the job and its image, say what a run\n"
         "                    would do, and send nothing\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
-        "{port} in FILE); at the end one line per port says its result and time.\n\n"
+        "{port} in FILE); at the end one line per port says its result and time, and one\n"
+        "line how many passed and failed.\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
         "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
         "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
@@ -117,8 +120,12 @@ void addOptions(QCommandLineParser& parser)
     parser.addOption({ QStringLiteral("job"),
         QStringLiteral("run, check: the job file (.at89job) that holds the chip, the image and its "
                        "SHA-256, the steps, the ports, the serial numbers and the log. Goes with "
-                       "--quiet and --lang only."),
+                       "--json (run), --quiet and --lang only."),
         QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("json"),
+        QStringLiteral("Standard output in JSON Lines for scripts: one object a line, "
+                       "\"event\" and \"schema\" in each (see the manual page); no progress "
+                       "bar. Messages for people stay on standard error.") });
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
@@ -183,9 +190,38 @@ bool setLanguage(const QCommandLineParser& parser)
     return true;
 }
 
+int chipOption(const QCommandLineParser& parser, int stored)
+{
+    if (!parser.isSet(QStringLiteral("chip")))
+        return stored;
+    const int chip = chipByName(parser.value(QStringLiteral("chip")));
+    if (chip < 0)
+        throw Exit { kUsage,
+            QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
+                .arg(parser.value(QStringLiteral("chip"))) };
+    return chip;
+}
+
+int chosenChip(const QCommandLineParser& parser, const SettingsStore& settingsStore)
+{
+    if (parser.isSet(QStringLiteral("chip")))
+        return chipOption(parser, -1);
+    const std::unique_ptr<QSettings> store = openSettings(settingsStore);
+    const int chip = ProgramSettings().chip;
+    return store ? readStoredInt(*store, SettingKey::kChip).value_or(chip) : chip;
+}
+
 void warnAboutSettings(const QString& text)
 {
     printErr(QStringLiteral("at89c2051-cli: ") + text);
+}
+
+std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
+{
+    auto opened = settingsStore.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    return std::move(opened).value_or(nullptr);
 }
 
 QString simulatedDeviceName(int box)
@@ -235,15 +271,6 @@ void refuseSameDeviceTwice(const std::vector<PortTarget>& ports, bool fromJob)
                 throw Exit { kUsage,
                     QStringLiteral("%1 and %2 lead to one device, %3: give each device once.")
                         .arg(named(ports[i].label), named(ports[j].label), ports[i].device) };
-}
-
-std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
-{
-    // A settings file that may not be read counts as one without values, as in the windows.
-    auto opened = settingsStore.open();
-    if (!opened)
-        warnAboutSettings(opened.error());
-    return std::move(opened).value_or(nullptr);
 }
 
 void warnAboutUnknownPortKeys(const QSettings& store)
@@ -320,13 +347,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
         : QStringList { portNameAt(portIndex) };
     result.ports = resolvePorts(ports, parser.isSet(QStringLiteral("port")), store.get(), false);
 
-    if (parser.isSet(QStringLiteral("chip"))) {
-        result.chip = chipByName(parser.value(QStringLiteral("chip")));
-        if (result.chip < 0)
-            throw Exit { kUsage,
-                QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
-                    .arg(parser.value(QStringLiteral("chip"))) };
-    }
+    result.chip = chipOption(parser, result.chip);
     if (!chipAt(result.chip))
         throw Exit { kUsage, messageText(Message::NoChipGiven, kLanguageEnglish) };
     return result;
@@ -365,15 +386,17 @@ void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, const QS
     printErr(warning);
 }
 
-void loadFile(const QString& argument, ImageBuffer& image)
+Digests loadFile(const QString& argument, ImageBuffer& image)
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    warnAboutDamage(readImageArgument(path, argument, scratch), path, {});
+    const LoadedImage result = readImageArgument(path, argument, scratch);
+    warnAboutDamage(result, path, {});
     image = scratch;
+    return result.fileDigests;
 }
 
-void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
     bool truncateToChip, bool refuseDamaged)
 {
     const NativePath path = NativePath::fromArgument(argument);
@@ -384,6 +407,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
                                        "it all the same.")
                       : QString());
     image = scratch;
+    return result.fileDigests;
 }
 
 void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,

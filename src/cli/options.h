@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "production/serialnumbers.h"
@@ -47,26 +48,32 @@ struct Settings {
 };
 Settings resolveSettings(
     const QCommandLineParser& parser, const settings::SettingsStore& settingsStore);
+// --chip when given (throws Exit for a chip the tool does not know), else stored.
+int chipOption(const QCommandLineParser& parser, int stored);
+// --chip, else the chip the program last used: a chip index, or one chipAt() knows nothing of.
+int chosenChip(const QCommandLineParser& parser, const settings::SettingsStore& settingsStore);
 
 void warnAboutSettings(const QString& text);
+// The settings, or nothing with a warning: a settings file that may not be read counts as one
+// without values, as in the windows.
+std::unique_ptr<QSettings> openSettings(const settings::SettingsStore& settingsStore);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
 // How a file is read by its name: .hex and .ihx are Intel HEX, anything else raw.
 image::ImageKind kindOf(const QString& path);
-// The settings file, with a warning when it cannot be read.
-std::unique_ptr<QSettings> openSettings(const settings::SettingsStore& settingsStore);
 // The ports of a chip command (given: by --port, else the stored one) through the port map
 // of store, sim given again numbered as a further box. Two names of one device are refused,
 // named as options or, fromJob, as the job's ports.
 std::vector<PortTarget> resolvePorts(
     const QStringList& ports, bool given, const QSettings* store, bool fromJob);
 
-// Reads an image as the windows do, with a warning for damaged records.
-void loadFile(const QString& argument, image::ImageBuffer& image);
+// Reads an image as the windows do, with a warning for damaged records. Returns the digests of
+// the file's bytes.
+image::Digests loadFile(const QString& argument, image::ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
 // command unless the user asked for the part that fits; a file with no byte for the chip at all
-// stops it whatever was asked.
-void loadFileForChip(const QString& argument, image::ImageBuffer& image,
+// stops it whatever was asked. Returns the digests of the file's bytes.
+image::Digests loadFileForChip(const QString& argument, image::ImageBuffer& image,
     const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged);
 // The same checks of an image that loaded. A damaged file stops the command with
 // damagedRefusal after the warning; without one it is only warned about.

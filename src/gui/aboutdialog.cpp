@@ -11,8 +11,8 @@ AboutDialog::AboutDialog(QWidget* parent)
 {
     initResources();
     m_ui->setupUi(this);
-    setFixedSize(230, 224);
-    move(342, 291); // its place on the screen
+    // Its size is fixed in the layout, and so is its place on the screen.
+    move(property("screenPosition").toPoint());
     setModal(true);
     connect(m_ui->okButton, &QPushButton::clicked, this, &AboutDialog::accept);
 }

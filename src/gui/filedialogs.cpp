@@ -4,56 +4,38 @@
 
 namespace at89::gui {
 
-QStringList nameFilters(const QString& filter)
-{
-    QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
-            continue;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-    }
-    return result;
-}
-
 namespace {
-// A file dialog with the filter index's pair chosen; the index is left at the pair the user
-// had chosen when the dialog closed.
 QString askForFile(
-    QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter, int& filterIndex)
+    QWidget* parent, QFileDialog::AcceptMode mode, const QStringList& filters, QString& chosen)
 {
-    const QStringList filters = nameFilters(filter);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    // An index past the last pair falls back to the first, as the system dialogs do.
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
+    // A filter not offered leaves the first chosen, as the system dialogs do.
+    if (filters.contains(chosen))
+        dialog.selectNameFilter(chosen);
     if (mode == QFileDialog::AcceptSave) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setDefaultSuffix(QString()); // the name stays as typed
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0)
-        filterIndex = chosen + 1;
+    if (const QString selected = dialog.selectedNameFilter(); filters.contains(selected))
+        chosen = selected;
     return dialog.selectedFiles().constFirst();
 }
 } // namespace
 
-QString SystemFileDialogs::openFile(QWidget* parent, const QString& filter, int& filterIndex)
+QString SystemFileDialogs::openFile(QWidget* parent, const QStringList& filters, QString& chosen)
 {
-    return askForFile(parent, QFileDialog::AcceptOpen, filter, filterIndex);
+    return askForFile(parent, QFileDialog::AcceptOpen, filters, chosen);
 }
 
-QString SystemFileDialogs::saveFile(QWidget* parent, const QString& filter, int& filterIndex)
+QString SystemFileDialogs::saveFile(QWidget* parent, const QStringList& filters, QString& chosen)
 {
-    return askForFile(parent, QFileDialog::AcceptSave, filter, filterIndex);
+    return askForFile(parent, QFileDialog::AcceptSave, filters, chosen);
 }
 
 } // namespace at89::gui

@@ -28,8 +28,7 @@ LockAndAutoDialog::LockAndAutoDialog(OperationHost& host)
     , m_ui(new Ui::LockAndAutoDialog)
 {
     m_ui->setupUi(this);
-    setUpControls(QSize(215, 220), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
-        m_ui->cancelButton);
+    setUpControls(m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton, m_ui->cancelButton);
 }
 
 LockAndAutoDialog::~LockAndAutoDialog()
@@ -96,10 +95,11 @@ AutoSequence& LockAndAutoDialog::sequence()
     return *m_sequence;
 }
 
-void LockAndAutoDialog::placeAndEnable()
+void LockAndAutoDialog::showEvent(QShowEvent* event)
 {
-    move(m_host.mainWindowPosition() + QPoint(162, 95));
+    // RUN is ready at each opening, also after an automatic sequence that stalled.
     m_ui->runButton->setEnabled(true);
+    RunDialog::showEvent(event);
 }
 
 void LockAndAutoDialog::onRunClicked()

@@ -44,12 +44,12 @@ public:
     // The automatic sequence stopped on an error: no result, RUN ready again.
     void autoSequenceStopped();
 
-    // Handlers.
-    void placeAndEnable() override;
-    void onRunClicked() override;
-    void onClose() override;
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void onRunClicked() override;
+    void onClose() override;
     void runWriteLockBits();
     void startAutoSequence();
     operations::AutoSequence& sequence();

@@ -12,7 +12,7 @@
 #include "portmapdialog.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
-#include "ports/serialdevices.h"
+#include "portstatusdisplay.h"
 #include "progress.h"
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
@@ -44,11 +44,13 @@ using at89::i18n::saveFailedText;
 using at89::i18n::setLanguageIndex;
 using at89::image::chipAt;
 using at89::image::ChipInfo;
+using at89::image::digestLines;
 using at89::image::fillImage;
 using at89::image::hexViewText;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::imageChecksum;
+using at89::image::imageDigests;
 using at89::image::ImageKind;
 using at89::image::ImageSource;
 using at89::image::kChips;
@@ -115,6 +117,12 @@ void setItemHeight(QComboBox* list)
     view->setItemDelegate(new FixedItemHeight(view->itemDelegate(), 13, list));
 }
 
+// The open dialog offers one filter per loader, the save dialog the raw image first.
+const QString kRawOpenFilter = QStringLiteral("*.bin;*.tsk (*.bin *.tsk)");
+const QString kHexOpenFilter = QStringLiteral("*.hex (*.hex)");
+const QString kRawSaveFilter = QStringLiteral("*.bin (*.bin)");
+const QString kHexSaveFilter = QStringLiteral("Intel HEX (*.hex)");
+
 } // namespace
 
 MainWindow::MainWindow(const Services& services, QWidget* parent)
@@ -122,14 +130,18 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     , m_ui(new Ui::MainWindow)
     , m_services(services)
     , m_messages(*services.messages)
+    // Never offered: each loader sets its own before the dialog shows.
+    , m_openFilters { kRawOpenFilter, kHexOpenFilter }
 {
     initResources();
     m_ui->setupUi(this);
-    m_ui->centralWidget->setFixedSize(694, 442);
     setItemHeight(m_ui->chipList);
     setItemHeight(m_ui->portList);
-    setFixedSize(694, 442 + menuBar()->sizeHint().height());
-    move(113, 77); // the stored position replaces this at start-up
+    // The client area has its fixed size in the layout; the window adds the menu bar to it.
+    setFixedSize(m_ui->centralWidget->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
+    m_portStatus = std::make_unique<PortStatusDisplay>(
+        *m_ui->portStatusLabel, *m_ui->portList, *services.serialDevices, *services.portFacts);
+    m_aboutDialog = std::make_unique<AboutDialog>();
 
     m_programmer = std::make_unique<Programmer>(
         *services.clock, *this, services.lines, [this] { return chipIndex(); });
@@ -153,8 +165,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(m_ui->portList, &QComboBox::activated, this,
         handlerSlot(m_messages, this, &MainWindow::onPortChanged));
     connect(m_ui->actionExit, &QAction::triggered, this, &MainWindow::close);
-    connect(m_ui->actionAbout, &QAction::triggered, this,
-        handlerSlot(m_messages, this, &MainWindow::showAbout));
+    connect(m_ui->actionAbout, &QAction::triggered, m_aboutDialog.get(), &AboutDialog::exec);
 #ifdef Q_OS_WIN
     // COMn are the system's own names there: nothing to map.
     m_ui->menuFile->removeAction(m_ui->actionPortMap);
@@ -199,7 +210,6 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     m_operationDialog = std::make_unique<OperationDialog>(*this);
     m_lockAndAutoDialog = std::make_unique<LockAndAutoDialog>(*this);
-    m_aboutDialog = std::make_unique<AboutDialog>();
 }
 
 std::function<void()> MainWindow::operationSlot(Operation operation)
@@ -287,6 +297,13 @@ void MainWindow::showHexView()
 void MainWindow::showChecksum()
 {
     m_ui->checksumLabel->setText(QString::fromLatin1(hexWordDigits(imageChecksum(m_image))));
+    // The digests that trace a chip to its file: the file's own, and the chip's share of it.
+    const ChipInfo* chip = chipAt(chipIndex());
+    m_ui->checksumLabel->setToolTip(
+        digestLines(m_imageSource ? std::optional(m_imageSource->fileDigests) : std::nullopt,
+            chip ? chip->name : "",
+            chip ? std::optional(imageDigests(m_image, chip->flashSize)) : std::nullopt)
+            .join(QLatin1Char('\n')));
 }
 
 namespace {
@@ -383,6 +400,7 @@ void MainWindow::onChipChanged()
     m_shownSaveFailure.clear();
     saveSettings();
     showStopAddress();
+    showChecksum();
 }
 
 void MainWindow::onPortChanged()
@@ -408,59 +426,17 @@ void MainWindow::setProgressMaximum(int maximum)
 
 void MainWindow::showPortStatus(Message message)
 {
-    m_ui->portStatusLabel->setText(messageText(message));
-    // Every open starts afresh; the reason of a failed one follows in showOpenFailure.
-    if (message == Message::PortConnected || message == Message::PortCannotOpen) {
-        m_openFailure.reset();
-        showPortProblem();
-    }
+    m_portStatus->showStatus(message);
 }
 
 void MainWindow::showOpenFailure(const PortOpenFailure& failure)
 {
-    if (failure.device.isEmpty())
-        return; // no port selected: nothing was there to open
-    m_openFailure
-        = factsOfOpenFailure(*m_services.portFacts, failure.device, failure.error, failure.reason);
-    showPortProblem();
+    m_portStatus->showOpenFailure(failure);
 }
 
-std::optional<PortDiagnosis> MainWindow::portProblem() const
-{
-    if (!m_openFailure)
-        return std::nullopt;
-    return diagnosePort(*m_openFailure, languageIndex());
-}
-
-// The port status label's tooltip: why the port does not open, and the fix.
-void MainWindow::showPortProblem()
-{
-    QString tip;
-    if (const std::optional<PortDiagnosis> problem = portProblem()) {
-        tip = problem->reason;
-        if (!problem->fix.isEmpty())
-            tip += QLatin1Char('\n') + messageText(Message::PortFixLine).arg(problem->fix);
-    }
-    m_ui->portStatusLabel->setToolTip(tip);
-}
-
-// The port list's tooltip names the device behind the selected port, and the node a stable name
-// leads to.
 void MainWindow::showPortDevice()
 {
-    const QString device = programmer().device();
-    QString tip;
-    if (isSimulatedDevice(device))
-        tip = messageText(Message::PortMapSimulated);
-    else if (!device.isEmpty()) {
-        // The file system tells where a link leads; the list of devices, which takes Qt some
-        // milliseconds to make, is asked only about a name the file system does not know.
-        QString shortName = shortDeviceName({}, device);
-        if (shortName.isEmpty() && !QFileInfo::exists(device))
-            shortName = shortDeviceName(m_services.serialDevices->devices(), device);
-        tip = shortName.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(device, shortName);
-    }
-    m_ui->portList->setToolTip(tip);
+    m_portStatus->showDevice(programmer().device());
 }
 
 PortMapDialog& MainWindow::portMapDialog()
@@ -475,7 +451,7 @@ void MainWindow::showPortMap()
 {
     const int port = m_ui->portList->currentIndex() + 1;
     PortMapDialog& dialog = portMapDialog();
-    if (!dialog.open(port, portProblem()))
+    if (!dialog.open(port, m_portStatus->problem()))
         return;
     // Under --simulate every port stays on the simulated programmer: nothing to open anew. An
     // unreadable entry given the default has the same (empty) entry but another device.
@@ -491,11 +467,6 @@ void MainWindow::showNoResponseWarning()
     showNoResponseBox(m_messages);
 }
 
-void MainWindow::showAbout()
-{
-    m_aboutDialog->exec();
-}
-
 void MainWindow::setLanguage(int language)
 {
     m_shownSaveFailure.clear();
@@ -504,24 +475,20 @@ void MainWindow::setLanguage(int language)
     setLanguageIndex(language);
     refreshCaptions();
     showPortDevice();
-    showPortProblem();
-}
-
-void MainWindow::saveSettingsOnHover()
-{
-    saveSettings();
+    m_portStatus->showProblem();
 }
 
 void MainWindow::openBinaryImage()
 {
-    m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|");
-    m_openFilterIndex = 2;
+    m_openFilters = QStringList { kRawOpenFilter };
+    m_openChosenFilter.clear(); // none: the dialog starts on its only filter
     loadImage(ImageKind::Raw);
 }
 
 void MainWindow::openHexImage()
 {
-    m_openFilter = QStringLiteral("*.hex|*.hex");
+    // The chosen filter stays as the dialog last left it.
+    m_openFilters = QStringList { kHexOpenFilter };
     loadImage(ImageKind::IntelHex);
 }
 
@@ -529,13 +496,13 @@ void MainWindow::saveImage()
 {
     // The raw image first and chosen at every opening; the format follows the filter the user
     // saved with, whatever the name typed, which is kept exactly as typed.
-    int filterIndex = 1;
-    const QString path = m_services.fileDialogs->saveFile(
-        this, QStringLiteral("*.bin|*.bin|Intel HEX|*.hex"), filterIndex);
+    const QStringList filters { kRawSaveFilter, kHexSaveFilter };
+    QString chosen = kRawSaveFilter;
+    const QString path = m_services.fileDialogs->saveFile(this, filters, chosen);
     if (path.isEmpty())
         return;
     Status saved;
-    if (filterIndex == 2) {
+    if (chosen == kHexSaveFilter) {
         // The selected chip's size; with none selected, the 4096 bytes the raw image holds.
         const ChipInfo* chip = selectedChip();
         const int size = chip ? chip->flashSize : int(kShownSize);
@@ -549,7 +516,7 @@ void MainWindow::saveImage()
 
 void MainWindow::loadImage(ImageKind kind)
 {
-    const QString path = m_services.fileDialogs->openFile(this, m_openFilter, m_openFilterIndex);
+    const QString path = m_services.fileDialogs->openFile(this, m_openFilters, m_openChosenFilter);
     if (path.isEmpty())
         return;
 
@@ -566,7 +533,8 @@ void MainWindow::loadImage(ImageKind kind)
         Result<LoadedImage> loaded = loadImageFile(path, kind, *scratch);
         if (loaded) {
             m_image = *scratch;
-            m_imageSource = ImageSource { QDir::toNativeSeparators(path), loaded->extent };
+            m_imageSource = ImageSource { QDir::toNativeSeparators(path), loaded->extent,
+                loaded->fileDigests };
             setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
             showHexView();
             showChecksum();
@@ -588,16 +556,6 @@ void MainWindow::setOperationButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void MainWindow::onFirstActivation()
-{
-    programmer().warnIfNoResponse();
-}
-
-void MainWindow::onClose()
-{
-    saveSettings();
-}
-
 bool MainWindow::event(QEvent* event)
 {
     // Only the first activation counts: dialogs and message boxes hand the focus back later.
@@ -616,20 +574,20 @@ void MainWindow::activateOnce()
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
-    runHandler(m_messages, [this] { onFirstActivation(); });
+    runHandler(m_messages, [this] { programmer().warnIfNoResponse(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->hexView->viewport() && event->type() == QEvent::MouseMove)
-        runHandler(m_messages, [this] { saveSettingsOnHover(); });
+        runHandler(m_messages, [this] { saveSettings(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The user asked to quit: a save that fails is shown, and the window closes all the same.
-    runHandler(m_messages, [this] { onClose(); });
+    runHandler(m_messages, [this] { saveSettings(); });
     event->accept();
 }
 

@@ -7,11 +7,11 @@
 #include "link/programmer.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
-#include "ports/portdiagnosis.h"
 #include "services.h"
 #include "settings/options.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +25,7 @@ class AboutDialog;
 class LockAndAutoDialog;
 class OperationDialog;
 class PortMapDialog;
+class PortStatusDisplay;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
@@ -47,51 +48,21 @@ public:
     {
         return m_imageSource ? &*m_imageSource : nullptr;
     }
+    // The hex view shows the image buffer anew.
+    void showHexView();
 
-    // The options of the lock-bit and automatic dialog; saveSettings stores them.
+    // The options of the lock-bit and automatic dialog; every save of the settings stores them.
     settings::Options& options() { return m_options; }
 
     // The programmer on the selected port.
     link::Programmer& programmer() override { return *m_programmer; }
     operations::PacedRun& pacedRun() override { return *m_pacedRun; }
 
-    // Start-up, run by the constructor; an error it raises ends it early and is shown.
-    void startUp();
-    void fillLists();
-    void showStopAddress();
-    void showHexView();
-    void showChecksum();
-
     // The selected chip, or nullptr with no selection.
     const image::ChipInfo* selectedChip() const override;
-    int chipIndex() const;
 
-    // The stored settings: loadSettings applies them (the defaults, written back, when any of
-    // them cannot be read); saveSettings writes all twelve and raises AppError when one cannot be
-    // written, unless the same failure was raised before and nothing since called for showing it
-    // again.
-    void loadSettings();
-    void saveSettings();
-
-    // Handlers.
-    void onChipChanged();
-    void onPortChanged();
-    // The operation buttons: each opens the dialog of its operation.
-    void openOperation(operations::Operation operation);
-    void showAbout();
-    // The port map window; when OK changed the selected port's entry, the port opens again as
-    // on a port change.
-    void showPortMap();
-    void setLanguage(int language);
-    void saveSettingsOnHover();
-    void openBinaryImage();
-    void openHexImage();
-    void saveImage();
-
-    // The open dialog's filter and filter index as the last load left them.
-    QString openDialogFilter() const { return m_openFilter; }
-    void onFirstActivation();
-    void onClose();
+    // The filters the open dialog was last given.
+    const QStringList& openDialogFilters() const { return m_openFilters; }
 
     // What the programmer commands show here.
     void setProgress(int maximum, int position) override;
@@ -113,19 +84,45 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Start-up, run by the constructor; an error it raises ends it early and is shown.
+    void startUp();
+    void fillLists();
+    void showStopAddress();
+    void showChecksum();
+    int chipIndex() const;
+
+    // The stored settings: loadSettings applies them (the defaults, written back, when any of
+    // them cannot be read); saveSettings writes all twelve and raises AppError when one cannot be
+    // written, unless the same failure was raised before and nothing since called for showing it
+    // again.
+    void loadSettings();
+    void saveSettings();
+
+    // Handlers.
+    void onChipChanged();
+    void onPortChanged();
+    // The operation buttons: each opens the dialog of its operation.
+    void openOperation(operations::Operation operation);
+    // The port map window; when OK changed the selected port's entry, the port opens again as
+    // on a port change.
+    void showPortMap();
+    void setLanguage(int language);
+    void openBinaryImage();
+    void openHexImage();
+    void saveImage();
+
     void loadImage(image::ImageKind kind);
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
     void showPortDevice();
-    void showPortProblem();
-    std::optional<ports::PortDiagnosis> portProblem() const;
     std::function<void()> operationSlot(operations::Operation operation);
 
     Ui::MainWindow* m_ui;
     Services m_services;
     MessagePresenter& m_messages;
-    QString m_openFilter = QStringLiteral("*.bin;*.tsk|*.bin;*.tsk|*.hex|*.hex");
-    int m_openFilterIndex = 1;
+    // The open dialog's filters as the last load set them, and the one it was left with.
+    QStringList m_openFilters;
+    QString m_openChosenFilter;
     image::ImageBuffer m_image {};
     std::optional<image::ImageSource> m_imageSource; // the file m_image holds, if it holds one
     settings::Options m_options {};
@@ -137,8 +134,7 @@ private:
     std::unique_ptr<LockAndAutoDialog> m_lockAndAutoDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
     std::unique_ptr<PortMapDialog> m_portMapDialog;
-    // What the system said when the port last failed to open; told in the language in force.
-    std::optional<ports::PortFacts> m_openFailure;
+    std::unique_ptr<PortStatusDisplay> m_portStatus;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;

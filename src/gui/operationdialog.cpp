@@ -28,8 +28,7 @@ OperationDialog::OperationDialog(OperationHost& host)
     , m_ui(new Ui::OperationDialog)
 {
     m_ui->setupUi(this);
-    setUpControls(QSize(226, 141), m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton,
-        m_ui->cancelButton);
+    setUpControls(m_ui->descriptionLabel, m_ui->resultLabel, m_ui->runButton, m_ui->cancelButton);
 }
 
 OperationDialog::~OperationDialog()
@@ -68,8 +67,9 @@ void OperationDialog::showBusy()
     m_ui->resultLabel->hide();
 }
 
-void OperationDialog::runOperation(Operation operation)
+void OperationDialog::onRunClicked()
 {
+    const Operation operation = m_operation;
     try {
         perform(operation);
     } catch (const LineLost&) {
@@ -159,16 +159,6 @@ void OperationDialog::showProgrammingFinished()
 void OperationDialog::showProgrammingFailed()
 {
     showResult(programmingOutcome(false).result.text(languageIndex()));
-}
-
-void OperationDialog::placeAndEnable()
-{
-    move(m_host.mainWindowPosition() + QPoint(182, 125));
-}
-
-void OperationDialog::onRunClicked()
-{
-    runOperation(m_operation);
 }
 
 void OperationDialog::onClose()

@@ -23,20 +23,15 @@ public:
     void open(operations::Operation operation);
     operations::Operation operation() const { return m_operation; }
 
-    // Runs the operation on the programmer and shows its result.
-    void runOperation(operations::Operation operation);
-
     // The end of a programming run, this dialog's own or the automatic sequence's (then shown
     // while the dialog is hidden): the result, and RUN ready again.
     void showProgrammingFinished();
     void showProgrammingFailed();
 
-    // Handlers.
-    void placeAndEnable() override;
+private:
+    // Runs the operation on the programmer and shows its result.
     void onRunClicked() override;
     void onClose() override;
-
-private:
     void perform(operations::Operation operation);
     // RUN disabled and no result while a command runs; the result and RUN again after it.
     void showBusy();

@@ -45,13 +45,12 @@ public:
     // The port of the selected row (1..18), or 0.
     int selectedPort() const;
 
-    // Handlers.
+private:
     void onPortSelected();
     void onChoiceActivated(int index);
     void onPathEdited(const QString& text);
     void onOkClicked();
 
-private:
     void showTexts();
     void fillChoice();
     void showRow(int port);

@@ -28,9 +28,8 @@ RunDialog::RunDialog(OperationHost& host)
 }
 
 void RunDialog::setUpControls(
-    QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel)
+    QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel)
 {
-    setFixedSize(size);
     setModal(true);
     m_descriptionLabel = description;
     m_resultLabel = result;
@@ -54,7 +53,7 @@ void RunDialog::showEvent(QShowEvent* event)
 {
     // Activated at each opening only: closing a message box hands the focus back to the dialog
     // without counting as a new activation, and a dialog the user moved stays where it is.
-    placeAndEnable();
+    move(m_host.mainWindowPosition() + property("offsetFromMainWindow").toPoint());
     QDialog::showEvent(event);
     // Each opening starts on RUN, first in the tab order. Left to itself Qt takes the first
     // control it made, or whatever had the focus when the dialog last closed: Cancel after a

@@ -21,22 +21,16 @@ class RunDialog : public QDialog {
 public:
     explicit RunDialog(OperationHost& host);
 
-    // Run at each opening, before the dialog shows: its place beside the main window and RUN.
-    virtual void placeAndEnable() = 0;
-    // RUN clicked (or pressed by the keyboard); an error it raises is shown.
-    virtual void onRunClicked() = 0;
-    // Run by every way of closing; an error it raises is shown and the dialog closes all the same.
-    virtual void onClose() = 0;
-
 protected:
+    // At each opening, before the dialog shows, it is placed beside the main window, at the
+    // offset its layout gives.
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
-    // What both layouts need beyond the .ui: a fixed size, modal, the two labels' font (13
-    // pixels high, black), RUN and Cancel connected.
-    void setUpControls(
-        QSize size, QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
+    // What both layouts need beyond the .ui: modal, the two labels' font (13 pixels high, black),
+    // RUN and Cancel connected.
+    void setUpControls(QLabel* description, QLabel* result, QPushButton* run, QPushButton* cancel);
 
     // At each opening: the caption (fixed and English in both languages), RUN and Cancel, the
     // description from the message table, and no result.
@@ -55,6 +49,11 @@ protected:
     OperationHost& m_host;
 
 private:
+    // RUN clicked (or pressed by the keyboard); an error it raises is shown.
+    virtual void onRunClicked() = 0;
+    // Run by every way of closing; an error it raises is shown and the dialog closes all the same.
+    virtual void onClose() = 0;
+
     QLabel* m_descriptionLabel = nullptr;
     QLabel* m_resultLabel = nullptr;
     QPushButton* m_runButton = nullptr;

@@ -195,6 +195,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
     LoadedImage result;
     fillImage(image, 0x00);
     IntelHexReader reader(image);
+    DigestBuilder digests;
     std::vector<char> block(kHexBlock);
     std::uint64_t offset = 0;
     for (;;) {
@@ -203,6 +204,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
             return failure(device.errorString());
         if (got == 0)
             break;
+        digests.add(block.data(), std::size_t(got));
         if (kind == ImageKind::IntelHex) {
             reader.feed(block.data(), std::size_t(got));
             continue;
@@ -220,6 +222,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
         result.noDataRecords = result.hex.dataRecords == 0;
         result.extent = reader.extent();
     }
+    result.fileDigests = digests.result();
     return result;
 }
 

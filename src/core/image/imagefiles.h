@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/nativefile.h"
+#include "digests.h"
 #include "imagebuffer.h"
 #include "imagefit.h"
 
@@ -70,6 +71,7 @@ struct LoadedImage {
     HexReport hex;
     bool noDataRecords = false; // an Intel HEX text without a single data record
     ImageExtent extent; // every byte the file supplied, also those the image cannot hold
+    Digests fileDigests; // of every byte of the file, as read
 };
 
 // Clears the image and fills it from the device: the first 8192 bytes of a raw image, or the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "production/serialnumbers.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ struct LogRecord {
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
     QString job; // the job file of a job's run
+    std::optional<image::Digests> fileDigests; // of image_file's bytes
 };
 
 } // namespace at89::production
