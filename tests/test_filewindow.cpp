@@ -1,8 +1,8 @@
 #include "controls.h"
-#include "filedialogs.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "mainwindow.h"
+#include "systemfiledialogs.h"
 #include "windowtest.h"
 
 #include <QAction>
