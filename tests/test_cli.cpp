@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -43,26 +46,9 @@ class TestCli : public QObject {
         return runTool(toolEnvironment(m_home, virtualTime, m_switches), args);
     }
 
-    // Runs the tool with arguments of any bytes, which QProcess cannot pass: a shell makes each
-    // of them with printf from octal escapes.
     ToolResult runBytes(const QList<QByteArray>& args)
     {
-        QString script = QStringLiteral("exec \"$0\"");
-        for (const QByteArray& arg : args) {
-            script += QStringLiteral(" \"$(printf '");
-            for (char c : arg)
-                script += QStringLiteral("\\%1").arg(
-                    int(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'));
-            script += QStringLiteral("')\"");
-        }
-        QProcess process;
-        process.setProcessEnvironment(toolEnvironment(m_home, true, {}));
-        process.start(QStringLiteral("/bin/sh"), { "-c", script, QStringLiteral(AT89_CLI_PATH) });
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return { -1, {}, QStringLiteral("timed out") };
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()) };
+        return runToolBytes(toolEnvironment(m_home, true, {}), args);
     }
 
     // The names in a folder, as bytes (QDir leaves out names that are not UTF-8).
@@ -152,7 +138,11 @@ private slots:
         const ToolResult r = run({ "dump", writeFile("hello.bin", bytes) });
         QCOMPARE(r.code, 0);
         const QStringList lines = r.out.split('\n');
-        QCOMPARE(lines.size(), 258); // 256 dump lines, the checksum line, the final line end
+        // 256 dump lines, the digests of the file and of the default chip's image, the checksum
+        // line, the final line end.
+        QCOMPARE(lines.size(), 262);
+        QVERIFY(lines[256].startsWith("File CRC-32 : "));
+        QVERIFY(lines[259].startsWith("AT89C2051 image SHA-256 : "));
         QVERIFY(!r.out.contains('\r'));
         QCOMPARE(lines[16],
             QStringLiteral(
@@ -160,7 +150,7 @@ private slots:
         int sum = 0;
         for (char c : bytes)
             sum += static_cast<unsigned char>(c);
-        QCOMPARE(lines[256],
+        QCOMPARE(lines[260],
             QStringLiteral("Check Sum : ")
                 + QStringLiteral("%1").arg(sum, 4, 16, QLatin1Char('0')).toUpper());
     }
@@ -262,11 +252,13 @@ private slots:
         const ToolResult r = run({ "--port", "sim", "--chip", "AT89C4051", "--lang", lang, "verify",
             writeFile("changed.bin", file) });
         QCOMPARE(r.code, 1);
-        QString want = resultLine + '\n' + summary + '\n';
+        QString want = summary + '\n';
         for (int a : changed.first(listed))
             want += QStringLiteral("%1: expected %2, read %3\n")
                         .arg(hex(a, 4), hex(static_cast<unsigned char>(file[a]), 2),
                             hex(static_cast<unsigned char>(chip[a]), 2));
+        // The result last, with the port, the chip and the time.
+        want += "sim  AT89C4051  " + resultLine + "  6.8 s\n";
         QCOMPARE(r.out, want);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     }
@@ -443,6 +435,10 @@ private slots:
             { "dump", { "dump", file } },
             { "identify", { "--port", "sim", "identify" } },
             { "erase", { "--port", "sim", "erase" } },
+            { "erase, two ports", { "--port", "sim", "--port", "sim", "erase" } },
+            { "dump, json", { "--json", "dump", file } },
+            { "erase, json", { "--port", "sim", "--json", "erase" } },
+            { "erase, two ports, json", { "--port", "sim", "--port", "sim", "--json", "erase" } },
             { "version", { "--version" } },
             { "help", { "--help" } },
         };
@@ -782,7 +778,16 @@ private slots:
         const ToolResult r = run(
             { "--port", "sim", "--chip", "AT89C2051", command, command == "read" ? back : file });
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.out, out.isEmpty() ? QString() : out + '\n');
+        // The report's lines, then the result line: the failed read's reason, or the verify's
+        // headline.
+        QStringList want = out.isEmpty() ? QStringList() : out.split('\n');
+        const QString headline = want.isEmpty() ? err : want.takeFirst();
+        QStringList lines = r.out.split('\n');
+        QCOMPARE(lines.takeLast(), QString());
+        const QString last = lines.takeLast();
+        QVERIFY2(last.startsWith("sim  AT89C2051  " + headline + "  ") && last.endsWith(" s"),
+            qPrintable(r.out));
+        QCOMPARE(lines, want);
         QCOMPARE(r.err, err.isEmpty() ? QString() : QStringLiteral("at89c2051-cli: ") + err + '\n');
         QVERIFY(!QFile::exists(back));
     }
@@ -899,7 +904,7 @@ private slots:
             const ToolResult r = run(ports + QStringList { "--chip", "AT89C2051", "erase" });
             QCOMPARE(r.code, 3);
             QCOMPARE(r.err, "at89c2051-cli: " + cannotOpen + '\n');
-            QCOMPARE(r.out, QString());
+            QCOMPARE(r.out, QString("COM3  AT89C2051  COM Port Cannot Open  0.0 s\n"));
         }
         QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq/simulated-chip.bin")));
 
@@ -909,9 +914,10 @@ private slots:
         QCOMPARE(both.code, 3);
         QCOMPARE(both.err, "at89c2051-cli: COM3: " + cannotOpen + '\n');
         const QStringList out = both.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 2);
+        QCOMPARE(out.size(), 3);
         QVERIFY2(out[0].startsWith("COM3  COM Port Cannot Open  "), qPrintable(both.out));
         QVERIFY2(out[1].startsWith("COM4  Erase Success         "), qPrintable(both.out));
+        QCOMPARE(out[2], QString("1 passed, 1 failed: COM3"));
         QVERIFY(QFile::exists(m_home.filePath("cache/Zeq/simulated-chip-2.bin")));
         QFile logFile(m_home.filePath("run.csv"));
         QVERIFY(logFile.open(QIODevice::ReadOnly));
@@ -926,6 +932,17 @@ private slots:
                 line.value(11), com3 ? QString("COM Port Cannot Open") : QString("Erase Success"));
             QCOMPARE(line.value(12), com3 ? QString("3") : QString("0"));
         }
+
+        // In JSON: the port that opens nothing has no device, and its own key.
+        const ToolResult json = run({ "--port", "COM3", "--chip", "AT89C2051", "--json", "erase" });
+        QCOMPARE(json.code, 3);
+        const QList<QByteArray> lines = json.out.toUtf8().trimmed().split('\n');
+        QCOMPARE(lines.size(), 4); // start, the identify step it failed in, result, summary
+        const QJsonObject result = QJsonDocument::fromJson(lines[2]).object();
+        QCOMPARE(result.value("event").toString(), QString("result"));
+        QVERIFY(result.value("device").isNull());
+        QCOMPARE(result.value("result_key").toString(), QString("port-cannot-open"));
+        QCOMPARE(result.value("errors").toArray().first().toString(), cannotOpen);
     }
 
     // An option that takes one value, given twice, is refused before anything is done: which

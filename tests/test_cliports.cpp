@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,7 +38,7 @@ namespace {
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 16;
+constexpr int kLogColumns = 18;
 
 } // namespace
 
@@ -188,7 +190,9 @@ class TestCliPorts : public QObject {
         QByteArray drawn;
         QString out;
     };
-    OnTerminal runOnTerminal(const QStringList& args, unsigned short columns = 0) const
+    // stdoutToo: standard output on the same terminal, as a user at the terminal has it.
+    OnTerminal runOnTerminal(
+        const QStringList& args, unsigned short columns = 0, bool stdoutToo = false) const
     {
         OnTerminal result;
         int master = -1;
@@ -204,6 +208,8 @@ class TestCliPorts : public QObject {
         QProcess process;
         process.setProcessEnvironment(environment(false));
         process.setStandardErrorFile(QString::fromLatin1(name));
+        if (stdoutToo)
+            process.setStandardOutputFile(QString::fromLatin1(name));
         process.start(QStringLiteral(AT89_CLI_PATH), args);
         if (!process.waitForFinished(30000))
             result.problem = QStringLiteral("the tool did not finish within 30 s");
@@ -356,7 +362,8 @@ private slots:
             while (lines.size() > 3 && lines[0].startsWith(faultyLabel + ": "))
                 lines.removeFirst();
         }
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[3], "2 passed, 1 failed: " + faultyLabel);
         const QString seconds = QString::number(aloneMs.toDouble() / 1000, 'f', 1) + " s";
         QVERIFY2(lines[0].startsWith("sim ") && lines[0].contains("Auto Programming Success")
                 && lines[0].endsWith(seconds),
@@ -463,7 +470,8 @@ private slots:
         QCOMPARE(readFile("back-sim.bin").left(1024), first);
         QCOMPARE(readFile("back-sim-2.bin").left(1024), second);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[6], QString("2 passed, 0 failed"));
         QCOMPARE(lines[0], QString("sim: Stop Address : 03FF"));
         QVERIFY(lines[1].startsWith("sim: Check Sum : "));
         QCOMPARE(lines[2], QString("sim:2: Stop Address : 03FF"));
@@ -521,7 +529,8 @@ private slots:
         const QByteArray text = readFile("run.csv");
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                                "duration_ms,bytes_read_back,serial_number\r\n"));
+                                "duration_ms,bytes_read_back,serial_number,file_crc32,"
+                                "file_sha256\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
         int sum = 0;
@@ -548,6 +557,10 @@ private slots:
                 QString("%1").arg(programmedSum & 0xFFFF, 4, 16, QChar('0')).toUpper());
             QCOMPARE(line.value("programmed_sha256").toLatin1(),
                 QCryptographicHash::hash(programmed, QCryptographicHash::Sha256).toHex());
+            // The file's own bytes, without the serial number.
+            QCOMPARE(line.value("file_sha256").toLatin1(),
+                QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+            QCOMPARE(line.value("file_crc32").size(), 8);
             QCOMPARE(line.value("steps"), QString("identify program"));
             QCOMPARE(line.value("result"), QString("Programming Success"));
             QCOMPARE(line.value("exit_status"), QString("0"));
@@ -598,7 +611,7 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QCOMPARE(process.exitCode(), 2);
-        QCOMPARE(out, QString("Auto Programming Success\n"));
+        QCOMPARE(out, QString("sim  AT89C1051  Auto Programming Success  16.0 s\n"));
         QCOMPARE(err,
             "at89c2051-cli: The log \"" + path("full.csv")
                 + "\" did not get its line: File too large.\n");
@@ -744,7 +757,10 @@ private slots:
                 qPrintable(text));
         }
         const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 3);
+        QCOMPARE(out.size(), 4);
+        QVERIFY2(out[3].startsWith("1 passed, 2 failed: /nowhere/x\\nsim    Programming Success  "
+                                   "1.0 s, /nowhere/\\x1B[2J"),
+            qPrintable(r.out));
         QVERIFY2(out[0].startsWith("sim  "), qPrintable(r.out));
         QVERIFY2(out[1].startsWith("/nowhere/x\\nsim    Programming Success  1.0 s  COM Port "
                                    "Cannot Open"),
@@ -962,15 +978,21 @@ private slots:
         QTest::addColumn<int>("ports");
         QTest::addColumn<bool>("files"); // --log and --serial-file
         QTest::addColumn<bool>("fullOutput"); // standard output on /dev/full
-        QTest::newRow("SIGTERM, one port, log and numbers") << int(SIGTERM) << 1 << true << false;
-        QTest::newRow("SIGHUP, one port, log and numbers") << int(SIGHUP) << 1 << true << false;
-        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false;
-        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false;
+        QTest::addColumn<bool>("json");
+        QTest::newRow("SIGTERM, one port, log and numbers")
+            << int(SIGTERM) << 1 << true << false << false;
+        QTest::newRow("SIGHUP, one port, log and numbers")
+            << int(SIGHUP) << 1 << true << false << false;
+        QTest::newRow("SIGTERM, one port alone") << int(SIGTERM) << 1 << false << false << false;
+        QTest::newRow("SIGHUP, one port alone") << int(SIGHUP) << 1 << false << false << false;
         QTest::newRow("SIGTERM, three ports, log and numbers")
-            << int(SIGTERM) << 3 << true << false;
+            << int(SIGTERM) << 3 << true << false << false;
         QTest::newRow("SIGHUP, three ports, log and numbers, output full")
-            << int(SIGHUP) << 3 << true << true;
-        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false;
+            << int(SIGHUP) << 3 << true << true << false;
+        QTest::newRow("SIGTERM, three ports alone") << int(SIGTERM) << 3 << false << false << false;
+        QTest::newRow("SIGTERM, one port, json") << int(SIGTERM) << 1 << false << false << true;
+        QTest::newRow("SIGHUP, three ports, log and numbers, json")
+            << int(SIGHUP) << 3 << true << false << true;
     }
     void stopSignalsEndARunAsCtrlCDoes()
     {
@@ -978,6 +1000,7 @@ private slots:
         QFETCH(int, ports);
         QFETCH(bool, files);
         QFETCH(bool, fullOutput);
+        QFETCH(bool, json);
         const QString by = signal == SIGTERM ? "Interrupted by SIGTERM" : "Interrupted by SIGHUP";
         if (fullOutput && !QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
@@ -991,6 +1014,8 @@ private slots:
             args << "--log" << path("run.csv") << "--serial-file" << path("serials.txt")
                  << "--serial-address"
                  << "0";
+        if (json)
+            args << "--json";
         QProcess process;
         process.setProcessEnvironment(environment(false)); // real time: a run that lasts
         if (fullOutput)
@@ -1017,6 +1042,19 @@ private slots:
         }
         QCOMPARE(err.contains("Cannot write to standard output"), fullOutput);
         QCOMPARE(readFile("serials.txt"), QByteArray("900\n"));
+        if (json) {
+            // Each port's result interrupted, and the summary last with the tool's status.
+            const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+            const QJsonObject summary = QJsonDocument::fromJson(lines.last()).object();
+            QCOMPARE(summary.value("event").toString(), QString("summary"));
+            QCOMPARE(summary.value("exit_status").toInt(), 128 + signal);
+            QCOMPARE(summary.value("failed").toInt(), ports);
+            int interrupted = 0;
+            for (const QByteArray& line : lines)
+                interrupted += QJsonDocument::fromJson(line).object().value("result_key")
+                    == QLatin1String("interrupted");
+            QCOMPARE(interrupted, ports);
+        }
         if (!files)
             return;
         const QList<LogLine> log = logLines("run.csv");
@@ -1171,8 +1209,27 @@ private slots:
         QVERIFY2(end.match(QString::fromUtf8(drawn)).hasMatch(), drawn.constData());
         // Standard output has the summary alone.
         const QRegularExpression summary(QStringLiteral(
-            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n$"));
+            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n"
+            "2 passed, 0 failed\\n$"));
         QVERIFY2(summary.match(run.out).hasMatch(), qPrintable(run.out));
+    }
+
+    // Standard output on the same terminal: the board goes at the end, so that each port's
+    // final line shows once, followed by the summary.
+    void finalLinesShowOnceOnATerminal()
+    {
+        const OnTerminal run
+            = runOnTerminal({ "--port", "sim", "--port", "sim", "erase" }, 0, true);
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.exitCode, 0);
+        const QString drawn = QString::fromUtf8(run.drawn);
+        QVERIFY2(drawn.contains("\x1b[2A"), run.drawn.constData());
+        // What stays on the screen: the lines after the board was taken away.
+        const QRegularExpression end(QStringLiteral(
+            "\\x1b\\[2A\\r\\x1b\\[J"
+            "sim    Erase Success  \\d+\\.\\d s\\r\\nsim:2  Erase Success  \\d+\\.\\d s\\r\\n"
+            "2 passed, 0 failed\\r\\n$"));
+        QVERIFY2(end.match(drawn).hasMatch(), run.drawn.constData());
     }
 
     // A terminal narrower than the lines: each is cut to fit, since a wrapped line would put the
@@ -1352,7 +1409,8 @@ private slots:
                                 hex(static_cast<unsigned char>(second[a]), 2));
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.mid(0, 4), expected);
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[6], QString("1 passed, 1 failed: sim:2"));
         QVERIFY2(lines[4].startsWith("sim    Verify Success"), qPrintable(r.out));
         QVERIFY2(lines[5].startsWith("sim:2  Verify Failed"), qPrintable(r.out));
 

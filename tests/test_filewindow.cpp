@@ -1,6 +1,7 @@
 #include "controls.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
+#include "image/digests.h"
 #include "mainwindow.h"
 #include "systemfiledialogs.h"
 #include "windowtest.h"
@@ -136,6 +137,30 @@ private slots:
         QVERIFY(allOperationButtonsEnabled());
         QVERIFY2(messages->errors.isEmpty() && messages->warnings.isEmpty(),
             qPrintable(messages->errors.join(messages->warnings.join(""))));
+    }
+
+    // The Check Sum label's tooltip: the file's digests and the selected chip's share of the
+    // image (zlib's CRC-32 and sha256sum's values); the chip's follow the chip list.
+    void checksumTooltipShowsTheDigests()
+    {
+        const QString path = dir.filePath(QStringLiteral("digits.bin"));
+        writeFile(path, QByteArray("123456789"));
+        dialogs->path = path;
+        ui->openBinaryButton->click();
+        const QStringList tip = ui->checksumLabel->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(tip.size(), 4);
+        QCOMPARE(tip[0], QStringLiteral("File CRC-32 : cbf43926"));
+        QCOMPARE(tip[1],
+            QStringLiteral("File SHA-256 : "
+                           "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225"));
+        QCOMPARE(tip[2],
+            QStringLiteral("AT89C2051 image CRC-32 : ")
+                + digestsOf(QByteArray("123456789") + QByteArray(2039, '\0')).crc32Text());
+        ui->chipList->setCurrentIndex(0);
+        emit ui->chipList->activated(0);
+        QCOMPARE(ui->checksumLabel->toolTip().split(QLatin1Char('\n')).value(3),
+            QStringLiteral("AT89C1051 image SHA-256 : ")
+                + digestsOf(QByteArray("123456789") + QByteArray(1015, '\0')).sha256Text());
     }
 
     // Each loader offers its one filter. The raw loader chooses none, so that the dialog starts

@@ -43,3 +43,25 @@ inline ToolResult runTool(const QProcessEnvironment& env, const QStringList& arg
     return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
         QString::fromUtf8(process.readAllStandardError()) };
 }
+
+// Runs the tool with arguments of any bytes, which QProcess cannot pass: a shell makes each of
+// them with printf from octal escapes.
+inline ToolResult runToolBytes(const QProcessEnvironment& env, const QList<QByteArray>& args)
+{
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& arg : args) {
+        script += QStringLiteral(" \"$(printf '");
+        for (char c : arg)
+            script += QStringLiteral("\\%1").arg(
+                int(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral("')\"");
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("/bin/sh"), { "-c", script, QStringLiteral(AT89_CLI_PATH) });
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return { -1, {}, QStringLiteral("timed out") };
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}

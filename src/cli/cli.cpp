@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "common/apperror.h"
+#include "jsonreport.h"
 #include "link/programmer.h"
 #include "options.h"
 #include "terminal.h"
@@ -18,6 +19,22 @@ using at89::settings::SettingsStore;
 
 namespace at89::cli {
 
+namespace {
+
+// --json among the arguments, before an argument "--" that ends the options.
+bool jsonAsked(const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--json"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int runCli(
     const QStringList& arguments, const SettingsStore& settings, const CliTestSwitches& switches)
 {
@@ -28,8 +45,18 @@ int runCli(
 #endif
     QCommandLineParser parser;
     addOptions(parser);
-    auto fail = [](int code, const QString& message) {
+    // Known before the options are checked, so that a run refused for its options still says so
+    // in JSON.
+    bool json = jsonAsked(arguments);
+    auto fail = [&json](int code, const QString& message) {
         printErr(QStringLiteral("at89c2051-cli: ") + message);
+        if (json) {
+            try {
+                writeJsonLine(errorEvent(code, message));
+            } catch (const Exit&) {
+                // Standard output is gone: the line above has said it all.
+            }
+        }
         return code;
     };
     auto printed = [&](const QString& text) {
@@ -48,12 +75,17 @@ int runCli(
             error.chop(1);
         return fail(kUsage, error + QStringLiteral("; see --help."));
     }
+    json = parser.isSet(QStringLiteral("json"));
     if (const QString twice = optionGivenTwice(parser); !twice.isEmpty())
         return fail(kUsage, twice);
     if (parser.isSet(QStringLiteral("help")))
         return printed(parser.helpText());
     if (parser.isSet(QStringLiteral("version")))
-        return printed(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
+        return json
+            ? printed(QString::fromUtf8(JsonObject::event("version")
+                                            .add("version", QCoreApplication::applicationVersion())
+                                            .json()))
+            : printed(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
     if (!setLanguage(parser))
         return fail(kUsage,
             QStringLiteral("Unknown language \"%1\": use en or zh.")
@@ -67,7 +99,7 @@ int runCli(
         // One line each: the failure, then each number that could not go back.
         fail(failure.status, failure.message);
         for (const QString& further : failure.further)
-            fail(failure.status, further);
+            printErr(QStringLiteral("at89c2051-cli: ") + further);
         return failure.status;
     } catch (const LineLost& lost) {
         return fail(kNoAnswer, QString::fromUtf8(lost.what()));

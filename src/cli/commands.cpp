@@ -3,7 +3,9 @@
 #include "common/linetext.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
+#include "image/digests.h"
 #include "image/imagebuffer.h"
+#include "jsonreport.h"
 #include "options.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
@@ -19,20 +21,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 using at89::common::NativePath;
 using at89::common::printable;
 using at89::i18n::Message;
 using at89::image::chipAt;
+using at89::image::ChipInfo;
+using at89::image::digestLines;
+using at89::image::Digests;
 using at89::image::hexViewText;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::imageChecksum;
+using at89::image::imageDigests;
 using at89::image::ImageKind;
 using at89::operations::Operation;
 using at89::operations::operationLogName;
@@ -58,32 +59,51 @@ namespace at89::cli {
 
 namespace {
 
-// Prints the hex view and the checksum of a file.
+// Prints the hex view of a file, its digests and those of the image a chip would get, and the
+// checksum last, so that `dump FILE | tail -n 1` gives it.
 int runDump(const Invocation& call)
 {
     ImageBuffer image {};
-    loadFile(call.args[1], image);
+    const Digests file = loadFile(call.args[1], image);
+    const ChipInfo* chip = chipAt(chosenChip(call.parser, call.settings));
+    const std::optional<Digests> chipImage
+        = chip ? std::optional(imageDigests(image, chip->flashSize)) : std::nullopt;
+    const QString checksum = QString::fromLatin1(hexWordDigits(imageChecksum(image)));
+    if (call.parser.isSet(QStringLiteral("json"))) {
+        JsonObject object = JsonObject::event("dump");
+        object.addName("file", call.args[1])
+            .add("file_checksum", checksum)
+            .addDigests("file", file);
+        if (chip)
+            object.add("chip", chip->name);
+        else
+            object.addNull("chip");
+        writeJsonLine(object.addDigests("image", chipImage));
+        return kSuccess;
+    }
     std::string view = hexViewText(image);
     std::erase(view, '\r');
     writeOut(QByteArray::fromStdString(view));
-    printOut(msg(Message::CheckSum) + QLatin1Char(' ')
-        + QString::fromLatin1(hexWordDigits(imageChecksum(image))));
+    for (const QString& line : digestLines(file, chip ? chip->name : "", chipImage))
+        printOut(line);
+    printOut(msg(Message::CheckSum) + QLatin1Char(' ') + checksum);
     return kSuccess;
 }
 
 // Every port of the list and where it leads, then the serial devices the system has.
 int runPorts(const Invocation& call)
 {
-    auto opened = call.settings.open();
-    if (!opened)
-        warnAboutSettings(opened.error());
-    const std::unique_ptr<QSettings> store = std::move(opened).value_or(nullptr);
+    const std::unique_ptr<QSettings> store = openSettings(call.settings);
     PortMap map;
     if (store) {
         warnAboutUnknownPortKeys(*store);
         map = PortMap::fromSettings(*store);
     }
     PortListing listing = makePortListing(map, SystemSerialDevices().devices());
+    if (call.parser.isSet(QStringLiteral("json"))) {
+        writeJsonLine(portsEvent(listing));
+        return kSuccess;
+    }
     for (PortLine& line : listing.ports)
         line.device = printable(line.device);
     for (DeviceLine& line : listing.devices) {
@@ -94,6 +114,24 @@ int runPorts(const Invocation& call)
     }
     writeOut(formatPortListing(listing).toUtf8());
     return kSuccess;
+}
+
+// --json: the session's events as JSON Lines, the summary last.
+int runWithJson(ProductionSession& session, const QString& imageArgument)
+{
+    JsonReport report(session.request(), session.ports());
+    report.start(imageArgument);
+    const std::vector<PortOutcome> outcomes = session.run(report);
+    int status = session.stoppedStatus();
+    const bool several = session.ports().size() > 1;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const QString label
+            = several ? printable(session.ports()[i].label) + QStringLiteral(": ") : QString();
+        for (const QString& error : outcomes[i].errors)
+            printErr(QStringLiteral("at89c2051-cli: ") + label + error);
+        status = std::max(status, outcomes[i].status);
+    }
+    return report.summary(outcomes, status);
 }
 
 // A chip command: its request checked whole, then the production session on its ports.
@@ -111,12 +149,7 @@ int runChipCommand(const Invocation& call)
 
     Settings settings = resolveSettings(parser, settingsStore);
     std::vector<PortTarget>& ports = settings.ports;
-#ifdef Q_OS_WIN
-    const bool stderrIsTerminal = _isatty(_fileno(stderr)) != 0;
-#else
-    const bool stderrIsTerminal = isatty(STDERR_FILENO) != 0;
-#endif
-    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal;
+    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
 
     SessionRequest job;
     job.operation = command.operation;
@@ -137,7 +170,7 @@ int runChipCommand(const Invocation& call)
 
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command.needsImage) {
-        loadFileForChip(args[1], job.image, *chipAt(settings.chip),
+        job.fileDigests = loadFileForChip(args[1], job.image, *chipAt(settings.chip),
             parser.isSet(QStringLiteral("truncate-to-chip")),
             command.operation != Operation::Verify
                 && !parser.isSet(QStringLiteral("accept-damaged")));
@@ -170,13 +203,19 @@ int runChipCommand(const Invocation& call)
     ProductionSession session(std::move(job), std::move(ports));
     session.prepare();
 
+    if (parser.isSet(QStringLiteral("json")))
+        return runWithJson(session, command.needsImage ? args[1] : QString());
+
     if (session.ports().size() == 1) {
         TerminalBar bar(showBar);
         PortOutcome outcome = std::move(session.run(bar).front());
         int status = outcome.status;
         try {
-            for (const QString& line : outcome.out)
-                printOut(line);
+            // The result last, with the port, the chip and the time.
+            for (qsizetype k = 0; k < outcome.out.size(); ++k)
+                if (k != outcome.resultLine)
+                    printOut(outcome.out[k]);
+            printOut(onePortResultLine(session.ports().front(), session.request().chip, outcome));
         } catch (const Exit& exit) {
             outcome.errors << exit.message;
             status = std::max(status, exit.code);
@@ -192,6 +231,9 @@ int runChipCommand(const Invocation& call)
     PortBoard board(labels, showBar && terminalTakesCursorMovements(), terminalColumns());
     BoardObserver observer(board, session.ports().size());
     const std::vector<PortOutcome> outcomes = session.run(observer, [&] { board.draw(); });
+    // Standard output on the same terminal tells each port's final line again: once is enough.
+    if (stdoutIsTerminal())
+        board.erase();
     return std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus());
 }
 

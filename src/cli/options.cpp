@@ -37,6 +37,7 @@ using at89::image::addressText;
 using at89::image::chipAt;
 using at89::image::ChipInfo;
 using at89::image::dataPastChipLine;
+using at89::image::Digests;
 using at89::image::ImageBuffer;
 using at89::image::ImageFit;
 using at89::image::imageFit;
@@ -72,7 +73,8 @@ void addOptions(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral(
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
-        "  dump FILE         print the hex view and checksum of a .bin, .tsk or .hex file\n"
+        "  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32\n"
+        "                    and SHA-256, those of the image for the chip, and its checksum\n"
         "  ports             list COM1..COM18 with the device each opens, and the serial\n"
         "                    devices found\n"
         "  identify          reset and identify the programmer\n"
@@ -86,7 +88,8 @@ void addOptions(QCommandLineParser& parser)
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
         "  auto FILE         erase, check blank, program, verify and lock\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
-        "{port} in FILE); at the end one line per port says its result and time.\n\n"
+        "{port} in FILE); at the end one line per port says its result and time, and one\n"
+        "line how many passed and failed.\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
         "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
         "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
@@ -110,6 +113,10 @@ void addOptions(QCommandLineParser& parser)
     parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
         QStringLiteral("LANG"), QStringLiteral("en") });
     parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption({ QStringLiteral("json"),
+        QStringLiteral("Standard output in JSON Lines for scripts: one object a line, "
+                       "\"event\" and \"schema\" in each (see the manual page); no progress "
+                       "bar. Messages for people stay on standard error.") });
     parser.addOption({ QStringLiteral("accept-damaged"),
         QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
                        "out) instead of stopping.") });
@@ -184,9 +191,38 @@ int chipByName(const QString& name)
     return -1;
 }
 
+int chipOption(const QCommandLineParser& parser, int stored)
+{
+    if (!parser.isSet(QStringLiteral("chip")))
+        return stored;
+    const int chip = chipByName(parser.value(QStringLiteral("chip")));
+    if (chip < 0)
+        throw Exit { kUsage,
+            QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
+                .arg(parser.value(QStringLiteral("chip"))) };
+    return chip;
+}
+
+int chosenChip(const QCommandLineParser& parser, const SettingsStore& settingsStore)
+{
+    if (parser.isSet(QStringLiteral("chip")))
+        return chipOption(parser, -1);
+    const std::unique_ptr<QSettings> store = openSettings(settingsStore);
+    const int chip = ProgramSettings().chip;
+    return store ? readStoredInt(*store, SettingKey::kChip).value_or(chip) : chip;
+}
+
 void warnAboutSettings(const QString& text)
 {
     printErr(QStringLiteral("at89c2051-cli: ") + text);
+}
+
+std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
+{
+    auto opened = settingsStore.open();
+    if (!opened)
+        warnAboutSettings(opened.error());
+    return std::move(opened).value_or(nullptr);
 }
 
 QString simulatedDeviceName(int box)
@@ -248,10 +284,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
 {
     Settings result;
     // A settings file that may not be read counts as one without values, as in the windows.
-    auto opened = settingsStore.open();
-    if (!opened)
-        warnAboutSettings(opened.error());
-    const std::unique_ptr<QSettings> store = std::move(opened).value_or(nullptr);
+    const std::unique_ptr<QSettings> store = openSettings(settingsStore);
     auto stored = [&store](const char* name, int fallback) {
         return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
     };
@@ -307,13 +340,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
     numberSimulatedBoxes(result.ports);
     refuseSameDeviceTwice(result.ports);
 
-    if (parser.isSet(QStringLiteral("chip"))) {
-        result.chip = chipByName(parser.value(QStringLiteral("chip")));
-        if (result.chip < 0)
-            throw Exit { kUsage,
-                QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
-                    .arg(parser.value(QStringLiteral("chip"))) };
-    }
+    result.chip = chipOption(parser, result.chip);
     if (!chipAt(result.chip))
         throw Exit { kUsage, messageText(Message::NoChipGiven, kLanguageEnglish) };
     return result;
@@ -355,15 +382,17 @@ void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, bool ref
     printErr(warning);
 }
 
-void loadFile(const QString& argument, ImageBuffer& image)
+Digests loadFile(const QString& argument, ImageBuffer& image)
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
-    warnAboutDamage(readImageArgument(path, argument, scratch), path, false);
+    const LoadedImage result = readImageArgument(path, argument, scratch);
+    warnAboutDamage(result, path, false);
     image = scratch;
+    return result.fileDigests;
 }
 
-void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
+Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
     bool truncateToChip, bool refuseDamaged)
 {
     const NativePath path = NativePath::fromArgument(argument);
@@ -385,6 +414,7 @@ void loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo
     }
     warnAboutDamage(result, path, refuseDamaged);
     image = scratch;
+    return result.fileDigests;
 }
 
 ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)

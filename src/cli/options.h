@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "production/serialplacement.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,16 +48,24 @@ struct Settings {
 };
 Settings resolveSettings(
     const QCommandLineParser& parser, const settings::SettingsStore& settingsStore);
+// --chip when given (throws Exit for a chip the tool does not know), else stored.
+int chipOption(const QCommandLineParser& parser, int stored);
+// --chip, else the chip the program last used: a chip index, or one chipAt() knows nothing of.
+int chosenChip(const QCommandLineParser& parser, const settings::SettingsStore& settingsStore);
 
 void warnAboutSettings(const QString& text);
+// The settings, or nothing with a warning: a settings file that may not be read counts as one
+// without values, as in the windows.
+std::unique_ptr<QSettings> openSettings(const settings::SettingsStore& settingsStore);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
-// Reads an image as the windows do, with a warning for damaged records.
-void loadFile(const QString& argument, image::ImageBuffer& image);
+// Reads an image as the windows do, with a warning for damaged records. Returns the digests of
+// the file's bytes.
+image::Digests loadFile(const QString& argument, image::ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
 // command unless the user asked for the part that fits; a file with no byte for the chip at all
-// stops it whatever was asked.
-void loadFileForChip(const QString& argument, image::ImageBuffer& image,
+// stops it whatever was asked. Returns the digests of the file's bytes.
+image::Digests loadFileForChip(const QString& argument, image::ImageBuffer& image,
     const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
 image::ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <sys/ioctl.h>
@@ -137,9 +138,37 @@ void PortBoard::draw()
     std::fflush(stderr);
 }
 
+void PortBoard::erase()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_draw || m_drawnVersion < 0)
+        return;
+    const QByteArray out = QByteArray("\x1b[") + QByteArray::number(m_ports.size()) + "A\r\x1b[J";
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+
 QString durationText(qint64 ms)
 {
     return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
+}
+
+bool stdoutIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 bool terminalTakesCursorMovements()

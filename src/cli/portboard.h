@@ -31,6 +31,8 @@ public:
     // Draws what changed since the last call: the first time every line, afterwards the lines
     // again over the old ones.
     void draw();
+    // Takes the lines drawn off the terminal again.
+    void erase();
 
 private:
     struct Line {
@@ -55,6 +57,8 @@ private:
 // A port's time as the summary and the board show it: "8.6 s".
 QString durationText(qint64 ms);
 
+bool stdoutIsTerminal();
+bool stderrIsTerminal();
 // Whether standard error takes the cursor movements of the board (on Windows they are switched
 // on here, where the console knows them).
 bool terminalTakesCursorMovements();

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "common/linetext.h"
+#include "image/chips.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,8 @@ using at89::common::printable;
 using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
+using at89::image::chipAt;
+using at89::session::kRunSucceeded;
 using at89::session::PortOutcome;
 using at89::session::SessionPort;
 
@@ -43,6 +46,13 @@ void printOut(const QString& line)
     writeOut(printable(line).toUtf8() + '\n');
 }
 
+QString onePortResultLine(const SessionPort& port, int chip, const PortOutcome& outcome)
+{
+    return QStringList { printable(port.label), QString::fromLatin1(chipAt(chip)->name),
+        printable(outcome.result.in(languageIndex())), durationText(outcome.durationMs) }
+        .join(QStringLiteral("  "));
+}
+
 int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOutcome>& outcomes,
     const BoardObserver& board)
 {
@@ -61,6 +71,7 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     int resultWidth = 0;
     QStringList results;
     QStringList labels;
+    QStringList failed;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const QString label = printable(ports[i].label);
         const PortOutcome& outcome = outcomes[i];
@@ -72,6 +83,8 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
+        if (outcome.status != kRunSucceeded)
+            failed << label;
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, int(label.size()));
@@ -81,6 +94,12 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
             + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
+    QString summary = QStringLiteral("%1 passed, %2 failed")
+                          .arg(qsizetype(ports.size()) - failed.size())
+                          .arg(failed.size());
+    if (!failed.isEmpty())
+        summary += QStringLiteral(": ") + failed.join(QStringLiteral(", "));
+    out(summary);
     if (outputFailed) {
         printErr(QStringLiteral("at89c2051-cli: ") + *outputFailed);
         status = std::max(status, int(kUsage));

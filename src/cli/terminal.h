@@ -37,9 +37,13 @@ QString msg(i18n::Message message);
 void writeOut(const QByteArray& bytes);
 void printOut(const QString& line);
 
+// One port's final line: "COM3  AT89C2051  Auto Programming Success  24.7 s".
+QString onePortResultLine(
+    const session::SessionPort& port, int chip, const session::PortOutcome& outcome);
+
 // Several ports: each port's lines, marked with its name, in the order the ports were given
-// (but the result, which its summary line tells); then one line per port with its result and
-// time. Returns the highest status of any port.
+// (but the result, which its final line tells); then one line per port with its result and
+// time, and "7 passed, 1 failed: COM4". Returns the highest status of any port.
 int reportPorts(const std::vector<session::SessionPort>& ports,
     const std::vector<session::PortOutcome>& outcomes, const BoardObserver& board);
 

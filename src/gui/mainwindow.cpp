@@ -44,11 +44,13 @@ using at89::i18n::saveFailedText;
 using at89::i18n::setLanguageIndex;
 using at89::image::chipAt;
 using at89::image::ChipInfo;
+using at89::image::digestLines;
 using at89::image::fillImage;
 using at89::image::hexViewText;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::imageChecksum;
+using at89::image::imageDigests;
 using at89::image::ImageKind;
 using at89::image::ImageSource;
 using at89::image::kChips;
@@ -295,6 +297,13 @@ void MainWindow::showHexView()
 void MainWindow::showChecksum()
 {
     m_ui->checksumLabel->setText(QString::fromLatin1(hexWordDigits(imageChecksum(m_image))));
+    // The digests that trace a chip to its file: the file's own, and the chip's share of it.
+    const ChipInfo* chip = chipAt(chipIndex());
+    m_ui->checksumLabel->setToolTip(
+        digestLines(m_imageSource ? std::optional(m_imageSource->fileDigests) : std::nullopt,
+            chip ? chip->name : "",
+            chip ? std::optional(imageDigests(m_image, chip->flashSize)) : std::nullopt)
+            .join(QLatin1Char('\n')));
 }
 
 namespace {
@@ -391,6 +400,7 @@ void MainWindow::onChipChanged()
     m_shownSaveFailure.clear();
     saveSettings();
     showStopAddress();
+    showChecksum();
 }
 
 void MainWindow::onPortChanged()
@@ -523,7 +533,8 @@ void MainWindow::loadImage(ImageKind kind)
         Result<LoadedImage> loaded = loadImageFile(path, kind, *scratch);
         if (loaded) {
             m_image = *scratch;
-            m_imageSource = ImageSource { QDir::toNativeSeparators(path), loaded->extent };
+            m_imageSource = ImageSource { QDir::toNativeSeparators(path), loaded->extent,
+                loaded->fileDigests };
             setWindowTitle(QStringLiteral("AT89C2051  Programmer - ") + QFileInfo(path).fileName());
             showHexView();
             showChecksum();

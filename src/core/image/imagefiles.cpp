@@ -32,6 +32,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
     LoadedImage result;
     fillImage(image, 0x00);
     IntelHexReader reader(image);
+    DigestBuilder digests;
     std::vector<char> block(kHexBlock);
     std::uint64_t offset = 0;
     for (;;) {
@@ -40,6 +41,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
             return failure(device.errorString());
         if (got == 0)
             break;
+        digests.add(block.data(), std::size_t(got));
         if (kind == ImageKind::IntelHex) {
             reader.feed(block.data(), std::size_t(got));
             continue;
@@ -57,6 +59,7 @@ Result<LoadedImage> readImage(QIODevice& device, ImageKind kind, ImageBuffer& im
         result.noDataRecords = result.hex.dataRecords == 0;
         result.extent = reader.extent();
     }
+    result.fileDigests = digests.result();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/nativepath.h"
 #include "common/result.h"
+#include "digests.h"
 #include "imagebuffer.h"
 #include "imagefit.h"
 #include "intelhexreader.h"
@@ -20,6 +21,7 @@ struct LoadedImage {
     HexReport hex;
     bool noDataRecords = false; // an Intel HEX text without a single data record
     ImageExtent extent; // every byte the file supplied, also those the image cannot hold
+    Digests fileDigests; // of every byte of the file, as read
 };
 
 // Clears the image and fills it from the device: the first 8192 bytes of a raw image, or the

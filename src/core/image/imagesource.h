@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "image/imagefit.h"
 
 #include <QString>
@@ -10,6 +11,7 @@ namespace at89::image {
 struct ImageSource {
     QString shownFile;
     ImageExtent extent;
+    Digests fileDigests; // of the file's bytes
 };
 
 } // namespace at89::image

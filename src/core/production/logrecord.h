@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "production/serialnumbers.h"
 
 #include <QByteArray>
@@ -32,6 +33,7 @@ struct LogRecord {
     qint64 durationMs = 0;
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
+    std::optional<image::Digests> fileDigests; // of image_file's bytes
 };
 
 } // namespace at89::production

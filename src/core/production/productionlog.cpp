@@ -1,6 +1,7 @@
 #include "productionlog.h"
 
-#include <QCryptographicHash>
+#include "image/digests.h"
+
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ using at89::common::Result;
 using at89::common::Status;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
+using at89::image::imageDigests;
 using at89::image::kImageSize;
 
 namespace at89::production {
@@ -92,10 +94,7 @@ std::uint16_t programmedChecksum(const ImageBuffer& image, int size)
 
 QByteArray programmedSha256(const ImageBuffer& image, int size)
 {
-    return QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(image.data()), coveredSize(size)),
-        QCryptographicHash::Sha256)
-        .toHex();
+    return imageDigests(image, size).sha256;
 }
 
 QByteArray csvField(const QString& field)
@@ -145,14 +144,17 @@ QStringList logFields(const LogRecord& record)
         QString::number(record.durationMs),
         optionalNumber(record.bytesReadBack),
         record.serialNumber ? QString::number(*record.serialNumber) : QString(),
+        record.fileDigests ? record.fileDigests->crc32Text() : QString(),
+        record.fileDigests ? record.fileDigests->sha256Text() : QString(),
     };
 }
 
 QByteArray logHeader()
 {
-    return csvLine({ "time_utc", "host", "port", "device", "chip", "command", "image_file",
-        "file_checksum", "programmed_checksum", "programmed_sha256", "steps", "result",
-        "exit_status", "duration_ms", "bytes_read_back", "serial_number" });
+    return csvLine(
+        { "time_utc", "host", "port", "device", "chip", "command", "image_file", "file_checksum",
+            "programmed_checksum", "programmed_sha256", "steps", "result", "exit_status",
+            "duration_ms", "bytes_read_back", "serial_number", "file_crc32", "file_sha256" });
 }
 
 QByteArray logLine(const LogRecord& record)

@@ -9,14 +9,10 @@ using at89::image::ImageBuffer;
 
 namespace at89::production {
 
-namespace {
-
 QString hexByte(std::uint8_t value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
-
-} // namespace
 
 QString hexAddress(int address)
 {
@@ -47,6 +43,8 @@ VerifyReport compareReadBack(
         if (report.differing == 0)
             report.firstDifference = address;
         ++report.differing;
+        report.differences.push_back({ address, expected,
+            came ? std::optional(readBack[std::size_t(address)]) : std::nullopt });
         if (report.lines.size() < VerifyReport::kListedDifferences)
             report.lines << QStringLiteral("%1: expected %2, read %3")
                                 .arg(hexAddress(address), hexByte(expected),

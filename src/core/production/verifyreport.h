@@ -7,9 +7,19 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace at89::production {
+
+// One byte of a failed verify: its address, the image's byte and what the chip gave, nothing
+// for a byte that never came back.
+struct ByteDifference {
+    int address = 0;
+    std::uint8_t expected = 0;
+    std::optional<std::uint8_t> read;
+};
 
 // What a failed verify shows: how many bytes differ and where.
 struct VerifyReport {
@@ -21,6 +31,7 @@ struct VerifyReport {
     // The first kListedDifferences of them, "0123: expected 24, read 7E", or "read --" for a
     // byte that never came back. Addresses as the hex view shows them, bytes in upper-case hex.
     QStringList lines;
+    std::vector<ByteDifference> differences; // every one of them, in address order
 
     bool same() const { return differing == 0; }
     // "3 bytes differ, the first at 0123." / "1 byte differs, at 0123." / "All 2048 bytes
@@ -37,5 +48,7 @@ VerifyReport compareReadBack(const image::ImageBuffer& image,
 
 // "0123" for address 0x123: the hex view's four digits.
 QString hexAddress(int address);
+// "7E": two upper-case hex digits.
+QString hexByte(std::uint8_t value);
 
 } // namespace at89::production

@@ -32,11 +32,16 @@ using at89::i18n::messageText;
 using at89::i18n::saveFailedText;
 using at89::image::chipAt;
 using at89::image::ChipInfo;
+using at89::image::Digests;
+using at89::image::digestsOf;
 using at89::image::fillImage;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::imageChecksum;
+using at89::image::imageDigests;
 using at89::image::ImageKind;
+using at89::image::intelHexText;
+using at89::image::kShownSize;
 using at89::image::saveImageFile;
 using at89::image::saveIntelHexFile;
 using at89::link::Clock;
@@ -58,6 +63,7 @@ using at89::operations::ProgrammingRun;
 using at89::operations::readOutcome;
 using at89::operations::requireChip;
 using at89::operations::ResultText;
+namespace ResultKey = at89::operations::ResultKey;
 using at89::operations::runTicks;
 using at89::operations::Step;
 using at89::operations::stepLogName;
@@ -117,16 +123,17 @@ private:
 };
 
 // Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
-// HEX covering the chip's size.
-void saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
+// HEX covering the chip's size. Returns the digests of the bytes saved.
+Digests saveFile(const QString& argument, const ImageBuffer& image, ImageKind kind, int chipSize)
 {
     const NativePath path = NativePath::fromArgument(argument);
-    const Status saved = kind == ImageKind::IntelHex ? saveIntelHexFile(path, image, chipSize)
-                                                     : saveImageFile(path, image);
+    const bool hex = kind == ImageKind::IntelHex;
+    const Status saved = hex ? saveIntelHexFile(path, image, chipSize) : saveImageFile(path, image);
     if (!saved)
         throw PortFailure { kRunFileProblem,
             oneLine(
                 QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), saved.error())) };
+    return hex ? digestsOf(intelHexText(image, chipSize)) : imageDigests(image, int(kShownSize));
 }
 
 class PortSession : public ProgrammingRun::Host {
@@ -177,6 +184,8 @@ public:
     // Opens the port and makes sure the programmer answers.
     void connect()
     {
+        // Opening the port is part of the identify step: a port that does not open failed it.
+        m_ui.step(Step::Identify);
         if (!m_port.unreadable.isEmpty())
             throw PortFailure { kRunNoAnswer, m_port.unreadable,
                 ResultText::of(Message::PortCannotOpen) };
@@ -184,7 +193,6 @@ public:
         if (m_ui.portStatus() == Message::PortCannotOpen)
             throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(),
                 ResultText::of(Message::PortCannotOpen) };
-        m_ui.step(Step::Identify);
         m_link->identify();
         requirePresent();
     }
@@ -243,7 +251,7 @@ public:
                                "was done.")
                     .arg(interruptedBy())
                     .arg(chip()->packets),
-                ResultText::plain(QStringLiteral("Interrupted")) };
+                ResultText::interrupted() };
         m_run->stop();
         throw PortFailure { interruptedStatus(),
             QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
@@ -251,7 +259,7 @@ public:
                 .arg(interruptedBy())
                 .arg(m_run->packetPosition() / 16)
                 .arg(chip()->packets),
-            ResultText::plain(QStringLiteral("Interrupted")) };
+            ResultText::interrupted() };
     }
 
     void startTicks() override { }
@@ -287,7 +295,7 @@ PortOutcome runPort(
             throw PortFailure { interruptedStatus(),
                 QStringLiteral("%1: the command stopped before its %2 step.")
                     .arg(interruptedBy(), QLatin1String(stepLogName(step))),
-                ResultText::plain(QStringLiteral("Interrupted")) };
+                ResultText::interrupted() };
         outcome.steps.push_back(step);
     };
     auto lastStepWas
@@ -311,6 +319,7 @@ PortOutcome runPort(
         outcome.resultLine = int(outcome.out.size());
         outcome.out << outcome.result.in(languageIndex());
         outcome.out << verified.verifyLines(languageIndex());
+        outcome.verifyReport = verified.verifyReport;
         outcome.status = kRunFailed;
     };
     auto run = [&] {
@@ -320,6 +329,9 @@ PortOutcome runPort(
             || command == Operation::Auto) {
             session->image() = job.image;
             outcome.fileChecksum = imageChecksum(job.image);
+            outcome.fileDigests = job.fileDigests;
+            if (const ChipInfo* chip = chipAt(job.chip))
+                outcome.imageDigests = imageDigests(job.image, chip->flashSize);
             // Each chip its own number, in its own copy of the image.
             if (port.serialNumber)
                 job.serial->write(session->image(), *port.serialNumber);
@@ -331,7 +343,8 @@ PortOutcome runPort(
         if (!command) {
             ui.endBar();
             outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
-            outcome.result = ResultText::plain(QStringLiteral("Programmer present"));
+            outcome.result
+                = ResultText::plain(QStringLiteral("Programmer present"), ResultKey::kSuccess);
         } else if (command == Operation::Erase) {
             begin(Step::Erase);
             ui.step(Step::Erase);
@@ -364,8 +377,10 @@ PortOutcome runPort(
             // A short read-back is not the chip: nothing is saved.
             if (!read.ok)
                 throw PortFailure { kRunFailed, read.result.in(languageIndex()), read.result };
-            saveFile(port.readTarget, session->image(), job.readFormat, session->chip()->flashSize);
+            const int size = session->chip()->flashSize;
+            outcome.fileDigests = saveFile(port.readTarget, session->image(), job.readFormat, size);
             outcome.fileChecksum = imageChecksum(session->image());
+            outcome.imageDigests = imageDigests(session->image(), size);
             const auto last = static_cast<std::uint16_t>(read.lastAddress);
             outcome.out << msg(Message::StopAddress) + QLatin1Char(' ')
                     + QString::fromLatin1(hexWordDigits(last));
@@ -442,7 +457,10 @@ PortOutcome runPort(
     } catch (const PortFailure& exit) {
         outcome.status = exit.status;
         outcome.errors << exit.message;
-        outcome.result = exit.result.isEmpty() ? ResultText::plain(exit.message) : exit.result;
+        outcome.result = !exit.result.isEmpty() ? exit.result
+            : exit.status == kRunFileProblem
+            ? ResultText::plain(exit.message, ResultKey::kFileProblem)
+            : ResultText::plain(exit.message);
     } catch (const LineLost& lost) {
         outcome.status = kRunNoAnswer;
         outcome.errors << QString::fromUtf8(lost.what());

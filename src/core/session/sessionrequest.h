@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "operations/steps.h"
@@ -22,6 +23,7 @@ struct SessionRequest {
     int chip = settings::kDefaultChip;
     image::ImageBuffer image {}; // program, verify, auto: the file's image
     QString imageFile; // as messages show it
+    image::Digests fileDigests; // program, verify, auto: of the file's bytes
     image::ImageKind readFormat = image::ImageKind::Raw; // read: how the files are saved
     bool lockBit1 = false; // lock
     bool lockBit2 = false;
