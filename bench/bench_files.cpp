@@ -2,6 +2,7 @@
 // takes to rebuild. Run with QT_QPA_PLATFORM=offscreen where there is no display.
 #include "application.h"
 #include "image/imagefiles.h"
+#include "image/intelhexreader.h"
 #include "link/virtualclock.h"
 #include "mainwindow.h"
 #include "settings/settingsstore.h"

@@ -3,12 +3,12 @@
 // The services of a window in a benchmark: the lines and the clock it is given, its settings in
 // a file of the benchmark's own (never the user's), the real ticks, and message boxes that go to
 // standard error instead of waiting for a click.
-#include "filedialogs.h"
 #include "messagepresenter.h"
 #include "operations/pacedrun.h"
 #include "operations/timerticks.h"
 #include "services.h"
 #include "settings/settingsstore.h"
+#include "systemfiledialogs.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the Intel HEX reader, whole and in pieces of varying size.
-#include "image/imagefiles.h"
+#include "image/intelhexreader.h"
 
 #include <cstddef>
 #include <cstdint>

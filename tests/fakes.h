@@ -1,6 +1,5 @@
 #pragma once
 
-#include "filedialogs.h"
 #include "link/virtualclock.h"
 #include "messagepresenter.h"
 #include "operations/pacedrun.h"
@@ -8,6 +7,7 @@
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "simulator/simline.h"
+#include "systemfiledialogs.h"
 
 #include <QStringList>
 

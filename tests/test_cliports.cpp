@@ -1,4 +1,4 @@
-#include "common/nativefile.h"
+#include "common/nativepath.h"
 #include "csvreader.h"
 #include "filehelpers.h"
 #include "image/imagebuffer.h"

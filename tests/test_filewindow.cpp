@@ -1,9 +1,9 @@
 #include "controls.h"
-#include "filedialogs.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "image/digests.h"
 #include "mainwindow.h"
+#include "systemfiledialogs.h"
 #include "windowtest.h"
 
 #include <QAction>

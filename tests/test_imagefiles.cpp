@@ -1,8 +1,9 @@
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "image/imagefiles.h"
+#include "image/intelhexreader.h"
 #include "image/intelhexwriter.h"
-#include "production/serialnumbers.h"
+#include "production/serialnumberfile.h"
 #include "settings/settingsstore.h"
 
 #include <QBuffer>

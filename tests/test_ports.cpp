@@ -1,4 +1,5 @@
 #include "madeupdevices.h"
+#include "ports/lockfilecontent.h"
 #include "ports/portdiagnosis.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"

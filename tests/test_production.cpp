@@ -2,10 +2,13 @@
 #include "filehelpers.h"
 #include "image/chips.h"
 #include "image/imagefiles.h"
+#include "image/intelhexreader.h"
 #include "image/intelhexwriter.h"
 #include "production/portnames.h"
 #include "production/productionlog.h"
+#include "production/serialnumberfile.h"
 #include "production/serialnumbers.h"
+#include "production/serialplacement.h"
 #include "production/verifyreport.h"
 
 #include <QCoreApplication>

@@ -3,10 +3,14 @@
 #include "commands.h"
 #include "common/linetext.h"
 #include "image/chips.h"
+#include "image/digests.h"
+#include "image/imagefiles.h"
 #include "image/imagefit.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
 #include "options.h"
+#include "production/productionlog.h"
+#include "production/serialnumberfile.h"
 #include "terminal.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "cli.h"
-#include "common/nativefile.h"
+#include "common/nativepath.h"
 #include "common/version.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"

@@ -1,7 +1,8 @@
 #include "options.h"
 
 #include "common/linetext.h"
-#include "common/nativefile.h"
+#include "common/nativepath.h"
+#include "common/result.h"
 #include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "image/chips.h"

@@ -3,7 +3,7 @@
 #include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
-#include "production/serialnumbers.h"
+#include "production/serialplacement.h"
 #include "session/productionsession.h"
 #include "settings/settingsschema.h"
 

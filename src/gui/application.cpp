@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "messageboxes.h"
+
 // Q_INIT_RESOURCE names the resources' initializer in the namespace it stands in: the global one.
 static void initResourcesOnce()
 {

@@ -23,11 +23,4 @@ public:
     virtual QString saveFile(QWidget* parent, const QStringList& filters, QString& chosen) = 0;
 };
 
-// The system's own dialogs.
-class SystemFileDialogs : public FileDialogs {
-public:
-    QString openFile(QWidget* parent, const QStringList& filters, QString& chosen) override;
-    QString saveFile(QWidget* parent, const QStringList& filters, QString& chosen) override;
-};
-
 } // namespace at89::gui

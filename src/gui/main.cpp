@@ -1,6 +1,5 @@
 #include "application.h"
 #include "common/version.h"
-#include "filedialogs.h"
 #include "link/realclock.h"
 #include "mainwindow.h"
 #include "operations/pacedrun.h"
@@ -9,6 +8,7 @@
 #include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
+#include "systemfiledialogs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -21,16 +21,6 @@ public:
     virtual bool askYesNo(const QString& question) = 0;
 };
 
-// The program's own message boxes. Without an application object (an error during start-up) a
-// message goes to standard error.
-class MessageBoxes : public MessagePresenter {
-public:
-    void showError(const QString& message) override;
-    void showWarning(const QString& message) override;
-    void showNoResponse(const QString& caption, const QString& text) override;
-    bool askYesNo(const QString& question) override;
-};
-
 // The no-response warning's text with its carriage returns shown as line breaks.
 QString noResponseText();
 // The warning beep and the no-response box.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/nativefile.h"
+#include "common/fileproblem.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "image/intelhexwriter.h"
 
+#include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
 #include <algorithm>

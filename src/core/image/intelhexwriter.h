@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/nativefile.h"
+#include "common/nativepath.h"
+#include "common/result.h"
 #include "image/imagebuffer.h"
 
 #include <QByteArray>

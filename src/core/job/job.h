@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operations/steps.h"
-#include "production/serialnumbers.h"
+#include "production/serialplacement.h"
 #include "settings/settingsschema.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "jobfile.h"
 
 #include "common/linetext.h"
+#include "common/nativefile.h"
 #include "i18n/filetexts.h"
 #include "image/chips.h"
 #include "image/imagefit.h"

@@ -1,6 +1,7 @@
 #include "jobimage.h"
 
 #include "common/linetext.h"
+#include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/nativefile.h"
+#include "common/nativepath.h"
 #include "common/result.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "ports/systemportfacts.h"
 
 #include "common/nativefile.h"
+#include "ports/lockfilecontent.h"
 #include "ports/serialdevices.h"
 
 #include <QFile>
@@ -153,19 +154,6 @@ QString vendorProductOf(const QString& node)
 #endif
 
 } // namespace
-
-std::optional<LockFileContent> parseLockFile(const QByteArray& content)
-{
-    const QList<QByteArray> lines = content.split('\n');
-    bool ok = false;
-    LockFileContent lock;
-    lock.pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (!ok || lock.pid <= 0)
-        return std::nullopt;
-    lock.program = QString::fromUtf8(lines.value(1).trimmed());
-    lock.hostName = QString::fromUtf8(lines.value(2).trimmed());
-    return lock;
-}
 
 QStringList defaultLockFolders()
 {

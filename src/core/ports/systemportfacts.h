@@ -11,17 +11,6 @@
 
 namespace at89::ports {
 
-// What a lock file holds: a process id in ASCII on the first line (the UUCP format), and in
-// QLockFile's format also the program's name and the host name on the next two lines.
-struct LockFileContent {
-    qint64 pid = 0;
-    QString program;
-    QString hostName;
-};
-
-// The content of a lock file, or nothing when its first line holds no process id.
-std::optional<LockFileContent> parseLockFile(const QByteArray& content);
-
 // The folders where programs keep serial lock files (LCK..ttyUSB0).
 QStringList defaultLockFolders();
 

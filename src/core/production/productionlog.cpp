@@ -1,5 +1,6 @@
 #include "productionlog.h"
 
+#include "common/nativefile.h"
 #include "image/digests.h"
 
 #include <QMutexLocker>

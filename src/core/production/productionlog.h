@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/nativefile.h"
+#include "common/nativepath.h"
+#include "common/result.h"
 #include "image/imagebuffer.h"
 #include "production/logrecord.h"
-#include "serialnumbers.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -5,7 +5,8 @@
 #include "image/imagefiles.h"
 #include "operations/steps.h"
 #include "production/productionlog.h"
-#include "production/serialnumbers.h"
+#include "production/serialnumberfile.h"
+#include "production/serialplacement.h"
 #include "session/simulatorswitches.h"
 #include "settings/settingsschema.h"
 

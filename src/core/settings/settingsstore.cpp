@@ -1,7 +1,7 @@
 #include "settingsstore.h"
 
 #include "common/apperror.h"
-#include "common/nativefile.h"
+#include "common/fileownership.h"
 
 #include <QDir>
 #include <QFile>

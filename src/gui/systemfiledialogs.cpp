@@ -1,4 +1,4 @@
-#include "filedialogs.h"
+#include "systemfiledialogs.h"
 
 #include <QFileDialog>
 

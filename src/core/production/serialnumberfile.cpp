@@ -1,0 +1,381 @@
+#include "serialnumberfile.h"
+
+#include "common/nativefile.h"
+#include "i18n/filetexts.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+using at89::common::failure;
+using at89::common::FileProblem;
+using at89::common::FileStatus;
+using at89::common::NativePath;
+using at89::common::readRegularFile;
+using at89::common::Result;
+using at89::common::saveFileAtomically;
+using at89::common::Status;
+using at89::i18n::fileProblemText;
+
+namespace at89::production {
+
+namespace {
+
+// A serial-number file is a few numbers; anything this large is not one.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// Waits ms milliseconds, asking stopped every few of them; false when it said stop.
+bool pause(qint64 ms, const std::function<bool()>& stopped)
+{
+    const QDeadlineTimer until(ms);
+    for (;;) {
+        if (stopped && stopped())
+            return false;
+        const qint64 left = until.remainingTime();
+        if (left <= 0)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 5)));
+    }
+}
+
+// A lock file is a few short lines; anything larger is not one.
+constexpr qint64 kMaxLockFileSize = 4096;
+// How long a lock file that does not read as one is given to become one: its holder makes it
+// empty and writes it a moment later.
+constexpr qint64 kLockRecheckMs = 100;
+
+// As QLockFile writes it: the holder's process number alone on the first line, then its name
+// and host.
+bool readsAsLock(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    if (end <= 0 || end > 18)
+        return false;
+    const QByteArray number = bytes.left(end);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return number.toLongLong() > 0;
+}
+
+enum class AtLockPath { Nothing, Lock, NotRegular, NotALock };
+
+// Tells one state of a file from another: a new file in its place, or the file written since,
+// stamps differently (within a millisecond). Empty when nothing is there.
+QByteArray stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return (info.birthTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+        + info.metadataChangeTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+        + QString::number(info.size()))
+        .toUtf8();
+}
+
+struct LockLook {
+    AtLockPath what = AtLockPath::Nothing;
+    QByteArray stamp;
+};
+
+// What stands at the lock path, looked at without blocking: a FIFO is never opened.
+LockLook lookAtLockPath(const QString& lockPath)
+{
+    LockLook look { AtLockPath::Lock, stampOf(lockPath) };
+    const auto read = readRegularFile(NativePath::fromText(lockPath), kMaxLockFileSize);
+    if (!read
+        && read.error().missing) // a link to nothing: QLockFile could neither make nor read it
+        look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
+    else if (!read && read.error().kind == FileProblem::NotRegular)
+        look.what = AtLockPath::NotRegular;
+    else if (!read)
+        look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
+    else if (read->bytes.size() > kMaxLockFileSize || !readsAsLock(read->bytes))
+        look.what = AtLockPath::NotALock;
+    // A lock file that changed while it was read is one being written.
+    if (look.what == AtLockPath::NotALock && stampOf(lockPath) != look.stamp)
+        look.what = AtLockPath::Lock;
+    return look;
+}
+
+enum class Locking { Locked, Busy, NotRegular, Damaged, Stopped, Failed };
+
+// QLockFile's own wait doubles its pause up to 5 s; runs that each hold the lock for a few
+// milliseconds are better served by looking again every few milliseconds. What stands at the
+// lock path is looked at first: QLockFile would block for ever on a FIFO, and would delete a
+// damaged lock file once it is old enough, where the user should see it.
+Locking acquire(
+    QLockFile& lock, const QString& lockPath, int timeoutMs, const std::function<bool()>& stopped)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (stopped && stopped())
+            return Locking::Stopped;
+        LockLook look = lookAtLockPath(lockPath);
+        if (look.what == AtLockPath::NotALock) {
+            if (!pause(kLockRecheckMs, stopped))
+                return Locking::Stopped;
+            const LockLook again = lookAtLockPath(lockPath);
+            // Damaged only when it is the same file as before, unchanged: runs that lock often
+            // can show two new lock files, each empty for the moment, 100 ms apart.
+            if (again.what == AtLockPath::NotALock && again.stamp == look.stamp)
+                return Locking::Damaged;
+            look = again;
+        }
+        if (look.what == AtLockPath::NotRegular)
+            return Locking::NotRegular;
+        if (lock.tryLock(0))
+            return Locking::Locked;
+        if (lock.error() != QLockFile::LockFailedError)
+            return Locking::Failed;
+        if (deadline.hasExpired())
+            return Locking::Busy;
+        if (!pause(5, stopped))
+            return Locking::Stopped;
+    }
+}
+
+// The number of names (hard links) of the file behind the path; 1 where that cannot be told.
+qulonglong namesOf(const NativePath& path)
+{
+#ifndef Q_OS_WIN
+    struct stat info { };
+    if (::stat(path.bytes().constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return qulonglong(info.st_nlink);
+#else
+    Q_UNUSED(path);
+#endif
+    return 1;
+}
+
+// What went wrong with a file, short, for the end of a sentence of ours.
+QString reasonOf(const FileProblem& problem)
+{
+    switch (problem.kind) {
+    case FileProblem::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case FileProblem::NoTemporaryFile:
+        return QStringLiteral("no temporary file can be made in \"%1\" (%2)")
+            .arg(problem.folder, problem.detail);
+    case FileProblem::System:
+        break;
+    }
+    return problem.detail;
+}
+
+// A reason from the system, to go before a full stop of our own.
+QString withoutStop(QString text)
+{
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+SerialNumberFile::SerialNumberFile(const NativePath& path, int lockTimeoutMs)
+    : m_path(path)
+    , m_lockTimeoutMs(lockTimeoutMs)
+{
+}
+
+QString SerialNumberFile::lockPath() const
+{
+    // After the links, so that two names of one file share one lock.
+#ifndef Q_OS_WIN
+    const QString name = QFile::decodeName(m_path.bytes());
+#else
+    const QString name = m_path.text();
+#endif
+    const QString canonical = QFileInfo(name).canonicalFilePath();
+    return (canonical.isEmpty() ? name : canonical) + QStringLiteral(".lock");
+}
+
+// Runs change(numbers) on the file's numbers under the lock and writes them back when it
+// gives true; a refusal of change's is passed on.
+template <typename Change>
+Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
+    Change change, const std::function<bool()>& stopped) const
+{
+    const QString shown = m_path.shown();
+    // Each message is made in one pass of arg(), so that a name holding "%1" stays as it is.
+    auto refused = [&](const QString& message, const QString& reason) {
+        return failure(Refusal { message, withoutStop(reason), false });
+    };
+    auto cannotBeLocked = [&](const QString& reason, const QString& advice) {
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be locked: %2.%3")
+                           .arg(shown, reason, advice),
+            reason);
+    };
+    QMutexLocker threads(&m_mutex);
+    const QString lockName = lockPath();
+    QLockFile lock(lockName);
+    switch (acquire(lock, lockName, m_lockTimeoutMs, stopped)) {
+    case Locking::Locked:
+        break;
+    case Locking::Stopped:
+        return failure(
+            Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
+                                     "file \"%1\" (lock file \"%2\"); no number was taken.")
+                          .arg(shown, lockName),
+                QStringLiteral("stopped while waiting for its lock"), true });
+    case Locking::Busy: {
+        const QString reason
+            = QStringLiteral("it stayed locked by another run for %1 s (lock file \"%2\")")
+                  .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
+        return refused(
+            QStringLiteral("The serial-number file \"%1\" %2.").arg(shown, reason), reason);
+    }
+    case Locking::NotRegular:
+        return cannotBeLocked(QStringLiteral("its lock file \"%1\" is not a regular file but a "
+                                             "device, a pipe, a socket or a folder")
+                                  .arg(lockName),
+            QStringLiteral(" Nothing was taken; remove it, or give another --serial-file."));
+    case Locking::Damaged:
+        return cannotBeLocked(
+            QStringLiteral("its lock file \"%1\" is damaged (it does not read as a lock)")
+                .arg(lockName),
+            QStringLiteral(" Nothing was taken; once no other run uses the serial-number file, "
+                           "remove the lock file."));
+    case Locking::Failed:
+        if (lock.error() == QLockFile::PermissionError)
+            return cannotBeLocked(
+                QStringLiteral("no lock file \"%1\" may be made beside it").arg(lockName), {});
+        return cannotBeLocked(
+            QStringLiteral("the lock file \"%1\" cannot be made").arg(lockName), {});
+    }
+    if (const qulonglong names = namesOf(m_path); names > 1) {
+        const QString reason = QStringLiteral("it has %1 names (hard links)").arg(names);
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2, and runs "
+                                      "through two names would hand out one number twice. Keep "
+                                      "one name; a symbolic link may give it another.")
+                           .arg(shown, reason),
+            reason);
+    }
+    const auto read = readRegularFile(m_path, kMaxFileSize);
+    if (!read && read.error().missing)
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it "
+                                      "with the first serial number on its first line.")
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (!read)
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
+                           .arg(shown, withoutStop(fileProblemText(read.error()))),
+            reasonOf(read.error()));
+    if (read->bytes.size() > kMaxFileSize) {
+        const QString reason = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
+        return refused(
+            QStringLiteral("The serial-number file \"%1\" cannot be used: %2.").arg(shown, reason),
+            reason);
+    }
+    Result<SerialNumbers> numbers = parseSerialNumbers(read->bytes);
+    if (!numbers)
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2")
+                           .arg(shown, numbers.error()),
+            QStringLiteral("it cannot be used: ") + numbers.error());
+    const Result<bool, Refusal> changed = change(*numbers);
+    if (!changed)
+        return failure(changed.error());
+    if (!*changed)
+        return {};
+    if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
+        return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
+                           .arg(shown, withoutStop(fileProblemText(saved.error()))),
+            reasonOf(saved.error()));
+    return {};
+}
+
+SerialNumberFile::Taken SerialNumberFile::take(
+    SerialNumber largest, const std::function<bool()>& stopped)
+{
+    Taken taken;
+    auto refused = [](const QString& why) { return failure(Refusal { why, {}, false }); };
+    const auto updated = update(
+        [&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+            const bool fromGivenBack = !numbers.givenBack.empty();
+            const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
+            if (number > largest) {
+                taken.outcome = Taken::TooLarge;
+                taken.number = number;
+                return refused(
+                    QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
+                                   "the largest the serial number's bytes hold.")
+                        .arg(m_path.shown())
+                        .arg(number)
+                        .arg(largest));
+            }
+            if (!fromGivenBack && number >= kLargestSerialNumber)
+                return refused(
+                    QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
+                        .arg(m_path.shown())
+                        .arg(number));
+            if (fromGivenBack)
+                numbers.givenBack.erase(numbers.givenBack.begin());
+            else
+                ++numbers.next;
+            taken.number = number;
+            return true;
+        },
+        stopped);
+    if (updated) {
+        taken.outcome = Taken::Ok;
+        return taken;
+    }
+    if (updated.error().interrupted)
+        taken.outcome = Taken::Interrupted;
+    else if (taken.outcome != Taken::TooLarge)
+        taken.outcome = Taken::Failed;
+    taken.error = updated.error().message;
+    return taken;
+}
+
+Status SerialNumberFile::giveBack(SerialNumber number)
+{
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+        // The reason alone: the message below names the number and the file.
+        auto refused = [](const QString& reason) {
+            return failure(Refusal { reason, withoutStop(reason), false });
+        };
+        if (number >= numbers.next)
+            return refused(QStringLiteral("it was never handed out (the next number there is %1)")
+                               .arg(numbers.next));
+        auto& back = numbers.givenBack;
+        const auto at = std::lower_bound(back.begin(), back.end(), number);
+        if (at != back.end() && *at == number)
+            return refused(QStringLiteral("it is given back already"));
+        back.insert(at, number);
+        while (!back.empty() && back.back() + 1 == numbers.next) {
+            back.pop_back();
+            --numbers.next;
+        }
+        return true;
+    });
+    if (updated)
+        return {};
+    return failure(QStringLiteral("number %1 was not given back to %2: %3")
+                       .arg(number)
+                       .arg(m_path.shown(), updated.error().reason));
+}
+
+Result<SerialNumbers> SerialNumberFile::read() const
+{
+    std::optional<SerialNumbers> result;
+    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+        result = numbers;
+        return false; // nothing to write
+    });
+    if (result)
+        return *result;
+    return failure(updated.error().message);
+}
+
+} // namespace at89::production
