@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "application.h"
 #include "filedialogs.h"
+#include "fixeditemheight.h"
 #include "i18n/filetexts.h"
 #include "i18n/messages.h"
 #include "image/intelhexwriter.h"
@@ -18,13 +19,10 @@
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
 
-#include <QAbstractItemDelegate>
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,13 +62,8 @@ using at89::link::PortOpenFailure;
 using at89::link::Programmer;
 using at89::operations::Operation;
 using at89::operations::PacedRun;
-using at89::ports::diagnosePort;
-using at89::ports::factsOfOpenFailure;
-using at89::ports::isSimulatedDevice;
-using at89::ports::PortDiagnosis;
 using at89::ports::PortMap;
 using at89::ports::portNameAt;
-using at89::ports::shortDeviceName;
 using at89::settings::Options;
 using at89::settings::ProgramSettings;
 namespace SettingKey = at89::settings::SettingKey;
@@ -81,41 +74,6 @@ using at89::settings::storedValues;
 namespace at89::gui {
 
 namespace {
-
-// Draws the items of a list as the list's own delegate does, each of a fixed height.
-class FixedItemHeight : public QAbstractItemDelegate {
-public:
-    FixedItemHeight(QAbstractItemDelegate* drawer, int height, QObject* parent)
-        : QAbstractItemDelegate(parent)
-        , m_drawer(drawer)
-        , m_height(height)
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-        const QModelIndex& index) const override
-    {
-        if (m_drawer)
-            m_drawer->paint(painter, option, index);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const int width = m_drawer ? m_drawer->sizeHint(option, index).width() : 0;
-        return QSize(width, m_height);
-    }
-
-private:
-    QPointer<QAbstractItemDelegate> m_drawer;
-    int m_height;
-};
-
-// The chip and port lists show items 13 pixels high.
-void setItemHeight(QComboBox* list)
-{
-    QAbstractItemView* view = list->view();
-    view->setItemDelegate(new FixedItemHeight(view->itemDelegate(), 13, list));
-}
 
 // The open dialog offers one filter per loader, the save dialog the raw image first.
 const QString kRawOpenFilter = QStringLiteral("*.bin;*.tsk (*.bin *.tsk)");
