@@ -5,6 +5,7 @@
 #include "image/imagefiles.h"
 #include "processsignal.h"
 #include "production/productionlog.h"
+#include "terminalrun.h"
 #include "toolrun.h"
 
 #include <QCryptographicHash>
@@ -38,7 +39,7 @@ namespace {
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 18;
+constexpr int kLogColumns = 19;
 
 } // namespace
 
@@ -175,53 +176,12 @@ class TestCliPorts : public QObject {
         return files;
     }
 
-    // Nothing arrived at the far side of a pseudo-terminal.
-    static bool silent(int master)
-    {
-        pollfd fd { master, POLLIN, 0 };
-        return ::poll(&fd, 1, 0) == 0;
-    }
-
-    // A run in real time with standard error on a pseudo-terminal, `columns` wide (0: the
-    // system's default size): what the terminal received, standard output and the exit status.
-    struct OnTerminal {
-        QString problem; // why the run did not happen, else empty
-        int exitCode = -1;
-        QByteArray drawn;
-        QString out;
-    };
-    // stdoutToo: standard output on the same terminal, as a user at the terminal has it.
+    // A run in real time with standard error on a pseudo-terminal; stdoutToo: standard output on
+    // the same terminal, as a user at the terminal has it.
     OnTerminal runOnTerminal(
         const QStringList& args, unsigned short columns = 0, bool stdoutToo = false) const
     {
-        OnTerminal result;
-        int master = -1;
-        int slave = -1;
-        char name[256];
-        winsize size {};
-        size.ws_col = columns;
-        size.ws_row = 24;
-        if (openpty(&master, &slave, name, nullptr, columns > 0 ? &size : nullptr) != 0) {
-            result.problem = QStringLiteral("no pseudo-terminal: %1").arg(qt_error_string(errno));
-            return result;
-        }
-        QProcess process;
-        process.setProcessEnvironment(environment(false));
-        process.setStandardErrorFile(QString::fromLatin1(name));
-        if (stdoutToo)
-            process.setStandardOutputFile(QString::fromLatin1(name));
-        process.start(QStringLiteral(AT89_CLI_PATH), args);
-        if (!process.waitForFinished(30000))
-            result.problem = QStringLiteral("the tool did not finish within 30 s");
-        result.exitCode = process.exitCode();
-        char buffer[4096];
-        ssize_t got = 0;
-        while (!silent(master) && (got = ::read(master, buffer, sizeof buffer)) > 0)
-            result.drawn.append(buffer, got);
-        ::close(slave);
-        ::close(master);
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        return result;
+        return ::runOnTerminal(environment(false), args, columns, {}, stdoutToo);
     }
 
 private slots:
@@ -412,7 +372,7 @@ private slots:
         const ToolResult r = run(args
             + QStringList { "--log", path("run.csv"), "--serial-file", path("serials.txt"),
                 "--serial-address", "0", "program", writeFile("image.bin", pattern(1024, 1)) });
-        const bool quiet = silent(master);
+        const bool quiet = terminalSilent(master);
         ::close(slave);
         ::close(master);
         QFile::remove(link);
@@ -529,7 +489,7 @@ private slots:
         const QByteArray text = readFile("run.csv");
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                                "duration_ms,bytes_read_back,serial_number,file_crc32,"
+                                "duration_ms,bytes_read_back,serial_number,job,file_crc32,"
                                 "file_sha256\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);

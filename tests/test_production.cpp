@@ -847,7 +847,7 @@ private slots:
         QCOMPARE(logHeader(),
             QByteArray("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                        "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                       "duration_ms,bytes_read_back,serial_number,file_crc32,file_sha256\r\n"));
+                       "duration_ms,bytes_read_back,serial_number,job,file_crc32,file_sha256\r\n"));
 
         ImageBuffer image = patternImage();
         LogRecord record;
@@ -867,13 +867,14 @@ private slots:
         record.durationMs = 41234;
         record.bytesReadBack = 2048;
         record.serialNumber = 1001;
+        record.job = QStringLiteral("tray.at89job");
         record.fileDigests = digestsOf(QByteArray("123456789"));
         QCOMPARE(logLine(record),
             QByteArray("2024-05-01T12:34:56.789Z,bench-pc,COM3,/dev/ttyUSB0,AT89C2051,auto,"
                        "\"tray, \"\"A\"\".hex\",F800,FC00,"
                        "dfff795a6b8cdf421e2e0815987ba9eed246a3474ee26aeff7e70f0f2e5cc16b,"
                        "erase blank-check program verify lock,Auto Programming Success,0,41234,"
-                       "2048,1001,cbf43926,"
+                       "2048,1001,tray.at89job,cbf43926,"
                        "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225\r\n"));
 
         // A chip that programmed nothing and read nothing back: those fields stay empty.
@@ -886,7 +887,7 @@ private slots:
         failed.exitStatus = 3;
         QCOMPARE(logLine(failed),
             QByteArray("2024-05-01T00:00:00.000Z,,sim:2,,,verify,,,,,verify,"
-                       "Programmer No Response,3,0,,,,\r\n"));
+                       "Programmer No Response,3,0,,,,,\r\n"));
     }
 
     // Every field of a log line, whatever it holds, reads back with an RFC 4180 reader as it
@@ -917,14 +918,15 @@ private slots:
         record.device = field;
         record.imageFile = field;
         record.result = field;
+        record.job = field;
         QString error;
         const QList<QStringList> rows
             = readCsv(logHeader() + logLine(record) + logLine(record), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].size(), 18);
+        QCOMPARE(rows[0].size(), 19);
         QStringList expected = logFields(record);
-        for (int column : { 1, 2, 3, 6, 11 })
+        for (int column : { 1, 2, 3, 6, 11, 16 })
             expected[column] = read;
         QCOMPARE(rows[1], expected);
         QCOMPARE(rows[2], expected);

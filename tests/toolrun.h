@@ -30,12 +30,14 @@ struct ToolResult {
     QString err;
 };
 
-// Runs the tool with `args` in `env` and waits for it (two minutes at most: a run that hangs
-// comes back with status -1).
-inline ToolResult runTool(const QProcessEnvironment& env, const QStringList& args)
+// Runs the tool with `args` in `env` (in workingDirectory when given) and waits for it (two
+// minutes at most: a run that hangs comes back with status -1).
+inline ToolResult runTool(
+    const QProcessEnvironment& env, const QStringList& args, const QString& workingDirectory = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(AT89_CLI_PATH), args);
     process.closeWriteChannel();
     if (!process.waitForFinished(120000))

@@ -5,6 +5,7 @@
 #include "image/chips.h"
 #include "image/digests.h"
 #include "image/imagebuffer.h"
+#include "jobcommands.h"
 #include "jsonreport.h"
 #include "options.h"
 #include "ports/portlisting.h"
@@ -49,6 +50,7 @@ using at89::ports::SerialDevice;
 using at89::ports::SystemSerialDevices;
 using at89::production::ProductionLog;
 using at89::production::SerialNumberFile;
+using at89::session::PortFailure;
 using at89::session::PortOutcome;
 using at89::session::ProductionSession;
 using at89::session::SessionRequest;
@@ -149,7 +151,6 @@ int runChipCommand(const Invocation& call)
 
     Settings settings = resolveSettings(parser, settingsStore);
     std::vector<PortTarget>& ports = settings.ports;
-    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
 
     SessionRequest job;
     job.operation = command.operation;
@@ -180,14 +181,26 @@ int runChipCommand(const Invocation& call)
 
     refuseOneFileInTwoRoles(parser, command.needsImage, args, ports);
 
+    SessionFiles files;
+    files.log = parser.value(QStringLiteral("log"));
+    files.serialFile = parser.value(QStringLiteral("serial-file"));
+    return runSession(
+        std::move(job), std::move(ports), files, parser, command.needsImage ? args[1] : QString());
+}
+
+} // namespace
+
+int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionFiles& files,
+    const QCommandLineParser& parser, const QString& imageArgument)
+{
+    const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
     std::unique_ptr<ProductionLog> log;
-    if (parser.isSet(QStringLiteral("log"))) {
-        auto opened
-            = ProductionLog::open(NativePath::fromArgument(parser.value(QStringLiteral("log"))));
+    if (!files.log.isEmpty()) {
+        auto opened = ProductionLog::open(NativePath::fromArgument(files.log));
         if (!opened)
-            throw Exit { kUsage, opened.error() };
+            throw Exit { kUsage, files.logPrefix + opened.error() };
         log = std::move(opened).value();
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
@@ -197,14 +210,27 @@ int runChipCommand(const Invocation& call)
     job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
     std::optional<SerialNumberFile> serialFile;
     if (job.serial) {
-        serialFile.emplace(NativePath::fromArgument(parser.value(QStringLiteral("serial-file"))));
+        serialFile.emplace(NativePath::fromArgument(files.serialFile));
         job.serialFile = &*serialFile;
     }
     ProductionSession session(std::move(job), std::move(ports));
-    session.prepare();
+    try {
+        session.prepare();
+    } catch (PortFailure& failure) {
+        failure.message.prepend(files.serialPrefix);
+        throw;
+    }
 
+    const auto statusWithAlert = [&](int status) {
+        // The bench hears of a chip that failed; a bell in a file or a pipe would only spoil it.
+        if (files.alert && status != kSuccess && stderrIsTerminal()) {
+            std::fputc('\a', stderr);
+            std::fflush(stderr);
+        }
+        return status;
+    };
     if (parser.isSet(QStringLiteral("json")))
-        return runWithJson(session, command.needsImage ? args[1] : QString());
+        return statusWithAlert(runWithJson(session, imageArgument));
 
     if (session.ports().size() == 1) {
         TerminalBar bar(showBar);
@@ -222,7 +248,7 @@ int runChipCommand(const Invocation& call)
         }
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + error);
-        return std::max(status, session.stoppedStatus());
+        return statusWithAlert(std::max(status, session.stoppedStatus()));
     }
 
     QStringList labels;
@@ -234,10 +260,9 @@ int runChipCommand(const Invocation& call)
     // Standard output on the same terminal tells each port's final line again: once is enough.
     if (stdoutIsTerminal())
         board.erase();
-    return std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus());
+    return statusWithAlert(
+        std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
 }
-
-} // namespace
 
 const std::vector<Command>& commands()
 {
@@ -256,6 +281,8 @@ const std::vector<Command>& commands()
         chipCommand(Operation::Verify, "FILE", true),
         chipCommand(Operation::WriteLockBit, "1|2|all", false),
         chipCommand(Operation::Auto, "FILE", true),
+        { QStringLiteral("run"), {}, false, std::nullopt, runJob },
+        { QStringLiteral("check"), {}, false, std::nullopt, checkJob },
     };
     return table;
 }
@@ -280,6 +307,14 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     if (args.size() != count + 1
         || (choice && !command->arguments.split(QLatin1Char('|')).contains(args[1])))
         throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] %1").arg(usage) };
+    // A job's commands and the others do not mix.
+    const bool jobCommand = command->run == runJob || command->run == checkJob;
+    if (jobCommand && !parser.isSet(QStringLiteral("job")))
+        throw Exit { kUsage,
+            QStringLiteral("%1 needs a job: at89c2051-cli --job FILE %1").arg(command->name) };
+    if (!jobCommand && parser.isSet(QStringLiteral("job")))
+        throw Exit { kUsage,
+            QStringLiteral("--job goes with run or check, not with %1.").arg(command->name) };
     return command->run({ parser, args, settings, switches, *command });
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "operations/steps.h"
+#include "options.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -38,6 +39,22 @@ struct Command {
     std::optional<operations::Operation> operation;
     int (*run)(const Invocation& call) = nullptr; // returns the exit status
 };
+
+// Where a session's log and serial numbers come from (arguments; empty for none), and what goes
+// in front of a refusal of either to name where it was given (a job's key).
+struct SessionFiles {
+    QString log;
+    QString serialFile;
+    QString logPrefix;
+    QString serialPrefix;
+    bool alert = false; // the terminal's bell rings when a port does not succeed
+};
+
+// Runs a checked request on its ports: opens the log, takes the serial numbers, runs the
+// production session and reports it, as --quiet and --json of parser ask (imageArgument: the
+// image file as given, for --json). Returns the exit status.
+int runSession(session::SessionRequest job, std::vector<PortTarget> ports,
+    const SessionFiles& files, const QCommandLineParser& parser, const QString& imageArgument);
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();

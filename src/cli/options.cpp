@@ -35,6 +35,7 @@ using at89::i18n::openFailedText;
 using at89::i18n::setLanguageIndex;
 using at89::image::addressText;
 using at89::image::chipAt;
+using at89::image::chipByName;
 using at89::image::ChipInfo;
 using at89::image::dataPastChipLine;
 using at89::image::Digests;
@@ -47,6 +48,7 @@ using at89::image::LoadedImage;
 using at89::image::loadImageFile;
 using at89::image::loadWarning;
 using at89::image::nothingForChipLine;
+using at89::image::parseAddressText;
 using at89::ports::EntryProblem;
 using at89::ports::entryProblemText;
 using at89::ports::isSimulatedDevice;
@@ -86,7 +88,10 @@ void addOptions(QCommandLineParser& parser)
         "  verify FILE       compare the chip with FILE; when they differ, how many bytes\n"
         "                    and the first 16 of them\n"
         "  lock 1|2|all      write lock bit 1, 2 or both\n"
-        "  auto FILE         erase, check blank, program, verify and lock\n\n"
+        "  auto FILE         erase, check blank, program, verify and lock\n"
+        "  run               with --job FILE: run the job's steps on its ports\n"
+        "  check             with --job FILE: read the job and its image, say what a run\n"
+        "                    would do, and send nothing\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -113,6 +118,11 @@ void addOptions(QCommandLineParser& parser)
     parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
         QStringLiteral("LANG"), QStringLiteral("en") });
     parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption({ QStringLiteral("job"),
+        QStringLiteral("run, check: the job file (.at89job) that holds the chip, the image and its "
+                       "SHA-256, the steps, the ports, the serial numbers and the log. Goes with "
+                       "--json (run), --quiet and --lang only."),
+        QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("json"),
         QStringLiteral("Standard output in JSON Lines for scripts: one object a line, "
                        "\"event\" and \"schema\" in each (see the manual page); no progress "
@@ -161,7 +171,7 @@ QString optionGivenTwice(const QCommandLineParser& parser)
     // An option that takes one value, given twice, is a mistake in the script: which of the two
     // was meant is not for the tool to guess.
     for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
-             "serial-bytes", "serial-order" })
+             "serial-bytes", "serial-order", "job" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
             return QStringLiteral("--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))
@@ -179,16 +189,6 @@ bool setLanguage(const QCommandLineParser& parser)
     else
         return false;
     return true;
-}
-
-int chipByName(const QString& name)
-{
-    for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
-        if (name.compare(
-                QLatin1String(kChips[static_cast<std::size_t>(i)].name), Qt::CaseInsensitive)
-            == 0)
-            return i;
-    return -1;
 }
 
 int chipOption(const QCommandLineParser& parser, int stored)
@@ -260,16 +260,18 @@ void numberSimulatedBoxes(std::vector<PortTarget>& ports)
 
 // Two ports on one device would talk over each other: refused before anything is sent, also
 // when the names differ (a device and its /dev/serial/by-id link, COM3 mapped to it).
-void refuseSameDeviceTwice(const std::vector<PortTarget>& ports)
+void refuseSameDeviceTwice(const std::vector<PortTarget>& ports, bool fromJob)
 {
+    auto named = [fromJob](const QString& label) {
+        return fromJob ? QStringLiteral("\"%1\"").arg(label) : QStringLiteral("--port ") + label;
+    };
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
             if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
                 && sameDevice(ports[i].device, ports[j].device))
                 throw Exit { kUsage,
-                    QStringLiteral("--port %1 and --port %2 lead to one device, %3: give each "
-                                   "device once.")
-                        .arg(ports[i].label, ports[j].label, ports[i].device) };
+                    QStringLiteral("%1 and %2 lead to one device, %3: give each device once.")
+                        .arg(named(ports[i].label), named(ports[j].label), ports[i].device) };
 }
 
 void warnAboutUnknownPortKeys(const QSettings& store)
@@ -280,23 +282,10 @@ void warnAboutUnknownPortKeys(const QSettings& store)
                               .arg(key, QDir::toNativeSeparators(store.fileName())));
 }
 
-Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
+std::vector<PortTarget> resolvePorts(
+    const QStringList& ports, bool given, const QSettings* store, bool fromJob)
 {
-    Settings result;
-    // A settings file that may not be read counts as one without values, as in the windows.
-    const std::unique_ptr<QSettings> store = openSettings(settingsStore);
-    auto stored = [&store](const char* name, int fallback) {
-        return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
-    };
-    const ProgramSettings defaults;
-    int portIndex = stored(SettingKey::kPortIndex, defaults.portIndex);
-    if (!isListedPortIndex(portIndex))
-        portIndex = -1; // no port of the list: no selection, as in the windows
-    result.chip = stored(SettingKey::kChip, defaults.chip);
-
-    const QStringList ports = parser.isSet(QStringLiteral("port"))
-        ? parser.values(QStringLiteral("port"))
-        : QStringList { portNameAt(portIndex) };
+    std::vector<PortTarget> result;
     if (ports.size() > kMaxPorts)
         throw Exit { kUsage,
             QStringLiteral("At most %1 ports at once: --port was given %2 times.")
@@ -311,12 +300,11 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
         else if (ports::portNumber(port) >= 0) { // COM and a number: a port of the list or none
             if (PortMap::portNumber(port) < 0)
                 throw Exit { kUsage,
-                    parser.isSet(QStringLiteral("port"))
-                        ? QStringLiteral(
-                            "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
-                              .arg(port)
-                        : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
-                                         "path or sim.") };
+                    given ? QStringLiteral(
+                        "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
+                                .arg(port)
+                          : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
+                                           "path or sim.") };
             if (store && !mapChecked)
                 warnAboutUnknownPortKeys(*store);
             mapChecked = true;
@@ -335,10 +323,30 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
             target.device = port; // a device path
         if (target.box == 0)
             target.box = simulatedBoxNumber(target.device).value_or(0);
-        result.ports.push_back(target);
+        result.push_back(target);
     }
-    numberSimulatedBoxes(result.ports);
-    refuseSameDeviceTwice(result.ports);
+    numberSimulatedBoxes(result);
+    refuseSameDeviceTwice(result, fromJob);
+    return result;
+}
+
+Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
+{
+    Settings result;
+    const auto store = openSettings(settingsStore);
+    auto stored = [&store](const char* name, int fallback) {
+        return store ? readStoredInt(*store, name).value_or(fallback) : fallback;
+    };
+    const ProgramSettings defaults;
+    int portIndex = stored(SettingKey::kPortIndex, defaults.portIndex);
+    if (!isListedPortIndex(portIndex))
+        portIndex = -1; // no port of the list: no selection, as in the windows
+    result.chip = stored(SettingKey::kChip, defaults.chip);
+
+    const QStringList ports = parser.isSet(QStringLiteral("port"))
+        ? parser.values(QStringLiteral("port"))
+        : QStringList { portNameAt(portIndex) };
+    result.ports = resolvePorts(ports, parser.isSet(QStringLiteral("port")), store.get(), false);
 
     result.chip = chipOption(parser, result.chip);
     if (!chipAt(result.chip))
@@ -368,17 +376,14 @@ LoadedImage readImageArgument(const NativePath& path, const QString& argument, I
 // A file with damaged records, or a HEX file without data, is loaded with a warning; when it is
 // about to be programmed, the tool stops there unless the user accepts the damage, since a
 // script has nobody to read the warning.
-void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, bool refuseDamaged)
+void warnAboutDamage(const LoadedImage& loaded, const NativePath& path, const QString& refusal)
 {
     const QString text = loadWarning(loaded, printable(path.shown()));
     if (text.isEmpty())
         return;
     const QString warning = oneLine(text);
-    if (refuseDamaged)
-        throw Exit { kUsage,
-            warning
-                + QStringLiteral(" Nothing was programmed; give --accept-damaged to program "
-                                 "it all the same.") };
+    if (!refusal.isEmpty())
+        throw Exit { kUsage, warning + QLatin1Char(' ') + refusal };
     printErr(warning);
 }
 
@@ -387,7 +392,7 @@ Digests loadFile(const QString& argument, ImageBuffer& image)
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
     const LoadedImage result = readImageArgument(path, argument, scratch);
-    warnAboutDamage(result, path, false);
+    warnAboutDamage(result, path, {});
     image = scratch;
     return result.fileDigests;
 }
@@ -398,6 +403,17 @@ Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipI
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
     const LoadedImage result = readImageArgument(path, argument, scratch);
+    checkImageForChip(result, path, chip, truncateToChip,
+        refuseDamaged ? QStringLiteral("Nothing was programmed; give --accept-damaged to program "
+                                       "it all the same.")
+                      : QString());
+    image = scratch;
+    return result.fileDigests;
+}
+
+void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,
+    bool truncateToChip, const QString& damagedRefusal)
+{
     switch (imageFit(result.extent, chip)) {
     case ImageFit::NothingInChip:
         if (const QString line = nothingForChipLine(printable(path.shown()), result.extent, chip);
@@ -412,9 +428,7 @@ Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipI
     case ImageFit::Fits:
         break;
     }
-    warnAboutDamage(result, path, refuseDamaged);
-    image = scratch;
-    return result.fileDigests;
+    warnAboutDamage(result, path, damagedRefusal);
 }
 
 ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
@@ -452,17 +466,9 @@ std::optional<SerialPlacement> serialPlacement(
     SerialPlacement placement;
     // In hex, as the hex view shows addresses; 0x in front is allowed.
     const QString addressText = parser.value(QStringLiteral("serial-address"));
-    QString digits = addressText;
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits.remove(0, 2);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    bool ok = !digits.isEmpty() && digits.size() <= 7
-        && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-               const char16_t u = c.unicode();
-               return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-           });
-    placement.address = ok ? digits.toInt(&ok, 16) : 0;
+    const std::optional<int> parsed = parseAddressText(addressText);
+    const bool ok = parsed.has_value();
+    placement.address = parsed.value_or(0);
     if (!ok)
         throw Exit { kUsage,
             QStringLiteral("Unknown --serial-address \"%1\": give the address in hex, as the hex "
@@ -497,39 +503,42 @@ std::optional<SerialPlacement> serialPlacement(
 void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
     const QStringList& args, const std::vector<PortTarget>& ports)
 {
-    struct Role {
-        QString name; // as the message names the role
-        QString file; // the argument
-    };
-    std::vector<Role> written; // what the log and the serial-number file must not be
+    FileRoles roles;
     if (imageFile)
-        written.push_back({ QStringLiteral("the image file"), args[1] });
+        roles.written.push_back({ QStringLiteral("the image file"), args[1] });
     for (const PortTarget& port : ports)
         if (!port.readTarget.isEmpty())
-            written.push_back({ ports.size() > 1
+            roles.written.push_back({ ports.size() > 1
                     ? QStringLiteral("the file read saves for --port %1").arg(port.label)
                     : QStringLiteral("the file read saves"),
                 port.readTarget });
-    std::vector<Role> checked;
-    if (parser.isSet(QStringLiteral("serial-file"))) {
-        const QString serials = parser.value(QStringLiteral("serial-file"));
-        checked.push_back({ QStringLiteral("--serial-file"), serials });
-        written.push_back(checked.back());
-        written.push_back({ QStringLiteral("the lock of --serial-file"),
-            SerialNumberFile(NativePath::fromArgument(serials)).lockPath() });
-    }
+    if (parser.isSet(QStringLiteral("serial-file")))
+        roles.addSerialFile(
+            QStringLiteral("--serial-file"), parser.value(QStringLiteral("serial-file")));
     if (parser.isSet(QStringLiteral("log")))
-        checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
+        roles.checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
+    roles.refuseOneFileInTwo(QStringLiteral("%1 \"%2\" and %3 \"%4\" are one file"));
+}
+
+void FileRoles::addSerialFile(const QString& name, const QString& file)
+{
+    checked.push_back({ name, file });
+    written.push_back(checked.back());
+    written.push_back({ QStringLiteral("the lock of ") + name,
+        SerialNumberFile(NativePath::fromArgument(file)).lockPath() });
+}
+
+void FileRoles::refuseOneFileInTwo(const QString& oneFile) const
+{
     for (const Role& one : checked)
         for (const Role& other : written)
             if (one.name != other.name
                 && sameFile(
                     NativePath::fromArgument(one.file), NativePath::fromArgument(other.file)))
                 throw Exit { kUsage,
-                    QStringLiteral("%1 \"%2\" and %3 \"%4\" are one file: give each its own "
-                                   "file. Nothing was done.")
-                        .arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
-                            NativePath::fromArgument(other.file).shown()) };
+                    oneFile.arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
+                        NativePath::fromArgument(other.file).shown())
+                        + QStringLiteral(": give each its own file. Nothing was done.") };
 }
 
 } // namespace at89::cli

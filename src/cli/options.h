@@ -59,6 +59,14 @@ void warnAboutSettings(const QString& text);
 std::unique_ptr<QSettings> openSettings(const settings::SettingsStore& settingsStore);
 void warnAboutUnknownPortKeys(const QSettings& store);
 
+// How a file is read by its name: .hex and .ihx are Intel HEX, anything else raw.
+image::ImageKind kindOf(const QString& path);
+// The ports of a chip command (given: by --port, else the stored one) through the port map
+// of store, sim given again numbered as a further box. Two names of one device are refused,
+// named as options or, fromJob, as the job's ports.
+std::vector<PortTarget> resolvePorts(
+    const QStringList& ports, bool given, const QSettings* store, bool fromJob);
+
 // Reads an image as the windows do, with a warning for damaged records. Returns the digests of
 // the file's bytes.
 image::Digests loadFile(const QString& argument, image::ImageBuffer& image);
@@ -67,6 +75,10 @@ image::Digests loadFile(const QString& argument, image::ImageBuffer& image);
 // stops it whatever was asked. Returns the digests of the file's bytes.
 image::Digests loadFileForChip(const QString& argument, image::ImageBuffer& image,
     const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged);
+// The same checks of an image that loaded. A damaged file stops the command with
+// damagedRefusal after the warning; without one it is only warned about.
+void checkImageForChip(const image::LoadedImage& result, const common::NativePath& path,
+    const image::ChipInfo& chip, bool truncateToChip, const QString& damagedRefusal);
 // How read saves: --format when given, else by the name (.hex and .ihx are Intel HEX).
 image::ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument);
 // --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]:
@@ -78,5 +90,21 @@ std::optional<production::SerialPlacement> serialPlacement(
 // the image.
 void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
     const QStringList& args, const std::vector<PortTarget>& ports);
+
+// The files of a run by their roles, as messages name them, and the file each argument names.
+struct FileRoles {
+    struct Role {
+        QString name;
+        QString file;
+    };
+    std::vector<Role> checked; // the files the run writes to: the log, the serial-number file
+    std::vector<Role> written; // what those must not be: the image, the files read saves ...
+
+    // The serial-number file is checked, and neither it nor its lock may be the log.
+    void addSerialFile(const QString& name, const QString& file);
+    // Throws Exit when a checked file is another role's file. oneFile says so: %1 and %3 the
+    // roles, %2 and %4 their files.
+    void refuseOneFileInTwo(const QString& oneFile) const;
+};
 
 } // namespace at89::cli

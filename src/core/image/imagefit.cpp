@@ -2,6 +2,8 @@
 
 #include "i18n/messages.h"
 
+#include <algorithm>
+
 using at89::i18n::Message;
 using at89::i18n::messageText;
 
@@ -20,6 +22,33 @@ ImageFit imageFit(const ImageExtent& extent, const ChipInfo& chip)
 QString addressText(std::uint64_t address)
 {
     return QString::number(address, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+std::optional<int> parseAddressText(const QString& text)
+{
+    QString digits = text;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    const bool hex = !digits.isEmpty() && digits.size() <= 7
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+               const char16_t u = c.unicode();
+               return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+           });
+    if (!hex)
+        return std::nullopt;
+    return digits.toInt(nullptr, 16);
+}
+
+int chipByName(const QString& name)
+{
+    for (int i = 0; i < static_cast<int>(kChips.size()); ++i)
+        if (name.compare(
+                QLatin1String(kChips[static_cast<std::size_t>(i)].name), Qt::CaseInsensitive)
+            == 0)
+            return i;
+    return -1;
 }
 
 QString dataPastChipLine(const QString& shownFile, const ImageExtent& extent, const ChipInfo& chip)

@@ -34,6 +34,11 @@ ImageFit imageFit(const ImageExtent& extent, const ChipInfo& chip);
 
 // An address as the hex view shows it: four upper-case hex digits, more when it needs them.
 QString addressText(std::uint64_t address);
+// An address typed as the hex view shows it (07F0), 0x in front allowed; nothing for text that
+// is not up to 7 hex digits after its leading zeros.
+std::optional<int> parseAddressText(const QString& text);
+// The chip list's index of the chip of that name, in any case; -1 for a name of no chip.
+int chipByName(const QString& name);
 
 // For data past the chip, in the current language: one line for the command-line tool naming
 // the file, and the windows' question whether to go on with the part that fits.

@@ -33,6 +33,7 @@ struct LogRecord {
     qint64 durationMs = 0;
     std::optional<qint64> bytesReadBack;
     std::optional<SerialNumber> serialNumber;
+    QString job; // the job file of a job's run
     std::optional<image::Digests> fileDigests; // of image_file's bytes
 };
 

@@ -1,5 +1,6 @@
 #include "productionlog.h"
 
+#include "common/nativefile.h"
 #include "image/digests.h"
 
 #include <QMutexLocker>
@@ -144,6 +145,7 @@ QStringList logFields(const LogRecord& record)
         QString::number(record.durationMs),
         optionalNumber(record.bytesReadBack),
         record.serialNumber ? QString::number(*record.serialNumber) : QString(),
+        record.job,
         record.fileDigests ? record.fileDigests->crc32Text() : QString(),
         record.fileDigests ? record.fileDigests->sha256Text() : QString(),
     };
@@ -151,10 +153,10 @@ QStringList logFields(const LogRecord& record)
 
 QByteArray logHeader()
 {
-    return csvLine(
-        { "time_utc", "host", "port", "device", "chip", "command", "image_file", "file_checksum",
-            "programmed_checksum", "programmed_sha256", "steps", "result", "exit_status",
-            "duration_ms", "bytes_read_back", "serial_number", "file_crc32", "file_sha256" });
+    return csvLine({ "time_utc", "host", "port", "device", "chip", "command", "image_file",
+        "file_checksum", "programmed_checksum", "programmed_sha256", "steps", "result",
+        "exit_status", "duration_ms", "bytes_read_back", "serial_number", "job", "file_crc32",
+        "file_sha256" });
 }
 
 QByteArray logLine(const LogRecord& record)
@@ -170,6 +172,22 @@ ProductionLog::ProductionLog(const NativePath& path)
 Status ProductionLog::append(const LogRecord& record)
 {
     return appendBytes(logLine(record));
+}
+
+common::Result<bool> ProductionLog::check(const NativePath& path)
+{
+    const common::Result<common::FileRead, common::FileProblem> read
+        = common::readRegularFile(path, logHeader().size());
+    if (!read && read.error().missing)
+        return true;
+    if (!read)
+        return failure(cannotOpen(path,
+            read.error().kind == common::FileProblem::NotRegular
+                ? notRegularText()
+                : notReadText(read.error().detail)));
+    if (!read->bytes.isEmpty() && !startsWithHeader(read->bytes))
+        return failure(cannotOpen(path, notALogText()));
+    return false;
 }
 
 #ifndef Q_OS_WIN

@@ -54,6 +54,9 @@ public:
     // since it was opened is made again first. Fails with why the line did not reach the file
     // whole.
     common::Status append(const LogRecord& record);
+    // What open() would find, without opening or making anything: whether the log is new (not
+    // there yet). Fails with why open() would refuse it.
+    static common::Result<bool> check(const common::NativePath& path);
 
     const common::NativePath& path() const { return m_path; }
 

@@ -173,6 +173,7 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.durationMs = outcome.durationMs;
     record.bytesReadBack = outcome.bytesReadBack;
     record.serialNumber = port.serialNumber;
+    record.job = job.job;
     record.fileDigests = outcome.fileDigests;
     if (const Status appended = job.log->append(record); !appended)
         failed(appended.error());

@@ -8,6 +8,8 @@ namespace at89::session {
 
 QString SessionRequest::commandName() const
 {
+    if (!job.isEmpty())
+        return QStringLiteral("job");
     return QLatin1String(operation ? operationLogName(*operation) : stepLogName(Step::Identify));
 }
 

@@ -39,8 +39,9 @@ struct SessionRequest {
     production::SerialNumberFile* serialFile = nullptr;
     production::ProductionLog* log = nullptr;
     QString host;
+    QString job; // the job file, when the session runs a job's steps
 
-    // How the log names the command ("blank-check").
+    // How the log names the command ("blank-check"; "job" for a job's run).
     QString commandName() const;
 };
 

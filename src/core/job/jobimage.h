@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/nativepath.h"
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A job's image file, read whole so that the bytes loaded are the bytes whose digest was
+// compared with the job's.
+namespace at89::job {
+
+// Image files larger than this are refused: a 4 KB chip's HEX file is some 12 KB.
+inline constexpr qint64 kMaxImageFileSize = 64 * 1024 * 1024;
+
+struct ImageFileBytes {
+    QByteArray bytes;
+    QByteArray sha256; // lower-case hex digits, as sha256sum prints them
+};
+
+// The file's bytes and their digest, or why they cannot be read.
+common::Result<ImageFileBytes> readImageFileBytes(const common::NativePath& path);
+
+// SHA-256 as sha256sum prints it.
+QByteArray sha256Text(const QByteArray& bytes);
+
+} // namespace at89::job
