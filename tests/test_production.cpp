@@ -982,27 +982,43 @@ private slots:
     void logOnlyAppendsToALog_data()
     {
         const QByteArray header = logHeader();
+        const QByteArray earlier = earlierLogHeader();
+        const int all = int(logFields(LogRecord {}).size());
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("the header") << header << true;
-        QTest::newRow("the header and a line") << header + "x,y\r\n" << true;
-        QTest::newRow("the header, LF line ends") << header.chopped(2) + "\nx,y\n" << true;
-        QTest::newRow("the header, not ended") << header.chopped(2) << false;
+        QTest::addColumn<int>("fields"); // of the line appended
+        QTest::newRow("empty") << QByteArray() << true << all;
+        QTest::newRow("the header") << header << true << all;
+        QTest::newRow("the header and a line") << header + "x,y\r\n" << true << all;
+        QTest::newRow("the header, LF line ends") << header.chopped(2) + "\nx,y\n" << true << all;
+        QTest::newRow("the header, not ended") << header.chopped(2) << false << 0;
         QTest::newRow("the header, a column less") << header.left(header.lastIndexOf(',')) + "\r\n"
-                                                   << false;
-        QTest::newRow("the header, a column more") << header.chopped(2) + ",x\r\n" << false;
-        QTest::newRow("a blank line first") << "\r\n" + header << false;
-        QTest::newRow("a chip image") << QByteArray(4096, '\xFF') << false;
-        QTest::newRow("a text") << QByteArray("notes\n") << false;
+                                                   << false << 0;
+        QTest::newRow("the header, a column more") << header.chopped(2) + ",x\r\n" << false << 0;
+        // A log begun before the job and digest columns keeps its own columns.
+        QTest::newRow("an earlier log") << earlier + "x,y\r\n" << true << kEarliestLogColumns;
+        QTest::newRow("an earlier log, LF line ends") << earlier.chopped(2) + "\nx,y\n"
+                                                      << true << kEarliestLogColumns;
+        QTest::newRow("an earlier log's header, a column less")
+            << earlier.left(earlier.lastIndexOf(',')) + "\r\n"
+            << false << 0;
+        QTest::newRow("an earlier log's header, a column more") << earlier.chopped(2) + ",job\r\n"
+                                                                << false << 0;
+        QTest::newRow("a blank line first") << "\r\n" + header << false << 0;
+        QTest::newRow("a chip image") << QByteArray(4096, '\xFF') << false << 0;
+        QTest::newRow("a text") << QByteArray("notes\n") << false << 0;
     }
     void logOnlyAppendsToALog()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, taken);
+        QFETCH(int, fields);
         const QString path = m_dir->filePath(QStringLiteral("log.csv"));
         writeFile(path, content);
         const LogRecord record = concurrentRecord(QStringLiteral("COM1"), 1);
+        // check() answers as open() does, without making anything.
+        const auto checked = ProductionLog::check(NativePath::fromText(path));
+        QCOMPARE(checked.ok(), taken);
         QString why;
         const auto log = openLog(NativePath::fromText(path), why);
         QCOMPARE(bool(log), taken);
@@ -1015,7 +1031,9 @@ private slots:
             return;
         }
         QCOMPARE(failureText(log->append(record)), QString());
-        QCOMPARE(readFile(path), (content.isEmpty() ? logHeader() : content) + logLine(record));
+        QCOMPARE(readFile(path),
+            (content.isEmpty() ? logHeader() : content)
+                + csvLine(logFields(record).mid(0, fields)));
     }
 
 #ifdef Q_OS_UNIX

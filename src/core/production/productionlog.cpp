@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <iterator>
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -75,12 +76,45 @@ QString notReadText(const QString& why)
         .arg(why);
 }
 
-// The first bytes of a file that is not empty: whether they begin with the header line (its
-// line end CR LF, or LF after an editor's save).
+// The log's columns, in order. New columns go at the end, so that a log begun by an earlier
+// version names the first few of them and takes lines of that many fields.
+const char* const kColumnNames[]
+    = { "time_utc", "host", "port", "device", "chip", "command", "image_file", "file_checksum",
+          "programmed_checksum", "programmed_sha256", "steps", "result", "exit_status",
+          "duration_ms", "bytes_read_back", "serial_number", "job", "file_crc32", "file_sha256" };
+constexpr int kAllColumns = int(std::size(kColumnNames));
+
+QByteArray headerOf(int columns)
+{
+    QStringList names;
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromLatin1(kColumnNames[i]);
+    return csvLine(names);
+}
+
+// The first bytes of a file that is not empty: how many columns the header line they begin with
+// names (its line end CR LF, or LF after an editor's save), or 0 when they begin with no header
+// of this tool's.
+int headerColumns(const QByteArray& first)
+{
+    for (const int columns : { kAllColumns, kEarliestLogColumns }) {
+        const QByteArray header = headerOf(columns);
+        if (first.startsWith(header) || first.startsWith(header.chopped(2) + '\n'))
+            return columns;
+    }
+    return 0;
+}
+
 bool startsWithHeader(const QByteArray& first)
 {
-    const QByteArray header = logHeader();
-    return first.startsWith(header) || first.startsWith(header.chopped(2) + '\n');
+    return headerColumns(first) > 0;
+}
+
+// The record's line for a log that begins with `first`: as many fields as its header names.
+QByteArray lineFor(const QStringList& fields, const QByteArray& first)
+{
+    const int columns = headerColumns(first);
+    return csvLine(columns > 0 ? fields.mid(0, columns) : fields);
 }
 
 } // namespace
@@ -153,10 +187,12 @@ QStringList logFields(const LogRecord& record)
 
 QByteArray logHeader()
 {
-    return csvLine({ "time_utc", "host", "port", "device", "chip", "command", "image_file",
-        "file_checksum", "programmed_checksum", "programmed_sha256", "steps", "result",
-        "exit_status", "duration_ms", "bytes_read_back", "serial_number", "job", "file_crc32",
-        "file_sha256" });
+    return headerOf(kAllColumns);
+}
+
+QByteArray earlierLogHeader()
+{
+    return headerOf(kEarliestLogColumns);
 }
 
 QByteArray logLine(const LogRecord& record)
@@ -171,7 +207,7 @@ ProductionLog::ProductionLog(const NativePath& path)
 
 Status ProductionLog::append(const LogRecord& record)
 {
-    return appendBytes(logLine(record));
+    return appendFields(logFields(record));
 }
 
 common::Result<bool> ProductionLog::check(const NativePath& path)
@@ -281,7 +317,7 @@ Status ProductionLog::reopenWhenGone()
     return {};
 }
 
-Status ProductionLog::appendBytes(const QByteArray& line)
+Status ProductionLog::appendFields(const QStringList& fields)
 {
     QMutexLocker threads(&m_mutex);
     if (const Status reopened = reopenWhenGone(); !reopened)
@@ -294,9 +330,15 @@ Status ProductionLog::appendBytes(const QByteArray& line)
     while (locked != 0 && errno == EINTR);
     struct stat info { };
     const bool known = ::fstat(m_fd, &info) == 0;
-    QByteArray bytes = line;
-    if (known && info.st_size == 0)
-        bytes.prepend(logHeader());
+    QByteArray bytes;
+    if (known && info.st_size == 0) {
+        bytes = logHeader() + csvLine(fields);
+    } else {
+        QByteArray first(logHeader().size(), '\0');
+        first.truncate(
+            std::max<qsizetype>(::pread(m_fd, first.data(), std::size_t(first.size()), 0), 0));
+        bytes = lineFor(fields, first);
+    }
     // A line cut short by an append that failed (a full disk) is ended first, so that this
     // line stays a record of its own.
     char last = '\n';
@@ -418,7 +460,7 @@ Status ProductionLog::reopenWhenGone()
     return {};
 }
 
-Status ProductionLog::appendBytes(const QByteArray& line)
+Status ProductionLog::appendFields(const QStringList& fields)
 {
     QMutexLocker threads(&m_mutex);
     if (const Status reopened = reopenWhenGone(); !reopened)
@@ -430,9 +472,17 @@ Status ProductionLog::appendBytes(const QByteArray& line)
     const bool locked = LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region) != 0;
     LARGE_INTEGER size {};
     const bool known = GetFileSizeEx(handle, &size) != 0;
-    QByteArray bytes = line;
-    if (known && size.QuadPart == 0)
-        bytes.prepend(logHeader());
+    QByteArray bytes;
+    if (known && size.QuadPart == 0) {
+        bytes = logHeader() + csvLine(fields);
+    } else {
+        QByteArray first(logHeader().size(), '\0');
+        OVERLAPPED start {};
+        DWORD got = 0;
+        first.truncate(
+            ReadFile(handle, first.data(), DWORD(first.size()), &got, &start) ? qsizetype(got) : 0);
+        bytes = lineFor(fields, first);
+    }
     // A line cut short by an append that failed (a full disk) is ended first, so that this
     // line stays a record of its own.
     if (known && size.QuadPart > 0) {

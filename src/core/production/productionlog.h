@@ -30,6 +30,10 @@ QByteArray csvField(const QString& field);
 QByteArray csvLine(const QStringList& fields);
 QStringList logFields(const LogRecord& record); // as the line shows them
 QByteArray logHeader(); // the first line of a new log
+// A log begun by an earlier version has a header of the first 16 columns only (before the job
+// and the file's digests); it is appended to with lines of those 16 fields.
+constexpr int kEarliestLogColumns = 16;
+QByteArray earlierLogHeader();
 QByteArray logLine(const LogRecord& record);
 
 // A production log shared by the ports of a run (threads: share one object) and by runs in
@@ -49,7 +53,8 @@ public:
     ProductionLog(const ProductionLog&) = delete;
     ProductionLog& operator=(const ProductionLog&) = delete;
 
-    // Appends the record's line, with the header when the file is empty, and after a line end
+    // Appends the record's line, with the header when the file is empty (in a log begun by an
+    // earlier version, the fields its header names), and after a line end
     // when the file's last line was cut short (by an earlier append that failed). A log deleted
     // since it was opened is made again first. Fails with why the line did not reach the file
     // whole.
@@ -62,7 +67,7 @@ public:
 
 private:
     explicit ProductionLog(const common::NativePath& path);
-    common::Status appendBytes(const QByteArray& line);
+    common::Status appendFields(const QStringList& fields);
     common::Status reopenWhenGone();
 
     common::NativePath m_path;
