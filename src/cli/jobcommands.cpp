@@ -115,12 +115,12 @@ void loadImage(CheckedJob& checked, const QString& argument)
     if (!read)
         throw Exit { kUsage, prefix + read.error() };
     const QByteArray& expected = checked.job.imageSha256;
-    if (read->sha256 != expected)
+    if (read->digests.sha256 != expected)
         throw Exit { kUsage,
             QStringLiteral("%1: \"image_sha256\": the image \"%2\" changed since the job was "
                            "saved: its SHA-256 is %3, the job's is %4. Nothing was sent; save the "
                            "job again to program the new image.")
-                .arg(checked.shownFile, printable(path.shown()), QString::fromLatin1(read->sha256),
+                .arg(checked.shownFile, printable(path.shown()), read->digests.sha256Text(),
                     QString::fromLatin1(expected)) };
     QByteArray bytes = read->bytes;
     QBuffer buffer(&bytes);
@@ -137,10 +137,10 @@ void loadImage(CheckedJob& checked, const QString& argument)
     underKey(prefix,
         [&] { checkImageForChip(result, path, *chipAt(checked.job.chip), false, damagedRefusal); });
     checked.request.image = image;
-    checked.request.fileDigests = image::digestsOf(read->bytes);
+    checked.request.fileDigests = read->digests;
     checked.imageArgument = argument;
     checked.imageFile = path.shown();
-    checked.imageSha256 = read->sha256;
+    checked.imageSha256 = read->digests.sha256;
     checked.imageChecksum = image::imageChecksum(image);
 }
 

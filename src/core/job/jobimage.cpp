@@ -4,8 +4,6 @@
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
-#include <QCryptographicHash>
-
 using at89::common::failure;
 using at89::common::FileProblem;
 using at89::common::FileRead;
@@ -30,12 +28,7 @@ Result<ImageFileBytes> readImageFileBytes(const NativePath& path)
                            .arg(printable(path.shown()))
                            .arg(read->size)
                            .arg(kMaxImageFileSize));
-    return ImageFileBytes { read->bytes, sha256Text(read->bytes) };
-}
-
-QByteArray sha256Text(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return ImageFileBytes { read->bytes, image::digestsOf(read->bytes) };
 }
 
 } // namespace at89::job

@@ -2,6 +2,7 @@
 
 #include "common/nativepath.h"
 #include "common/result.h"
+#include "image/digests.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,13 +16,10 @@ inline constexpr qint64 kMaxImageFileSize = 64 * 1024 * 1024;
 
 struct ImageFileBytes {
     QByteArray bytes;
-    QByteArray sha256; // lower-case hex digits, as sha256sum prints them
+    image::Digests digests; // of the file's bytes, taken once for the job's check and the log
 };
 
 // The file's bytes and their digest, or why they cannot be read.
 common::Result<ImageFileBytes> readImageFileBytes(const common::NativePath& path);
-
-// SHA-256 as sha256sum prints it.
-QByteArray sha256Text(const QByteArray& bytes);
 
 } // namespace at89::job
