@@ -3,6 +3,7 @@
 #include "common/linetext.h"
 #include "image/chips.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +37,7 @@ void writeOut(const QByteArray& bytes)
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
         const int error = errno;
         throw Exit { kUsage,
-            QStringLiteral("Cannot write to standard output: %1.")
+            QCoreApplication::translate("cli", "Cannot write to standard output: %1.")
                 .arg(QString::fromLocal8Bit(std::strerror(error))) };
     }
 }
@@ -94,7 +95,7 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
             + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
-    QString summary = QStringLiteral("%1 passed, %2 failed")
+    QString summary = QCoreApplication::translate("cli", "%1 passed, %2 failed")
                           .arg(qsizetype(ports.size()) - failed.size())
                           .arg(failed.size());
     if (!failed.isEmpty())

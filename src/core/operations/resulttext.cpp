@@ -51,14 +51,14 @@ QString ResultText::text(int language) const
 {
     if (!message)
         return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)), arguments);
+    return filledIn(messageEntry(*message, language), arguments);
 }
 
 QString ResultText::in(int language) const
 {
     if (!message)
         return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)).trimmed(), arguments);
+    return filledIn(messageEntry(*message, language).trimmed(), arguments);
 }
 
 } // namespace at89::operations

@@ -1,5 +1,6 @@
 #include "ports/portlisting.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace at89::ports {
@@ -15,19 +16,20 @@ QString portState(const PortLine& line, const PortListing& listing)
 {
     switch (line.source) {
     case PortSource::Simulated:
-        return QStringLiteral("simulated programmer");
+        return QCoreApplication::translate("ports", "simulated programmer");
     case PortSource::Default:
-        return QStringLiteral("default");
+        return QCoreApplication::translate("ports", "default");
     case PortSource::Unreadable:
-        return QStringLiteral("unreadable: %1, not one device name")
+        return QCoreApplication::translate("ports", "unreadable: %1, not one device name")
             .arg(entryProblemText(line.problem));
     case PortSource::Mapped:
         break;
     }
     if (line.deviceIndex < 0)
-        return QStringLiteral("mapped; no such device found");
+        return QCoreApplication::translate("ports", "mapped; no such device found");
     const QString node = listing.devices[line.deviceIndex].device.path;
-    return node == line.device ? QStringLiteral("mapped") : QStringLiteral("mapped: ") + node;
+    return node == line.device ? QCoreApplication::translate("ports", "mapped")
+                               : QCoreApplication::translate("ports", "mapped: %1").arg(node);
 }
 
 // Columns padded to their widest cell, two blanks apart; the last cell is not padded.
@@ -84,11 +86,15 @@ QString formatPortListing(const PortListing& listing)
     QString text = table(portRows) + QLatin1Char('\n');
 
     if (listing.devices.isEmpty())
-        return text + QStringLiteral("No serial devices found.\n");
+        return text + QCoreApplication::translate("ports", "No serial devices found.\n");
     QList<QStringList> deviceRows;
-    deviceRows << QStringList { QStringLiteral("Device"), QStringLiteral("Ports"),
-        QStringLiteral("Description"), QStringLiteral("Manufacturer"),
-        QStringLiteral("Serial number"), QStringLiteral("USB ID"), QStringLiteral("Stable name") };
+    deviceRows << QStringList { QCoreApplication::translate("ports", "Device"),
+        QCoreApplication::translate("ports", "Ports"),
+        QCoreApplication::translate("ports", "Description"),
+        QCoreApplication::translate("ports", "Manufacturer"),
+        QCoreApplication::translate("ports", "Serial number"),
+        QCoreApplication::translate("ports", "USB ID"),
+        QCoreApplication::translate("ports", "Stable name") };
     for (const DeviceLine& line : listing.devices) {
         const SerialDevice& device = line.device;
         deviceRows << QStringList { device.path, orDash(line.ports.join(QLatin1Char(','))),
@@ -96,7 +102,8 @@ QString formatPortListing(const PortListing& listing)
             orDash(device.vendorProduct()),
             line.stableName == device.path ? QStringLiteral("-") : line.stableName };
     }
-    return text + QStringLiteral("Serial devices found:\n") + table(deviceRows);
+    return text + QCoreApplication::translate("ports", "Serial devices found:\n")
+        + table(deviceRows);
 }
 
 } // namespace at89::ports

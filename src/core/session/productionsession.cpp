@@ -7,6 +7,7 @@
 #include "production/portnames.h"
 #include "session/portrun.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -44,8 +45,8 @@ void refuseSaveTarget(const QString& argument)
     const NativePath path = NativePath::fromArgument(argument);
     if (const FileStatus target = checkSaveTarget(path); !target)
         throw PortFailure { kRunFileProblem,
-            oneLine(QString::fromUtf8(saveFailedText())
-                        .arg(printable(path.shown()), fileProblemText(target.error()))) };
+            oneLine(
+                saveFailedText().arg(printable(path.shown()), fileProblemText(target.error()))) };
 }
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
@@ -61,12 +62,12 @@ void takeSerialNumbers(
         if (!number.ok()) {
             const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
             PortFailure failure { interrupted ? interruptedStatus() : int(kRunFileProblem),
-                interrupted
-                    ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
-                                     "serial-number file \"%2\" (lock file \"%3\"); no chip was "
-                                     "touched.")
-                          .arg(interruptedBy(), file.path().shown(), file.lockPath())
-                    : number.error };
+                interrupted ? QCoreApplication::translate("session",
+                    "%1: the command stopped while waiting for the lock on the "
+                    "serial-number file \"%2\" (lock file \"%3\"); no chip was "
+                    "touched.")
+                                  .arg(interruptedBy(), file.path().shown(), file.lockPath())
+                            : number.error };
             // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
                 if (const Status back = file.giveBack(*it); !back)
@@ -185,16 +186,18 @@ void setReadTargets(const QString& file, std::vector<SessionPort>& ports)
 {
     if (ports.size() > 1 && !hasPortPlaceholder(file))
         throw PortFailure { kRunFileProblem,
-            QStringLiteral("With several ports, read needs {port} in the file name (read "
-                           "chip-{port}.bin), so that each port saves its own file.") };
+            QCoreApplication::translate("session",
+                "With several ports, read needs {port} in the file name (read "
+                "chip-{port}.bin), so that each port saves its own file.") };
     for (SessionPort& port : ports)
         port.readTarget = expandPortTemplate(file, port.label);
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
             if (ports[i].readTarget == ports[j].readTarget)
                 throw PortFailure { kRunFileProblem,
-                    QStringLiteral("--port %1 and --port %2 would both save to \"%3\" ({port} is "
-                                   "the last part of a port's name, made fit for a file name).")
+                    QCoreApplication::translate("session",
+                        "--port %1 and --port %2 would both save to \"%3\" ({port} is "
+                        "the last part of a port's name, made fit for a file name).")
                         .arg(ports[i].label, ports[j].label,
                             NativePath::fromArgument(ports[i].readTarget).shown()) };
     for (const SessionPort& port : ports)
