@@ -467,6 +467,12 @@ private slots:
             << QStringLiteral(
                    "at89c2051-cli: 未知的芯片 \"AT89C9999\": 请使用 AT89C1051、AT89C2051 或 "
                    "AT89C4051。\n");
+        QTest::newRow("fixed words, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--port", "sim", "identify" } << 0
+            << QStringLiteral("在 sim 上找到编程器\nsim  AT89C2051  找到编程器") << "";
+        QTest::newRow("fixed words in json stay English, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "identify" } << 0
+            << "\"result\": \"Programmer present\"" << "";
         QTest::newRow("json result stays English, zh_CN")
             << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "erase" } << 0
             << "\"result\": \"Erase Success\""

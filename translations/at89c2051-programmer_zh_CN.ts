@@ -1363,6 +1363,10 @@ Check the file before programming a chip.</source>
         <source>Interrupted</source>
         <translation>已中止</translation>
     </message>
+    <message>
+        <source>Programmer present</source>
+        <translation>找到编程器</translation>
+    </message>
 </context>
 <context>
     <name>settings</name>

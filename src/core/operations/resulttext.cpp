@@ -50,14 +50,14 @@ const char* resultKey(Message message)
 QString ResultText::text(int language) const
 {
     if (!message)
-        return words;
+        return source ? i18n::translated(language, "session", source) : words;
     return filledIn(messageEntry(*message, language), arguments);
 }
 
 QString ResultText::in(int language) const
 {
     if (!message)
-        return words;
+        return source ? i18n::translated(language, "session", source) : words;
     return filledIn(messageEntry(*message, language).trimmed(), arguments);
 }
 

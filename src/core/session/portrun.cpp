@@ -348,8 +348,8 @@ PortOutcome runPort(
             ui.endBar();
             outcome.out << QCoreApplication::translate("session", "Programmer present on %1")
                                .arg(port.device);
-            outcome.result
-                = ResultText::plain(QStringLiteral("Programmer present"), ResultKey::kSuccess);
+            outcome.result = ResultText::fixed(
+                QT_TRANSLATE_NOOP("session", "Programmer present"), ResultKey::kSuccess);
         } else if (command == Operation::Erase) {
             begin(Step::Erase);
             ui.step(Step::Erase);
