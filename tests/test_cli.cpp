@@ -472,7 +472,8 @@ private slots:
             << QStringLiteral("在 sim 上找到编程器\nsim  AT89C2051  找到编程器") << "";
         QTest::newRow("fixed words in json stay English, zh_CN")
             << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "identify" } << 0
-            << "\"result\": \"Programmer present\"" << "";
+            << "\"result\": \"Programmer present\""
+            << "";
         QTest::newRow("json result stays English, zh_CN")
             << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "erase" } << 0
             << "\"result\": \"Erase Success\""

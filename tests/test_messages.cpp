@@ -1,3 +1,4 @@
+#include "common/linetext.h"
 #include "i18n/messages.h"
 
 #include <QTest>
@@ -365,6 +366,44 @@ private slots:
         QCOMPARE(languageIndex(), accepted ? language : kLanguageChinese);
         QCOMPARE(messageText(Message::Run), run);
         QVERIFY(setLanguageIndex(kLanguageEnglish));
+    }
+
+    // Translated texts line up on a terminal by the columns they take: the wide characters of
+    // Chinese take two, padding and cutting count so and never split a character.
+    void textsTakeTheirColumns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("ASCII") << QStringLiteral("Erase Success") << 13 << 5 << "Erase";
+        QTest::newRow("Simplified")
+            << QStringLiteral("擦除完毕") << 8 << 4 << QStringLiteral("擦除");
+        QTest::newRow("cut inside a wide character")
+            << QStringLiteral("擦除完毕") << 8 << 5 << QStringLiteral("擦除");
+        QTest::newRow("mixed") << QStringLiteral("3 字节") << 6 << 4 << QStringLiteral("3 字");
+        QTest::newRow("last narrow before the wide range")
+            << QStringLiteral("\u2E7F") << 1 << 1 << QStringLiteral("\u2E7F");
+        QTest::newRow("first wide") << QStringLiteral("\u2E80") << 2 << 1 << QString();
+        QTest::newRow("full-width letter")
+            << QStringLiteral("\uFF21") << 2 << 2 << QStringLiteral("\uFF21");
+        QTest::newRow("half-width katakana")
+            << QStringLiteral("\uFF71") << 1 << 1 << QStringLiteral("\uFF71");
+        QTest::newRow("beyond the basic plane")
+            << QString::fromUcs4(U"\U00020000") << 2 << 1 << QString();
+        QTest::newRow("empty") << QString() << 0 << 3 << QString();
+    }
+    void textsTakeTheirColumns()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, cutAt);
+        QFETCH(QString, cut);
+        using namespace at89::common;
+        QCOMPARE(displayWidth(text), width);
+        QCOMPARE(cutToWidth(text, cutAt), cut);
+        QCOMPARE(displayWidth(padToWidth(text, 12)), std::max(12, width));
+        QCOMPARE(padToWidth(text, width - 1), text); // as wide already: unchanged
     }
 
     void languagesByCode_data()

@@ -4,12 +4,15 @@
 #include "image/chips.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+using at89::common::displayWidth;
+using at89::common::padToWidth;
 using at89::common::printable;
 using at89::i18n::languageIndex;
 using at89::i18n::Message;
@@ -88,12 +91,12 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
             failed << label;
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
-        labelWidth = std::max(labelWidth, int(label.size()));
-        resultWidth = std::max(resultWidth, int(results.last().size()));
+        labelWidth = std::max(labelWidth, displayWidth(label));
+        resultWidth = std::max(resultWidth, displayWidth(results.last()));
     }
     for (std::size_t i = 0; i < ports.size(); ++i)
-        out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
-            + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
+        out(padToWidth(labels[qsizetype(i)], labelWidth) + QStringLiteral("  ")
+            + padToWidth(results[qsizetype(i)], resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
     QString summary = QCoreApplication::translate("cli", "%1 passed, %2 failed")
                           .arg(qsizetype(ports.size()) - failed.size())

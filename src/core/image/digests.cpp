@@ -1,6 +1,7 @@
 #include "digests.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 

@@ -1,6 +1,9 @@
 #include "ports/portlisting.h"
 
+#include "common/linetext.h"
+
 #include <QCoreApplication>
+
 #include <algorithm>
 
 namespace at89::ports {
@@ -40,14 +43,14 @@ QString table(const QList<QStringList>& rows)
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (widths.size() <= i)
                 widths << 0;
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], qsizetype(common::displayWidth(row[i])));
         }
     }
     QString text;
     for (const QStringList& row : rows) {
         QString line;
         for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+            line += i + 1 < row.size() ? common::padToWidth(row[i], int(widths[i]) + 2) : row[i];
         text += line + QLatin1Char('\n');
     }
     return text;

@@ -1,6 +1,7 @@
 #include "verifyreport.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 
 using at89::i18n::Message;

@@ -19,6 +19,7 @@
 #include "simulator/simprogrammer.h"
 
 #include <QCoreApplication>
+
 #include <memory>
 
 using at89::common::AppError;

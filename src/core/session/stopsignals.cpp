@@ -1,6 +1,7 @@
 #include "stopsignals.h"
 
 #include <QCoreApplication>
+
 #include <atomic>
 
 namespace at89::session {
