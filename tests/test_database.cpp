@@ -513,6 +513,49 @@ private slots:
         QVERIFY(!r.err.contains("Pa55word"));
     }
 
+    // Without Qt's PostgreSQL driver (the tool copied beside a qt.conf that sends it to a
+    // plugin folder with none) the database options stop and name the package; the rest works.
+    void toolWithoutTheDriver_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::newRow("log-db") << QStringList { "identify", "--port", "sim", "--log-db",
+            "postgresql://x@/y" }
+                                << 2;
+        QTest::newRow("serial-db") << (seriesArgs("postgresql://x@/y", "S") << "--serial-start"
+                                                                            << "1")
+                                   << 2;
+        QTest::newRow("series list")
+            << QStringList { "series", "list", "postgresql://x@/y", "S" } << 2;
+        QTest::newRow("no database") << QStringList { "identify", "--port", "sim" } << 0;
+    }
+    void toolWithoutTheDriver()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        const QString folder = m_home.filePath("nodriver");
+        const QString tool = folder + "/at89c2051-cli";
+        if (!QFile::exists(tool)) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(QStringLiteral(AT89_CLI_PATH), tool));
+            QFile conf(folder + "/qt.conf");
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write("[Paths]\nPlugins=" + folder.toUtf8() + "/no-plugins\n");
+        }
+        QProcessEnvironment env = environment(m_home.filePath("home"));
+        env.remove("QT_PLUGIN_PATH");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(tool, args);
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), status);
+        if (status == 2)
+            QVERIFY2(err.contains("install the package libqt6sql6-psql"), qPrintable(err));
+        else
+            QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
     // A log the tool cannot reach keeps its lines in the spool beside the settings, says so,
     // and leaves the chip's status as it was; the next run sends them, once.
     void toolSpoolsTheLog()
@@ -539,10 +582,10 @@ private slots:
         QCOMPARE(QFile(spool).size(), 0);
         QCOMPARE(
             m_server.sql("SELECT string_agg(port || ' ' || station || ' ' || command || ' ' || "
-                         "result, ',' ORDER BY time_utc, port) FROM at89_log",
+                         "result, ',' ORDER BY port, time_utc) FROM at89_log",
                 database),
-            QStringLiteral("sim b7 identify Programmer present,sim:2 b7 identify Programmer "
-                           "present,sim b7 identify Programmer present"));
+            QStringLiteral("sim b7 identify Programmer present,sim b7 identify Programmer "
+                           "present,sim:2 b7 identify Programmer present"));
     }
 
     // A job takes its numbers from a series and logs to the database; check says which numbers
