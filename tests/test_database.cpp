@@ -556,6 +556,45 @@ private slots:
             QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
+    // Tables made by hand and a role that may do no more than the README grants: the tool
+    // takes numbers, gives them back and logs with it.
+    void toolWithTheLeastRights()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        const QString url = freshDatabase();
+        const QString database = url.section('/', 3).section('?', 0, 0);
+        QVERIFY(!m_server.sql(schemaStatements().join(";\n"), database).isNull());
+        QVERIFY(!m_server
+                     .sql(QStringLiteral("CREATE ROLE bench_%1 LOGIN;\n"
+                                         "GRANT CONNECT ON DATABASE %1 TO bench_%1;\n"
+                                         "GRANT USAGE ON SCHEMA public TO bench_%1;\n"
+                                         "GRANT SELECT ON at89_schema TO bench_%1;\n"
+                                         "GRANT SELECT, INSERT, UPDATE ON at89_series, "
+                                         "at89_serial_number TO bench_%1;\n"
+                                         "GRANT SELECT (id), INSERT ON at89_log TO bench_%1;\n"
+                                         "REVOKE CREATE ON SCHEMA public FROM PUBLIC;")
+                              .arg(database),
+                         database)
+                     .isNull());
+        const QString bench = QString(url).replace(
+            QLatin1String(PgServer::kUser) + '@', QStringLiteral("bench_%1@").arg(database));
+        const ToolResult first = run(seriesArgs(bench, "R", 2) << "--serial-start"
+                                                               << "5"
+                                                               << "--log-db" << bench);
+        QVERIFY2(first.code == 0, qPrintable(first.err));
+        const ToolResult failing = run(seriesArgs(bench, "R", 2) << "--log-db" << bench,
+            { { "AT89_SIMULATE_DROP_LINE_AFTER", "40" }, { "AT89_SIMULATE_FAULTY_BOX", "2" } });
+        QCOMPARE(failing.code, 3);
+        QVERIFY2(!failing.err.contains("refused"), qPrintable(failing.err));
+        QCOMPARE(run({ "series", "release", bench, "R", "8" }).code, 2); // given back, not reserved
+        QVERIFY(run({ "series", "list", bench, "R" }).out.contains("Given back:  8"));
+        QCOMPARE(m_server.sql("SELECT string_agg(serial_number::text, ' ' ORDER BY "
+                              "serial_number) FROM at89_log",
+                     database),
+            QStringLiteral("5 6 7 8"));
+    }
+
     // A log the tool cannot reach keeps its lines in the spool beside the settings, says so,
     // and leaves the chip's status as it was; the next run sends them, once.
     void toolSpoolsTheLog()

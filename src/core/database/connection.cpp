@@ -61,11 +61,10 @@ Connection::~Connection()
             }
         },
         Qt::BlockingQueuedConnection);
-    QObject* context = m_context;
-    QMetaObject::invokeMethod(
-        context, [context] { delete context; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    // Its thread has ended: it may go from here.
+    delete m_context;
 }
 
 DatabaseError Connection::unreachable(const QString& why) const
