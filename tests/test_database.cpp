@@ -343,6 +343,16 @@ private slots:
             QSKIP(qPrintable(m_skip));
         const QString url = freshDatabase();
         const ConnectionUri uri = uriOf(url);
+        const QString database = url.section('/', 3).section('?', 0, 0);
+        // A look makes nothing.
+        const auto look = SerialSeries::state(uri, "s");
+        QVERIFY(!look.ok());
+        QCOMPARE(look.error().kind, DatabaseError::Missing);
+        QVERIFY2(look.error().message.contains("holds no tables of this program yet"),
+            qPrintable(look.error().message));
+        QCOMPARE(m_server.sql("SELECT to_regclass('at89_schema') IS NULL", database),
+            QStringLiteral("t"));
+
         std::vector<DbResult<void>> results(4, DbResult<void>({}));
         std::vector<std::thread> stations;
         for (std::size_t i = 0; i < results.size(); ++i)
@@ -354,7 +364,6 @@ private slots:
             station.join();
         for (const auto& result : results)
             QVERIFY2(result.ok(), qPrintable(result ? QString() : result.error().message));
-        const QString database = url.section('/', 3).section('?', 0, 0);
         QCOMPARE(m_server.sql("SELECT count(*) FROM at89_schema", database), QStringLiteral("1"));
 
         m_server.sql("UPDATE at89_schema SET version = 2", database);

@@ -77,7 +77,7 @@ bool execute(QSqlQuery& query, const QString& statement, const QVariantList& val
     return query.exec();
 }
 
-Result<void, DatabaseError> ensureSchema(Connection& connection)
+Result<void, DatabaseError> ensureSchema(Connection& connection, bool make)
 {
     return connection.run([&](QSqlDatabase& db) -> Result<void, DatabaseError> {
         QSqlQuery query(db);
@@ -112,6 +112,13 @@ Result<void, DatabaseError> ensureSchema(Connection& connection)
                         .arg(kSchemaVersion) });
             }
             // Version 1 is the first: nothing to upgrade yet.
+        } else if (!make) {
+            db.rollback();
+            return failure(DatabaseError { DatabaseError::Missing,
+                QCoreApplication::translate("database",
+                    "The %1 holds no tables of this program yet: the first run with a "
+                    "--serial-start makes them.")
+                    .arg(connection.uri().shown()) });
         } else
             for (const QString& statement : schemaStatements())
                 if (!execute(query, statement))

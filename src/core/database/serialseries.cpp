@@ -65,11 +65,12 @@ DbResult<void> inTransaction(
     });
 }
 
-// A connection to a database whose tables are there (made now when they were not).
-DbResult<std::unique_ptr<Connection>> connectTo(const ConnectionUri& uri)
+// A connection to a database whose tables are there (made now when they were not and make
+// says so).
+DbResult<std::unique_ptr<Connection>> connectTo(const ConnectionUri& uri, bool make)
 {
     auto connection = std::make_unique<Connection>(uri);
-    if (const auto schema = ensureSchema(*connection); !schema)
+    if (const auto schema = ensureSchema(*connection, make); !schema)
         return failure(schema.error());
     return connection;
 }
@@ -86,7 +87,7 @@ SerialSeries::SerialSeries(std::unique_ptr<Connection> connection, Request reque
 DbResult<std::unique_ptr<SerialSeries>> SerialSeries::open(
     const ConnectionUri& uri, const Request& request)
 {
-    auto connection = connectTo(uri);
+    auto connection = connectTo(uri, true);
     if (!connection)
         return failure(connection.error());
     Connection& c = **connection;
@@ -232,7 +233,7 @@ Status SerialSeries::markUsed(SerialNumber number)
 
 DbResult<SerialSeries::State> SerialSeries::state(const ConnectionUri& uri, const QString& name)
 {
-    auto connection = connectTo(uri);
+    auto connection = connectTo(uri, false);
     if (!connection)
         return failure(connection.error());
     Connection& c = **connection;
@@ -275,7 +276,7 @@ DbResult<SerialSeries::State> SerialSeries::state(const ConnectionUri& uri, cons
 DbResult<void> SerialSeries::release(
     const ConnectionUri& uri, const QString& name, SerialNumber number)
 {
-    auto connection = connectTo(uri);
+    auto connection = connectTo(uri, false);
     if (!connection)
         return failure(connection.error());
     Connection& c = **connection;
