@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <unistd.h>
 
 // A throwaway PostgreSQL cluster for one test program: made with initdb in a temporary folder,
 // reached only through a Unix socket there (no TCP), trust for everyone on it, and removed
-// afterwards. PostgreSQL refuses to run as root, so as root (CI, containers) the server runs as
-// nobody, with the folder given to it.
+// afterwards, also when the test process dies. PostgreSQL refuses to run as root, so as root (CI,
+// containers) the server runs as nobody, with the folder given to it.
 class PgServer {
 public:
     // The cluster's superuser, named at initdb.
@@ -53,20 +56,45 @@ public:
             return QStringLiteral("initdb failed: ") + out;
         return startAgain();
     }
-    // Starts the cluster made by start() again after stop(); empty on success.
+    // Starts the cluster made by start() again after stop(); empty on success. The server runs
+    // as a child that gets SIGQUIT (immediate shutdown) when this process dies, so that a test
+    // that crashes leaves no server behind.
     QString startAgain()
     {
-        QString out;
-        if (!runAsServer("pg_ctl",
-                { "-D", dataFolder(), "-l", m_dir.filePath("server.log"), "-w", "-o",
-                    QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1 -c "
-                                   "fsync=off -c max_connections=60")
-                        .arg(m_dir.path()),
-                    "start" },
-                out))
-            return QStringLiteral("pg_ctl start failed: ") + out;
+        const QStringList server { QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"),
+            QStringLiteral("QUIT"), m_bin + QStringLiteral("/postgres"), QStringLiteral("-D"),
+            dataFolder(), QStringLiteral("-c"), QStringLiteral("listen_addresses="),
+            QStringLiteral("-c"), QStringLiteral("unix_socket_directories=") + m_dir.path(),
+            QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+            QStringLiteral("max_connections=60") };
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->setStandardOutputFile(m_dir.filePath("server.log"), QIODevice::Append);
+        m_process->setWorkingDirectory(m_dir.path());
+        if (::geteuid() == 0)
+            m_process->start(QStringLiteral("setpriv"),
+                QStringList { QStringLiteral("--pdeathsig"), QStringLiteral("KILL"),
+                    QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"),
+                    QStringLiteral("--") }
+                    + server);
+        else
+            m_process->start(server.first(), server.mid(1));
+        if (!m_process->waitForStarted())
+            return QStringLiteral("the server did not start: ") + m_process->errorString();
         m_running = true;
-        return {};
+        // Ready once it answers on its socket.
+        for (int i = 0; i < 300; ++i) {
+            QString out;
+            if (runAsServer("pg_isready", { "-q", "-h", m_dir.path(), "-U", kUser }, out))
+                return {};
+            if (m_process->waitForFinished(100))
+                break;
+        }
+        stop();
+        QFile log(m_dir.filePath("server.log"));
+        log.open(QIODevice::ReadOnly);
+        return QStringLiteral("the server did not become ready: ")
+            + QString::fromLocal8Bit(log.readAll().right(2000));
     }
     void stop()
     {
@@ -74,6 +102,9 @@ public:
             return;
         QString out;
         runAsServer("pg_ctl", { "-D", dataFolder(), "-m", "fast", "-w", "stop" }, out);
+        if (!m_process->waitForFinished(30000))
+            m_process->kill();
+        m_process->waitForFinished();
         m_running = false;
     }
 
@@ -139,5 +170,6 @@ private:
 
     QString m_bin;
     QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process; // the server
     bool m_running = false;
 };
