@@ -235,6 +235,59 @@ private slots:
         QCOMPARE(uri->options, options);
     }
 
+    // How messages name a database: what the URL names, else what libpq takes from its
+    // environment; never the user or a parameter.
+    void shown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pgHost");
+        QTest::addColumn<QString>("pgDatabase");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("named") << "postgresql://ann@db:5433/prod?sslmode=require"
+                               << "other"
+                               << "other"
+                               << "database \"prod\" on db:5433";
+        QTest::newRow("socket folder") << "postgresql:///prod?host=/run/pg"
+                                       << ""
+                                       << ""
+                                       << "database \"prod\" on /run/pg";
+        QTest::newRow("from the environment") << "postgresql://"
+                                              << "db2"
+                                              << "line"
+                                              << "database \"line\" on db2";
+        QTest::newRow("nothing anywhere") << "postgresql://"
+                                          << ""
+                                          << ""
+                                          << "database \"(the default database)\" on the local "
+                                             "socket";
+    }
+    void shown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pgHost);
+        QFETCH(QString, pgDatabase);
+        QFETCH(QString, shown);
+        // The test's own environment as it was afterwards, variables that were not set unset.
+        auto setOrUnset = [](const char* name, const std::optional<QByteArray>& value) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        };
+        auto current = [](const char* name) {
+            return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        };
+        const std::optional<QByteArray> oldHost = current("PGHOST");
+        const std::optional<QByteArray> oldDatabase = current("PGDATABASE");
+        setOrUnset("PGHOST", pgHost.isEmpty() ? std::nullopt : std::optional(pgHost.toUtf8()));
+        setOrUnset(
+            "PGDATABASE", pgDatabase.isEmpty() ? std::nullopt : std::optional(pgDatabase.toUtf8()));
+        const QString result = uriOf(text).shown();
+        setOrUnset("PGHOST", oldHost);
+        setOrUnset("PGDATABASE", oldDatabase);
+        QCOMPARE(result, shown);
+    }
+
     // Numbers given back come first, smallest first; a number whose process went away stays
     // reserved, with its station and process, until a person gives it back.
     void seriesHandsOutEachNumberOnce()

@@ -59,11 +59,15 @@ Result<int> portNumber(const QString& text)
 
 QString ConnectionUri::shown() const
 {
-    const QString db = database.isEmpty()
-        ? QCoreApplication::translate("database", "(the default database)")
-        : database;
-    QString where
-        = host.isEmpty() ? QCoreApplication::translate("database", "the local socket") : host;
+    // What libpq takes where the URL names nothing.
+    const QString pgDatabase = qEnvironmentVariable("PGDATABASE");
+    const QString pgHost = qEnvironmentVariable("PGHOST");
+    const QString db = !database.isEmpty() ? database
+        : !pgDatabase.isEmpty()            ? pgDatabase
+                                : QCoreApplication::translate("database", "(the default database)");
+    QString where = !host.isEmpty() ? host
+        : !pgHost.isEmpty()         ? pgHost
+                                    : QCoreApplication::translate("database", "the local socket");
     if (port)
         where += QLatin1Char(':') + QString::number(*port);
     return QCoreApplication::translate("database", "database \"%1\" on %2").arg(db, where);
