@@ -36,9 +36,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CPACK_PACKAGE_HOMEPAGE_URL}")
 # the translations are built from translations/*.ts into the programs).
 # Depends from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without a CJK font the Chinese captions are empty boxes; Qt's own translations put the few
-# texts Qt writes itself (the headings of the tool's --help) into the chosen language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
+# Without a CJK font the Chinese captions are empty boxes; without Qt's PostgreSQL driver the
+# shared serial numbers and log (--serial-db, --log-db) are refused, and everything else works.
+# Qt's own translations put the few texts Qt writes itself (the headings of the tool's --help)
+# into the chosen language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libqt6sql6-psql, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -10,6 +10,9 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
+  # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start
+  # a throwaway cluster of (the program itself needs no server here).
+  libqt6sql6-psql postgresql
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

@@ -95,14 +95,6 @@
         <translation>端口:   %1</translation>
     </message>
     <message>
-        <source>Serial: %1 from &quot;%2&quot;, %3 at %4, most significant first</source>
-        <translation>序列号: %1 取自 &quot;%2&quot;, %3 位于 %4, 高字节在前</translation>
-    </message>
-    <message>
-        <source>Serial: %1 from &quot;%2&quot;, %3 at %4, least significant first</source>
-        <translation>序列号: %1 取自 &quot;%2&quot;, %3 位于 %4, 低字节在前</translation>
-    </message>
-    <message>
         <source>1 byte</source>
         <translation>1 字节</translation>
     </message>
@@ -133,64 +125,6 @@
     <message>
         <source>Alert:  off</source>
         <translation>提醒:   关闭</translation>
-    </message>
-    <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
-
-命令:
-  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
-                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
-  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
-  identify          复位并识别编程器
-  erase             擦除芯片
-  blank-check       检查芯片是否空白
-  program FILE      用 FILE 烧录芯片
-  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
-                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
-  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
-  lock 1|2|all      写入加密位 1、2 或两者
-  auto FILE         擦除、查空、烧录、校验并写入加密位
-  run               配合 --job FILE: 在作业的端口上运行其步骤
-  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
-                    不发送任何数据
-
-多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
-{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
-
-退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
-文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
     </message>
     <message>
         <source>What to do (above).</source>
@@ -360,12 +294,407 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>the lock of %1</source>
         <translation>%1 的锁文件</translation>
     </message>
+    <message>
+        <source>--log and --log-db are two places for the log: give one.</source>
+        <translation>--log 和 --log-db 是日志的两个去处: 请只给一个。</translation>
+    </message>
+    <message>
+        <source>Unknown %1 &quot;%2&quot;: give a whole number, 0 to %3.</source>
+        <translation>未知的 %1 &quot;%2&quot;: 请给出 0 到 %3 的整数。</translation>
+    </message>
+    <message>
+        <source>--serial-start</source>
+        <translation>--serial-start</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
+    </message>
+    <message>
+        <source>series says what it found in plain text: leave out --json.</source>
+        <translation>series 以纯文本说明它找到的内容: 请去掉 --json。</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation>号码</translation>
+    </message>
+    <message>
+        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
+        <translation>序列号系列 &quot;%2&quot; 的号码 %1 已归还; 它会在任何新号码之前再次发出。</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
+        <translation>%2 中的序列号系列 &quot;%1&quot;: 第一个号码 %3, %4 字节</translation>
+    </message>
+    <message>
+        <source>Next number: %1</source>
+        <translation>下一个号码: %1</translation>
+    </message>
+    <message>
+        <source>Used:        %1</source>
+        <translation>已使用:     %1</translation>
+    </message>
+    <message>
+        <source>Given back:  %1</source>
+        <translation>已归还:     %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Reserved:    none</source>
+        <translation>已保留:     无</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4</source>
+        <translation>已保留:     %1, 由 %2 (进程 %3) 自 %4 起保留</translation>
+    </message>
+    <message>
+        <source>the series &quot;%1&quot; in the %2</source>
+        <translation>%2 中的序列号系列 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Serial: %1 from %2, %3 at %4, most significant first</source>
+        <translation>序列号: %1 取自 %2, %3 位于 %4, 高字节在前</translation>
+    </message>
+    <message>
+        <source>Serial: %1 from %2, %3 at %4, least significant first</source>
+        <translation>序列号: %1 取自 %2, %3 位于 %4, 低字节在前</translation>
+    </message>
+    <message>
+        <source>Log:    the %1</source>
+        <translation>日志:   %1</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER
+                    give back a number left reserved by a station that stopped
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
+
+命令:
+  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
+                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
+  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
+  identify          复位并识别编程器
+  erase             擦除芯片
+  blank-check       检查芯片是否空白
+  program FILE      用 FILE 烧录芯片
+  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
+                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
+  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
+  lock 1|2|all      写入加密位 1、2 或两者
+  auto FILE         擦除、查空、烧录、校验并写入加密位
+  run               配合 --job FILE: 在作业的端口上运行其步骤
+  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
+                    不发送任何数据
+  series list URL NAME
+                    显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
+                    及其工位
+  series release URL NAME NUMBER
+                    归还已停止的工位所预留的号码
+
+多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
+{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
+
+退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
+文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
+    </message>
+    <message>
+        <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
+        <translation>program, auto: 从多个工位共享的 PostgreSQL 数据库中的序列号系列 (而不是文件) 获取每颗芯片的序列号: libpq URL, 例如 postgresql://user@host/prod 或 postgresql://user@/prod?host=/run/postgresql, 其中不含密码 (libpq 从 ~/.pgpass 或 PGPASSWORD 获取密码)。需要 --serial-series。</translation>
+    </message>
+    <message>
+        <source>The series of --serial-db the numbers come from. A new series needs --serial-start.</source>
+        <translation>号码所来自的 --serial-db 序列号系列。新的序列号系列需要 --serial-start。</translation>
+    </message>
+    <message>
+        <source>The first number of a new --serial-series (it is made with it and --serial-bytes); for a series that exists it must be the one it was made with.</source>
+        <translation>新 --serial-series 的第一个号码 (序列号系列以它和 --serial-bytes 创建); 对已存在的序列号系列, 它必须是创建时所用的号码。</translation>
+    </message>
+    <message>
+        <source>Store one row per port and chip command in the log of a PostgreSQL database (a libpq URL, as for --serial-db), with the CSV&apos;s columns and the station. While the database cannot be reached the rows wait in a spool file beside the settings and the next run sends them.</source>
+        <translation>每个端口和芯片命令在 PostgreSQL 数据库的日志中存入一行 (libpq URL, 与 --serial-db 相同), 含 CSV 的各列和工位。无法连接数据库时, 这些行会暂存在设置文件旁的缓存文件中, 由下一次运行发送。</translation>
+    </message>
+    <message>
+        <source>How the database names this station: its reserved serial numbers and its log rows. Default: the host name.</source>
+        <translation>数据库如何称呼这个工位: 它所保留的序列号和它的日志行。默认: 主机名。</translation>
+    </message>
+    <message>
+        <source>--serial-file and --serial-db are two places for the numbers: give one.</source>
+        <translation>--serial-file 和 --serial-db 是号码的两个来源: 请只给一个。</translation>
+    </message>
+    <message>
+        <source>A shared series needs both --serial-db URL and --serial-series NAME.</source>
+        <translation>共享的序列号系列需要同时给出 --serial-db URL 和 --serial-series NAME。</translation>
+    </message>
+    <message>
+        <source>--serial-start is the first number of a --serial-series.</source>
+        <translation>--serial-start 是 --serial-series 的第一个号码。</translation>
+    </message>
+    <message>
+        <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
+        <translation>序列号需要同时给出 --serial-db URL 和 --serial-address ADDR。</translation>
+    </message>
 </context>
 <context>
     <name>common</name>
     <message>
         <source>Write error</source>
         <translation>写入错误</translation>
+    </message>
+</context>
+<context>
+    <name>database</name>
+    <message>
+        <source>The PostgreSQL driver of Qt is not installed: install the package %1 (apt install %1) to use a database.</source>
+        <translation>Qt 的 PostgreSQL 驱动程序未安装: 要使用数据库, 请安装软件包 %1 (apt install %1)。</translation>
+    </message>
+    <message>
+        <source>The %1 cannot be reached: %2.</source>
+        <translation>无法连接到%1: %2。</translation>
+    </message>
+    <message>
+        <source>The %1 refused %2: %3.</source>
+        <translation>%1 拒绝了%2: %3。</translation>
+    </message>
+    <message>
+        <source>The port &quot;%1&quot; in the database URL is no port number (1 to 65535).</source>
+        <translation>数据库 URL 中的端口 &quot;%1&quot; 不是端口号 (1 到 65535)。</translation>
+    </message>
+    <message>
+        <source>(the default database)</source>
+        <translation>(默认数据库)</translation>
+    </message>
+    <message>
+        <source>the local socket</source>
+        <translation>本地套接字</translation>
+    </message>
+    <message>
+        <source>database &quot;%1&quot; on %2</source>
+        <translation>%2 上的数据库 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The database URL must begin with postgresql:// or postgres:// (postgresql://user@host/database).</source>
+        <translation>数据库 URL 必须以 postgresql:// 或 postgres:// 开头 (postgresql://user@host/database)。</translation>
+    </message>
+    <message>
+        <source>The database URL holds a password; it was not used. Put the password in ~/.pgpass (or the file PGPASSFILE names, or PGPASSWORD) and give the URL without it.</source>
+        <translation>数据库 URL 含有密码; 该密码未被使用。请将密码放在 ~/.pgpass (或 PGPASSFILE 指定的文件, 或 PGPASSWORD) 中, 并给出不含密码的 URL。</translation>
+    </message>
+    <message>
+        <source>The database URL has a broken %XX escape in its %1.</source>
+        <translation>数据库 URL 的%1中有损坏的 %XX 转义序列。</translation>
+    </message>
+    <message>
+        <source>database name</source>
+        <translation>数据库名</translation>
+    </message>
+    <message>
+        <source>user name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>The database URL names several hosts; give one.</source>
+        <translation>数据库 URL 指定了多个主机; 请只给一个。</translation>
+    </message>
+    <message>
+        <source>The database URL has an IPv6 address without its closing ].</source>
+        <translation>数据库 URL 中的 IPv6 地址缺少结尾的 ]。</translation>
+    </message>
+    <message>
+        <source>The database URL has something after its IPv6 address&apos;s ].</source>
+        <translation>数据库 URL 的 IPv6 地址的 ] 之后还有其他内容。</translation>
+    </message>
+    <message>
+        <source>The database URL has a : without a port after it.</source>
+        <translation>数据库 URL 中有个 : 之后没有端口号。</translation>
+    </message>
+    <message>
+        <source>host</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>The database URL has a parameter that is not key=value: give ?sslmode=require&amp;connect_timeout=5 and the like.</source>
+        <translation>数据库 URL 中有不是 key=value 的参数: 请给出 ?sslmode=require&amp;connect_timeout=5 之类的参数。</translation>
+    </message>
+    <message>
+        <source>The database URL has a parameter &quot;%1&quot; that libpq knows no such name for.</source>
+        <translation>数据库 URL 中的参数 &quot;%1&quot; 不是 libpq 认识的名称。</translation>
+    </message>
+    <message>
+        <source>The database URL&apos;s parameter &quot;%1&quot; holds a ;, which cannot be passed on.</source>
+        <translation>数据库 URL 的参数 &quot;%1&quot; 含有 ;, 无法传递。</translation>
+    </message>
+    <message>
+        <source>%1 The log lines go to the spool file &quot;%2&quot; until it can; the next run sends them.</source>
+        <translation>%1 在能够连接之前, 日志行会存入缓存文件 &quot;%2&quot;; 下一次运行会发送它们。</translation>
+    </message>
+    <message>
+        <source>a log line</source>
+        <translation>一条日志行</translation>
+    </message>
+    <message>
+        <source>%1 The log line was not kept either: %2</source>
+        <translation>%1 该日志行也未能保存: %2</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;; the next run sends it.</source>
+        <translation>%1 该日志行已存入缓存文件 &quot;%2&quot;; 下一次运行会发送它。</translation>
+    </message>
+    <message>
+        <source>the spool file &quot;%1&quot; cannot be locked (lock file &quot;%1.lock&quot;)</source>
+        <translation>缓存文件 &quot;%1&quot; 无法锁定 (锁文件 &quot;%1.lock&quot;)</translation>
+    </message>
+    <message>
+        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
+        <translation>缓存文件 &quot;%1&quot; 无法写入: %2</translation>
+    </message>
+    <message>
+        <source>The spool file &quot;%1&quot; cannot be read: %2</source>
+        <translation>缓存文件 &quot;%1&quot; 无法读取: %2</translation>
+    </message>
+    <message>
+        <source>The spool file &quot;%1&quot; cannot be written: %2</source>
+        <translation>缓存文件 &quot;%1&quot; 无法写入: %2</translation>
+    </message>
+    <message>
+        <source>a transaction</source>
+        <translation>一个事务</translation>
+    </message>
+    <message>
+        <source>the lock for its tables</source>
+        <translation>其数据表的锁</translation>
+    </message>
+    <message>
+        <source>a look at its tables</source>
+        <translation>查看其数据表</translation>
+    </message>
+    <message>
+        <source>a look at its tables&apos; version</source>
+        <translation>查看其数据表的版本</translation>
+    </message>
+    <message>
+        <source>The %1 holds tables of version %2, newer than this program knows (%3): use the newer program there.</source>
+        <translation>%1 的数据表版本为 %2, 比本程序所知的 (%3) 新: 请在那里使用较新的程序。</translation>
+    </message>
+    <message>
+        <source>The %1 holds no tables of this program yet: the first run with a --serial-start makes them.</source>
+        <translation>%1 还没有本程序的数据表: 第一次使用 --serial-start 运行时会创建它们。</translation>
+    </message>
+    <message>
+        <source>making its tables</source>
+        <translation>创建其数据表</translation>
+    </message>
+    <message>
+        <source>the end of a transaction</source>
+        <translation>事务的结束</translation>
+    </message>
+    <message>
+        <source>a look at its series</source>
+        <translation>查看其序列号系列</translation>
+    </message>
+    <message>
+        <source>The %1 has no serial-number series &quot;%2&quot;: give --serial-start with the first number to make it.</source>
+        <translation>%1 没有序列号系列 &quot;%2&quot;: 请用 --serial-start 给出第一个号码来创建它。</translation>
+    </message>
+    <message>
+        <source>making the series</source>
+        <translation>创建序列号系列</translation>
+    </message>
+    <message>
+        <source>The serial-number series &quot;%1&quot; in the %2 began at %3, not at %4: give its own --serial-start, or none.</source>
+        <translation>%2 中的序列号系列 &quot;%1&quot; 从 %3 开始, 而不是 %4: 请给出它自己的 --serial-start, 或不给。</translation>
+    </message>
+    <message>
+        <source>The serial-number series &quot;%1&quot; in the %2 holds numbers of %3 bytes, not %4: give --serial-bytes %3.</source>
+        <translation>%2 中的序列号系列 &quot;%1&quot; 的号码为 %3 字节, 而不是 %4: 请给出 --serial-bytes %3。</translation>
+    </message>
+    <message>
+        <source>the serial-number series &quot;%1&quot; in the %2</source>
+        <translation>%2 中的序列号系列 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a look at the numbers given back</source>
+        <translation>查看已归还的号码</translation>
+    </message>
+    <message>
+        <source>the next number</source>
+        <translation>下一个号码</translation>
+    </message>
+    <message>
+        <source>The next number of the serial-number series &quot;%1&quot;, %2, is larger than %3, the largest the serial number&apos;s bytes hold.</source>
+        <translation>序列号系列 &quot;%1&quot; 的下一个号码 %2 大于 %3, 即序列号的字节所能容纳的最大值。</translation>
+    </message>
+    <message>
+        <source>the reservation of a number</source>
+        <translation>预留号码</translation>
+    </message>
+    <message>
+        <source>a change of a number&apos;s state</source>
+        <translation>更改号码的状态</translation>
+    </message>
+    <message>
+        <source>it is no longer reserved for this station</source>
+        <translation>它已不再为本工位预留</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; was not marked %3 (it stays reserved): %4</source>
+        <translation>序列号系列 &quot;%2&quot; 的号码 %1 未标记为%3 (仍保持预留): %4</translation>
+    </message>
+    <message>
+        <source>used</source>
+        <translation>已使用</translation>
+    </message>
+    <message>
+        <source>given back</source>
+        <translation>已归还</translation>
+    </message>
+    <message>
+        <source>a look at its numbers</source>
+        <translation>查看其号码</translation>
+    </message>
+    <message>
+        <source>the release of a number</source>
+        <translation>释放号码</translation>
+    </message>
+    <message>
+        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
+        <translation>序列号系列 &quot;%2&quot; 的号码 %1 未被预留: 只有预留中的号码才能归还。</translation>
     </message>
 </context>
 <context>
@@ -557,6 +886,22 @@ Check the file before programming a chip.</source>
     <message>
         <source>The image &quot;%1&quot; holds %2 bytes, more than an image file of any chip (at most %3).</source>
         <translation>映像文件 &quot;%1&quot; 有 %2 字节, 超过任何芯片的映像文件 (最多 %3)。</translation>
+    </message>
+    <message>
+        <source>give a PostgreSQL URL (postgresql://user@host/database).</source>
+        <translation>请给出 PostgreSQL URL (postgresql://user@host/database)。</translation>
+    </message>
+    <message>
+        <source>the numbers come from &quot;file&quot; or from &quot;database&quot;, not both.</source>
+        <translation>号码来自 &quot;file&quot; 或 &quot;database&quot;, 不能两者都是。</translation>
+    </message>
+    <message>
+        <source>give the name of the database&apos;s series.</source>
+        <translation>请给出数据库中序列号系列的名称。</translation>
+    </message>
+    <message>
+        <source>give the series&apos; first number, a whole number from 0.</source>
+        <translation>请给出序列号系列的第一个号码, 从 0 起的整数。</translation>
     </message>
 </context>
 <context>
@@ -1316,6 +1661,10 @@ Check the file before programming a chip.</source>
         <source>it cannot be used: %1</source>
         <translation>它无法使用: %1</translation>
     </message>
+    <message>
+        <source>the lock on the serial-number file &quot;%1&quot; (lock file &quot;%2&quot;)</source>
+        <translation>序列号文件 &quot;%1&quot; 的锁 (锁文件 &quot;%2&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -1340,10 +1689,6 @@ Check the file before programming a chip.</source>
         <translation>在 %1 上找到编程器</translation>
     </message>
     <message>
-        <source>%1: the command stopped while waiting for the lock on the serial-number file &quot;%2&quot; (lock file &quot;%3&quot;); no chip was touched.</source>
-        <translation>%1: 命令在等待序列号文件 &quot;%2&quot; 的锁时停止 (锁文件 &quot;%3&quot;); 未触及任何芯片。</translation>
-    </message>
-    <message>
         <source>With several ports, read needs {port} in the file name (read chip-{port}.bin), so that each port saves its own file.</source>
         <translation>多个端口时, read 的文件名需含 {port} (read chip-{port}.bin), 使每个端口保存各自的文件。</translation>
     </message>
@@ -1366,6 +1711,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>Programmer present</source>
         <translation>找到编程器</translation>
+    </message>
+    <message>
+        <source>%1: the command stopped while waiting for %2; no chip was touched.</source>
+        <translation>%1: 命令在等待%2时停止; 未触及任何芯片。</translation>
     </message>
 </context>
 <context>

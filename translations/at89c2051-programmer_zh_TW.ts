@@ -95,14 +95,6 @@
         <translation>通訊埠: %1</translation>
     </message>
     <message>
-        <source>Serial: %1 from &quot;%2&quot;, %3 at %4, most significant first</source>
-        <translation>序號:   %1 取自 &quot;%2&quot;, %3 位於 %4, 高位元組在前</translation>
-    </message>
-    <message>
-        <source>Serial: %1 from &quot;%2&quot;, %3 at %4, least significant first</source>
-        <translation>序號:   %1 取自 &quot;%2&quot;, %3 位於 %4, 低位元組在前</translation>
-    </message>
-    <message>
         <source>1 byte</source>
         <translation>1 位元組</translation>
     </message>
@@ -133,64 +125,6 @@
     <message>
         <source>Alert:  off</source>
         <translation>警示:   關閉</translation>
-    </message>
-    <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
-
-指令:
-  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
-                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
-  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
-  identify          重置並識別燒錄器
-  erase             抹除晶片
-  blank-check       檢查晶片是否空白
-  program FILE      以 FILE 燒錄晶片
-  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
-                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
-  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
-  lock 1|2|all      寫入保密位元 1、2 或兩者
-  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
-  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
-  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
-                    不傳送任何資料
-
-多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
-{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
-
-結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
     <message>
         <source>What to do (above).</source>
@@ -360,12 +294,407 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>the lock of %1</source>
         <translation>%1 的鎖定檔</translation>
     </message>
+    <message>
+        <source>--log and --log-db are two places for the log: give one.</source>
+        <translation>--log 與 --log-db 是記錄檔的兩個去處: 請只給一個。</translation>
+    </message>
+    <message>
+        <source>Unknown %1 &quot;%2&quot;: give a whole number, 0 to %3.</source>
+        <translation>不明的 %1 &quot;%2&quot;: 請給出 0 到 %3 的整數。</translation>
+    </message>
+    <message>
+        <source>--serial-start</source>
+        <translation>--serial-start</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
+    </message>
+    <message>
+        <source>series says what it found in plain text: leave out --json.</source>
+        <translation>series 以純文字說明它找到的內容: 請省略 --json。</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation>號碼</translation>
+    </message>
+    <message>
+        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
+        <translation>序號系列 &quot;%2&quot; 的號碼 %1 已歸還; 它會在任何新號碼之前再次發出。</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
+        <translation>%2 中的序號系列 &quot;%1&quot;: 第一個號碼 %3, %4 位元組</translation>
+    </message>
+    <message>
+        <source>Next number: %1</source>
+        <translation>下一個號碼: %1</translation>
+    </message>
+    <message>
+        <source>Used:        %1</source>
+        <translation>已使用:     %1</translation>
+    </message>
+    <message>
+        <source>Given back:  %1</source>
+        <translation>已歸還:     %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Reserved:    none</source>
+        <translation>已保留:     無</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4</source>
+        <translation>已保留:     %1, 由 %2 (行程 %3) 自 %4 起保留</translation>
+    </message>
+    <message>
+        <source>the series &quot;%1&quot; in the %2</source>
+        <translation>%2 中的序號系列 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Serial: %1 from %2, %3 at %4, most significant first</source>
+        <translation>序號:   %1 取自 %2, %3 位於 %4, 高位元組在前</translation>
+    </message>
+    <message>
+        <source>Serial: %1 from %2, %3 at %4, least significant first</source>
+        <translation>序號:   %1 取自 %2, %3 位於 %4, 低位元組在前</translation>
+    </message>
+    <message>
+        <source>Log:    the %1</source>
+        <translation>記錄檔: %1</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER
+                    give back a number left reserved by a station that stopped
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
+
+指令:
+  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
+                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
+  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
+  identify          重置並識別燒錄器
+  erase             抹除晶片
+  blank-check       檢查晶片是否空白
+  program FILE      以 FILE 燒錄晶片
+  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
+                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
+  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
+  lock 1|2|all      寫入保密位元 1、2 或兩者
+  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
+  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
+  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
+                    不傳送任何資料
+  series list URL NAME
+                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
+                    及其工作站
+  series release URL NAME NUMBER
+                    歸還已停止的工作站所保留的號碼
+
+多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
+{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
+
+結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
+檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
+    </message>
+    <message>
+        <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
+        <translation>program, auto: 從多個工作站共用的 PostgreSQL 資料庫中的序號系列 (而非檔案) 取得每顆晶片的序號: libpq URL, 例如 postgresql://user@host/prod 或 postgresql://user@/prod?host=/run/postgresql, 其中不含密碼 (libpq 從 ~/.pgpass 或 PGPASSWORD 取得密碼)。需要 --serial-series。</translation>
+    </message>
+    <message>
+        <source>The series of --serial-db the numbers come from. A new series needs --serial-start.</source>
+        <translation>號碼所來自的 --serial-db 序號系列。新的序號系列需要 --serial-start。</translation>
+    </message>
+    <message>
+        <source>The first number of a new --serial-series (it is made with it and --serial-bytes); for a series that exists it must be the one it was made with.</source>
+        <translation>新 --serial-series 的第一個號碼 (序號系列以它與 --serial-bytes 建立); 對已存在的序號系列, 它必須是建立時所用的號碼。</translation>
+    </message>
+    <message>
+        <source>Store one row per port and chip command in the log of a PostgreSQL database (a libpq URL, as for --serial-db), with the CSV&apos;s columns and the station. While the database cannot be reached the rows wait in a spool file beside the settings and the next run sends them.</source>
+        <translation>每個通訊埠與晶片指令在 PostgreSQL 資料庫的記錄中存入一列 (libpq URL, 與 --serial-db 相同), 含 CSV 的各欄與工作站。無法連線到資料庫時, 這些列會暫存在設定檔旁的暫存檔中, 由下一次執行送出。</translation>
+    </message>
+    <message>
+        <source>How the database names this station: its reserved serial numbers and its log rows. Default: the host name.</source>
+        <translation>資料庫如何稱呼這個工作站: 它所保留的序號與它的記錄列。預設: 主機名稱。</translation>
+    </message>
+    <message>
+        <source>--serial-file and --serial-db are two places for the numbers: give one.</source>
+        <translation>--serial-file 與 --serial-db 是號碼的兩個來源: 請只給一個。</translation>
+    </message>
+    <message>
+        <source>A shared series needs both --serial-db URL and --serial-series NAME.</source>
+        <translation>共用的序號系列需要同時給出 --serial-db URL 與 --serial-series NAME。</translation>
+    </message>
+    <message>
+        <source>--serial-start is the first number of a --serial-series.</source>
+        <translation>--serial-start 是 --serial-series 的第一個號碼。</translation>
+    </message>
+    <message>
+        <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
+        <translation>序號需要同時給出 --serial-db URL 與 --serial-address ADDR。</translation>
+    </message>
 </context>
 <context>
     <name>common</name>
     <message>
         <source>Write error</source>
         <translation>寫入錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>database</name>
+    <message>
+        <source>The PostgreSQL driver of Qt is not installed: install the package %1 (apt install %1) to use a database.</source>
+        <translation>Qt 的 PostgreSQL 驅動程式未安裝: 要使用資料庫, 請安裝套件 %1 (apt install %1)。</translation>
+    </message>
+    <message>
+        <source>The %1 cannot be reached: %2.</source>
+        <translation>無法連線到%1: %2。</translation>
+    </message>
+    <message>
+        <source>The %1 refused %2: %3.</source>
+        <translation>%1 拒絕了%2: %3。</translation>
+    </message>
+    <message>
+        <source>The port &quot;%1&quot; in the database URL is no port number (1 to 65535).</source>
+        <translation>資料庫 URL 中的通訊埠 &quot;%1&quot; 不是埠號 (1 到 65535)。</translation>
+    </message>
+    <message>
+        <source>(the default database)</source>
+        <translation>(預設資料庫)</translation>
+    </message>
+    <message>
+        <source>the local socket</source>
+        <translation>本機 socket</translation>
+    </message>
+    <message>
+        <source>database &quot;%1&quot; on %2</source>
+        <translation>%2 上的資料庫 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The database URL must begin with postgresql:// or postgres:// (postgresql://user@host/database).</source>
+        <translation>資料庫 URL 必須以 postgresql:// 或 postgres:// 開頭 (postgresql://user@host/database)。</translation>
+    </message>
+    <message>
+        <source>The database URL holds a password; it was not used. Put the password in ~/.pgpass (or the file PGPASSFILE names, or PGPASSWORD) and give the URL without it.</source>
+        <translation>資料庫 URL 含有密碼; 該密碼未被使用。請將密碼放在 ~/.pgpass (或 PGPASSFILE 指定的檔案, 或 PGPASSWORD) 中, 並給出不含密碼的 URL。</translation>
+    </message>
+    <message>
+        <source>The database URL has a broken %XX escape in its %1.</source>
+        <translation>資料庫 URL 的%1中有損壞的 %XX 跳脫字元。</translation>
+    </message>
+    <message>
+        <source>database name</source>
+        <translation>資料庫名稱</translation>
+    </message>
+    <message>
+        <source>user name</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>The database URL names several hosts; give one.</source>
+        <translation>資料庫 URL 指定了多個主機; 請只給一個。</translation>
+    </message>
+    <message>
+        <source>The database URL has an IPv6 address without its closing ].</source>
+        <translation>資料庫 URL 中的 IPv6 位址缺少結尾的 ]。</translation>
+    </message>
+    <message>
+        <source>The database URL has something after its IPv6 address&apos;s ].</source>
+        <translation>資料庫 URL 的 IPv6 位址的 ] 之後還有其他內容。</translation>
+    </message>
+    <message>
+        <source>The database URL has a : without a port after it.</source>
+        <translation>資料庫 URL 中有個 : 之後沒有埠號。</translation>
+    </message>
+    <message>
+        <source>host</source>
+        <translation>主機</translation>
+    </message>
+    <message>
+        <source>The database URL has a parameter that is not key=value: give ?sslmode=require&amp;connect_timeout=5 and the like.</source>
+        <translation>資料庫 URL 中有不是 key=value 的參數: 請給出 ?sslmode=require&amp;connect_timeout=5 之類的參數。</translation>
+    </message>
+    <message>
+        <source>The database URL has a parameter &quot;%1&quot; that libpq knows no such name for.</source>
+        <translation>資料庫 URL 中的參數 &quot;%1&quot; 不是 libpq 認得的名稱。</translation>
+    </message>
+    <message>
+        <source>The database URL&apos;s parameter &quot;%1&quot; holds a ;, which cannot be passed on.</source>
+        <translation>資料庫 URL 的參數 &quot;%1&quot; 含有 ;, 無法傳遞。</translation>
+    </message>
+    <message>
+        <source>%1 The log lines go to the spool file &quot;%2&quot; until it can; the next run sends them.</source>
+        <translation>%1 在能夠連線之前, 記錄列會存入暫存檔 &quot;%2&quot;; 下一次執行會送出它們。</translation>
+    </message>
+    <message>
+        <source>a log line</source>
+        <translation>一筆記錄列</translation>
+    </message>
+    <message>
+        <source>%1 The log line was not kept either: %2</source>
+        <translation>%1 該記錄列也未能保存: %2</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;; the next run sends it.</source>
+        <translation>%1 該記錄列已存入暫存檔 &quot;%2&quot;; 下一次執行會送出它。</translation>
+    </message>
+    <message>
+        <source>the spool file &quot;%1&quot; cannot be locked (lock file &quot;%1.lock&quot;)</source>
+        <translation>暫存檔 &quot;%1&quot; 無法鎖定 (鎖定檔 &quot;%1.lock&quot;)</translation>
+    </message>
+    <message>
+        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
+        <translation>暫存檔 &quot;%1&quot; 無法寫入: %2</translation>
+    </message>
+    <message>
+        <source>The spool file &quot;%1&quot; cannot be read: %2</source>
+        <translation>暫存檔 &quot;%1&quot; 無法讀取: %2</translation>
+    </message>
+    <message>
+        <source>The spool file &quot;%1&quot; cannot be written: %2</source>
+        <translation>暫存檔 &quot;%1&quot; 無法寫入: %2</translation>
+    </message>
+    <message>
+        <source>a transaction</source>
+        <translation>一項交易</translation>
+    </message>
+    <message>
+        <source>the lock for its tables</source>
+        <translation>其資料表的鎖定</translation>
+    </message>
+    <message>
+        <source>a look at its tables</source>
+        <translation>查看其資料表</translation>
+    </message>
+    <message>
+        <source>a look at its tables&apos; version</source>
+        <translation>查看其資料表的版本</translation>
+    </message>
+    <message>
+        <source>The %1 holds tables of version %2, newer than this program knows (%3): use the newer program there.</source>
+        <translation>%1 的資料表版本為 %2, 比本程式所知的 (%3) 新: 請在那裡使用較新的程式。</translation>
+    </message>
+    <message>
+        <source>The %1 holds no tables of this program yet: the first run with a --serial-start makes them.</source>
+        <translation>%1 還沒有本程式的資料表: 第一次以 --serial-start 執行時會建立它們。</translation>
+    </message>
+    <message>
+        <source>making its tables</source>
+        <translation>建立其資料表</translation>
+    </message>
+    <message>
+        <source>the end of a transaction</source>
+        <translation>交易的結束</translation>
+    </message>
+    <message>
+        <source>a look at its series</source>
+        <translation>查看其序號系列</translation>
+    </message>
+    <message>
+        <source>The %1 has no serial-number series &quot;%2&quot;: give --serial-start with the first number to make it.</source>
+        <translation>%1 沒有序號系列 &quot;%2&quot;: 請以 --serial-start 給出第一個號碼來建立它。</translation>
+    </message>
+    <message>
+        <source>making the series</source>
+        <translation>建立序號系列</translation>
+    </message>
+    <message>
+        <source>The serial-number series &quot;%1&quot; in the %2 began at %3, not at %4: give its own --serial-start, or none.</source>
+        <translation>%2 中的序號系列 &quot;%1&quot; 從 %3 開始, 而不是 %4: 請給出它自己的 --serial-start, 或不給。</translation>
+    </message>
+    <message>
+        <source>The serial-number series &quot;%1&quot; in the %2 holds numbers of %3 bytes, not %4: give --serial-bytes %3.</source>
+        <translation>%2 中的序號系列 &quot;%1&quot; 的號碼為 %3 位元組, 而非 %4: 請給出 --serial-bytes %3。</translation>
+    </message>
+    <message>
+        <source>the serial-number series &quot;%1&quot; in the %2</source>
+        <translation>%2 中的序號系列 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a look at the numbers given back</source>
+        <translation>查看已歸還的號碼</translation>
+    </message>
+    <message>
+        <source>the next number</source>
+        <translation>下一個號碼</translation>
+    </message>
+    <message>
+        <source>The next number of the serial-number series &quot;%1&quot;, %2, is larger than %3, the largest the serial number&apos;s bytes hold.</source>
+        <translation>序號系列 &quot;%1&quot; 的下一個號碼 %2 大於 %3, 即序號的位元組所能容納的最大值。</translation>
+    </message>
+    <message>
+        <source>the reservation of a number</source>
+        <translation>保留號碼</translation>
+    </message>
+    <message>
+        <source>a change of a number&apos;s state</source>
+        <translation>變更號碼的狀態</translation>
+    </message>
+    <message>
+        <source>it is no longer reserved for this station</source>
+        <translation>它已不再為本工作站保留</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; was not marked %3 (it stays reserved): %4</source>
+        <translation>序號系列 &quot;%2&quot; 的號碼 %1 未標為%3 (仍保持保留): %4</translation>
+    </message>
+    <message>
+        <source>used</source>
+        <translation>已使用</translation>
+    </message>
+    <message>
+        <source>given back</source>
+        <translation>已歸還</translation>
+    </message>
+    <message>
+        <source>a look at its numbers</source>
+        <translation>查看其號碼</translation>
+    </message>
+    <message>
+        <source>the release of a number</source>
+        <translation>釋放號碼</translation>
+    </message>
+    <message>
+        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
+        <translation>序號系列 &quot;%2&quot; 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
     </message>
 </context>
 <context>
@@ -557,6 +886,22 @@ Check the file before programming a chip.</source>
     <message>
         <source>The image &quot;%1&quot; holds %2 bytes, more than an image file of any chip (at most %3).</source>
         <translation>映像檔 &quot;%1&quot; 有 %2 位元組, 超過任何晶片的映像檔 (最多 %3)。</translation>
+    </message>
+    <message>
+        <source>give a PostgreSQL URL (postgresql://user@host/database).</source>
+        <translation>請給出 PostgreSQL URL (postgresql://user@host/database)。</translation>
+    </message>
+    <message>
+        <source>the numbers come from &quot;file&quot; or from &quot;database&quot;, not both.</source>
+        <translation>號碼來自 &quot;file&quot; 或 &quot;database&quot;, 不能兩者皆是。</translation>
+    </message>
+    <message>
+        <source>give the name of the database&apos;s series.</source>
+        <translation>請給出資料庫中序號系列的名稱。</translation>
+    </message>
+    <message>
+        <source>give the series&apos; first number, a whole number from 0.</source>
+        <translation>請給出序號系列的第一個號碼, 從 0 起的整數。</translation>
     </message>
 </context>
 <context>
@@ -1316,6 +1661,10 @@ Check the file before programming a chip.</source>
         <source>it cannot be used: %1</source>
         <translation>它無法使用: %1</translation>
     </message>
+    <message>
+        <source>the lock on the serial-number file &quot;%1&quot; (lock file &quot;%2&quot;)</source>
+        <translation>序號檔 &quot;%1&quot; 的鎖定 (鎖定檔 &quot;%2&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -1340,10 +1689,6 @@ Check the file before programming a chip.</source>
         <translation>在 %1 上找到燒錄器</translation>
     </message>
     <message>
-        <source>%1: the command stopped while waiting for the lock on the serial-number file &quot;%2&quot; (lock file &quot;%3&quot;); no chip was touched.</source>
-        <translation>%1: 指令在等待序號檔 &quot;%2&quot; 的鎖定時停止 (鎖定檔 &quot;%3&quot;); 未動到任何晶片。</translation>
-    </message>
-    <message>
         <source>With several ports, read needs {port} in the file name (read chip-{port}.bin), so that each port saves its own file.</source>
         <translation>多個通訊埠時, read 的檔名需含 {port} (read chip-{port}.bin), 讓每個通訊埠存成自己的檔案。</translation>
     </message>
@@ -1366,6 +1711,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>Programmer present</source>
         <translation>找到燒錄器</translation>
+    </message>
+    <message>
+        <source>%1: the command stopped while waiting for %2; no chip was touched.</source>
+        <translation>%1: 指令在等待%2時停止; 未動到任何晶片。</translation>
     </message>
 </context>
 <context>
