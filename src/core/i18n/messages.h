@@ -98,10 +98,54 @@ enum class Message {
     // A command refused without a chip: in the windows, and in the command-line tool.
     NoChipSelected = 82,
     NoChipGiven = 83,
+    // The production window.
+    ProductionTitle = 84,
+    ProductionMenu = 85,
+    JobImage = 86,
+    JobSteps = 87,
+    JobPorts = 88,
+    JobSerial = 89,
+    JobLog = 90,
+    JobAlert = 91,
+    JobNew = 92,
+    JobOpen = 93,
+    JobSave = 94,
+    JobSaveAs = 95,
+    RoundStart = 96,
+    RoundStop = 97,
+    TileRunAgain = 98,
+    CountersReset = 99,
+    Counters = 100,
+    RoundSummary = 101,
+    HeldByMainWindow = 102,
+    RoundRefusedHeld = 103,
+    PortUsedByRound = 104,
+    ImageChangedQuestion = 105,
+    CloseDuringRound = 106,
+    JobNone = 107,
+    TileWaiting = 108,
+    RoundStopping = 109,
+    JobImageLine = 110,
+    JobChoose = 111,
+    JobClear = 112,
+    JobSerialLine = 113,
+    JobFilter = 114,
+    JobIncomplete = 115,
+    JobNoImage = 116,
+    JobNoSteps = 117,
+    JobNoPorts = 118,
+    JobUnsaved = 119,
+    StepIdentify = 120,
+    TileSerial = 121,
+    TooManyPorts = 122,
+    RoundStopped = 123,
+    MostSignificant = 124,
+    LeastSignificant = 125,
+    JobUntitled = 126,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 84;
+inline constexpr int kMessageCount = 127;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 
