@@ -1,6 +1,7 @@
 #include "csvreader.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
+#include "job/jobfile.h"
 #include "mainwindow.h"
 #include "ports/listedserialdevices.h"
 #include "productiontile.h"
@@ -10,6 +11,7 @@
 #include "toolrun.h"
 #include "windowtest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -97,10 +99,15 @@ class TestProductionWindow : public QObject {
         writeFile(jobPath(), QJsonDocument(job).toJson());
     }
 
-    // The main window and its production window on the job, with the switches given.
-    ProductionWindow& openWindow(const at89::session::SimulatorSwitches& switches)
+    // The main window and its production window on the job, with the switches given;
+    // simulateAll as --simulate.
+    ProductionWindow& openWindow(const at89::session::SimulatorSwitches& switches,
+        std::shared_ptr<FakeDialogs> dialogs = {}, bool simulateAll = false)
     {
         Services services = testServices();
+        services.simulateAll = simulateAll;
+        if (dialogs)
+            services.fileDialogs = dialogs;
         services.switches = switches;
         services.serialDevices = std::make_shared<at89::ports::ListedSerialDevices>(
             QList<at89::ports::SerialDevice> {});
@@ -307,6 +314,73 @@ private slots:
         QCOMPARE(window.isVisible(), !answer);
         if (answer)
             QCOMPARE(readFile(path("jobs/serials.txt")), QByteArray("1000\n"));
+    }
+
+    // Save As into another folder: the job still names the same files (names relative to the
+    // old folder become whole paths), and the job saved reads as the tool reads it, with the
+    // steps as the window left them.
+    void saveAsKeepsTheFilesTheJobNames()
+    {
+        auto dialogs = std::make_shared<FakeDialogs>();
+        ProductionWindow& window = openWindow({}, dialogs);
+        window.findChild<QCheckBox*>("lockStep")->click();
+        QDir().mkpath(path("elsewhere"));
+        dialogs->path = path("elsewhere/copy.at89job");
+        QTest::mouseClick(window.findChild<QPushButton*>("saveAsButton"), Qt::LeftButton);
+        QCOMPARE(m_messages->errors, QStringList {});
+        const auto saved = at89::job::readJob(at89::common::NativePath::fromText(dialogs->path));
+        QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error()));
+        QCOMPARE(saved->image, path("jobs/fw.bin"));
+        QCOMPARE(saved->log, path("jobs/production.csv"));
+        QCOMPARE(saved->serial->file, path("jobs/serials.txt"));
+        QCOMPARE(at89::job::stepsText(saved->steps), QString("erase blank-check program verify"));
+        QCOMPARE(text(window, "logLabel"), path("jobs/production.csv"));
+
+        // A plain Save keeps the names as they are.
+        window.findChild<QCheckBox*>("lockStep")->click();
+        QTest::mouseClick(window.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+        QCOMPARE(
+            at89::job::readJob(at89::common::NativePath::fromText(dialogs->path))->steps.size(),
+            std::size_t(5));
+    }
+
+    // Under --simulate every port of a job leads to a simulated box of its own, never to the
+    // device the port map names; sim stays the main window's.
+    void simulateLeadsEveryPortToABoxOfItsOwn()
+    {
+        writeJob({ { "ports", QJsonArray { "COM3", "sim:2", "/dev/ttyS1" } } });
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches, {}, true);
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(text(window, "summaryLabel"), QString("3 passed, 0 failed"));
+        QStringList devices;
+        for (const LogLine& line : logLines(path("jobs/production.csv")))
+            devices << line["port"] + " " + line["device"];
+        QCOMPARE(devices, (QStringList { "/dev/ttyS1 sim:4", "COM3 sim:3", "sim:2 sim:2" }));
+    }
+
+    // The window's caption and the counters in the language in force.
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("counters");
+        QTest::newRow("English") << kLanguageEnglish << "Production"
+                                 << "Passed: 0   Failed: 0   Total: 0";
+        QTest::newRow("Chinese") << kLanguageChinese << QString::fromUtf8("量產")
+                                 << QString::fromUtf8("成功: 0   失敗: 0   總數: 0");
+    }
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, counters);
+        ProductionWindow& window = openWindow({});
+        setLanguageIndex(language);
+        window.refreshCaptions();
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(text(window, "countersLabel"), counters);
     }
 
     // A port the main window holds open is shown so, and a round on it is refused; the main

@@ -106,6 +106,16 @@ std::unique_ptr<QSettings> openStore(const settings::SettingsStore& store)
     return store.open().value_or(nullptr);
 }
 
+// The job's ports as the tool resolves them; under --simulate each leads to a simulated box.
+Result<std::vector<SessionPort>> resolveJobPorts(const Services& services, const QStringList& ports)
+{
+    const auto store = openStore(*services.settings);
+    auto resolved = session::resolvePorts(ports, true, store.get(), true, {});
+    if (resolved && services.simulateAll)
+        session::simulateEveryPort(*resolved);
+    return resolved;
+}
+
 } // namespace
 
 // What the session's ports tell, handed to the window's thread: each call comes on a port's own
@@ -572,8 +582,7 @@ void ProductionWindow::makeTiles()
         delete tile;
     m_tiles.clear();
     m_tilePorts = m_job.ports;
-    const auto store = openStore(*m_services.settings);
-    const auto resolved = session::resolvePorts(m_job.ports, true, store.get(), true, {});
+    const auto resolved = resolveJobPorts(m_services, m_job.ports);
     const auto devices = m_services.serialDevices->devices();
     constexpr int kColumns = 4;
     for (qsizetype i = 0; i < m_job.ports.size(); ++i) {
@@ -596,8 +605,7 @@ void ProductionWindow::showHeldPorts()
 {
     if (isRunning() || !m_services.portClaims)
         return;
-    const auto store = openStore(*m_services.settings);
-    const auto resolved = session::resolvePorts(m_tilePorts, true, store.get(), true, {});
+    const auto resolved = resolveJobPorts(m_services, m_tilePorts);
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         const bool held
             = resolved && m_services.portClaims->isHeldByMainWindow((*resolved)[i].device);
@@ -701,8 +709,7 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
     }
 
     // The ports as the tool resolves them; the ones of this round only.
-    const auto store = openStore(*m_services.settings);
-    auto resolved = session::resolvePorts(m_job.ports, true, store.get(), true, {});
+    auto resolved = resolveJobPorts(m_services, m_job.ports);
     if (!resolved) {
         messages.showError(resolved.error());
         return;
@@ -851,7 +858,12 @@ void ProductionWindow::keyPressEvent(QKeyEvent* event)
 void ProductionWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_round) {
-        event->accept();
+        // Nothing the user made is lost unasked.
+        if (leaveUnsavedJob()) {
+            m_unsaved = false;
+            event->accept();
+        } else
+            event->ignore();
         return;
     }
     // The ports stop between two packets and give their serial numbers back; the window

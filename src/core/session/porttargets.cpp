@@ -138,4 +138,24 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
     return result;
 }
 
+void simulateEveryPort(std::vector<SessionPort>& ports)
+{
+    std::vector<int> taken { 1 };
+    for (const SessionPort& port : ports)
+        if (port.box > 0)
+            taken.push_back(port.box);
+    int box = 2;
+    for (SessionPort& port : ports) {
+        if (port.box > 0)
+            continue;
+        while (std::find(taken.begin(), taken.end(), box) != taken.end())
+            ++box;
+        taken.push_back(box);
+        port.box = box;
+        port.device = simulatedDeviceName(box);
+        port.chipFile = simulatedChipPath(box);
+        port.unreadable.clear();
+    }
+}
+
 } // namespace at89::session

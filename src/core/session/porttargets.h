@@ -30,4 +30,9 @@ QStringList unknownPortKeyWarnings(const QSettings& store);
 common::Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool given,
     const QSettings* store, bool fromJob, const std::function<void(const QString&)>& warn);
 
+// Every port that leads to no simulated box gets one of its own, the first box from 2 that no
+// other port uses (box 1, "sim", stays with whoever names it): the windows' --simulate, where
+// every port leads to the simulated programmer.
+void simulateEveryPort(std::vector<SessionPort>& ports);
+
 } // namespace at89::session
