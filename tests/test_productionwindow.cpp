@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -324,6 +325,12 @@ private slots:
         auto dialogs = std::make_shared<FakeDialogs>();
         ProductionWindow& window = openWindow({}, dialogs);
         window.findChild<QCheckBox*>("lockStep")->click();
+        auto* address = window.findChild<QLineEdit*>("serialAddress");
+        address->selectAll();
+        QTest::keyClicks(address, "7F0");
+        auto* order = window.findChild<QComboBox*>("serialOrder");
+        order->setCurrentIndex(1);
+        emit order->activated(1);
         QDir().mkpath(path("elsewhere"));
         dialogs->path = path("elsewhere/copy.at89job");
         QTest::mouseClick(window.findChild<QPushButton*>("saveAsButton"), Qt::LeftButton);
@@ -333,6 +340,8 @@ private slots:
         QCOMPARE(saved->image, path("jobs/fw.bin"));
         QCOMPARE(saved->log, path("jobs/production.csv"));
         QCOMPARE(saved->serial->file, path("jobs/serials.txt"));
+        QCOMPARE(saved->serial->placement.address, 0x7F0);
+        QCOMPARE(saved->serial->placement.order, at89::production::ByteOrder::Big);
         QCOMPARE(at89::job::stepsText(saved->steps), QString("erase blank-check program verify"));
         QCOMPARE(text(window, "logLabel"), path("jobs/production.csv"));
 

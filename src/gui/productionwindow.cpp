@@ -28,8 +28,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -230,6 +232,21 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
     for (QCheckBox* box : { m_ui->eraseStep, m_ui->blankCheckStep, m_ui->programStep,
              m_ui->verifyStep, m_ui->lockStep, m_ui->alertBox })
         connect(box, &QCheckBox::toggled, this, edited);
+    auto placementEdited = [this] {
+        if (m_showing || !m_job.serial)
+            return;
+        SerialPlacement& placement = m_job.serial->placement;
+        if (const auto address = image::parseAddressText(m_ui->serialAddress->text()))
+            placement.address = *address;
+        placement.bytes = m_ui->serialBytes->value();
+        placement.order
+            = m_ui->serialOrder->currentIndex() == 1 ? ByteOrder::Big : ByteOrder::Little;
+        m_unsaved = true;
+        showFiles();
+    };
+    connect(m_ui->serialAddress, &QLineEdit::textEdited, this, placementEdited);
+    connect(m_ui->serialBytes, &QSpinBox::valueChanged, this, placementEdited);
+    connect(m_ui->serialOrder, &QComboBox::activated, this, placementEdited);
     connect(m_ui->portList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_showing)
             return;
@@ -300,6 +317,15 @@ void ProductionWindow::refreshCaptions()
         button->setText(messageText(Message::JobChoose));
     for (QPushButton* button : { m_ui->serialClearButton, m_ui->logClearButton })
         button->setText(messageText(Message::JobClear));
+    m_ui->serialAddressCaption->setText(messageText(Message::SerialAddress));
+    m_ui->serialBytesCaption->setText(messageText(Message::SerialBytes));
+    m_showing = true;
+    const int order = std::max(m_ui->serialOrder->currentIndex(), 0);
+    m_ui->serialOrder->clear();
+    m_ui->serialOrder->addItem(messageText(Message::OrderLittle));
+    m_ui->serialOrder->addItem(messageText(Message::OrderBig));
+    m_ui->serialOrder->setCurrentIndex(order);
+    m_showing = false;
     m_ui->startButton->setText(messageText(Message::RoundStart));
     m_ui->stopButton->setText(messageText(Message::RoundStop));
     m_ui->resetButton->setText(messageText(Message::CountersReset));
@@ -527,6 +553,17 @@ void ProductionWindow::showFiles()
                                                                    : Message::LeastSignificant)));
     } else
         m_ui->serialLabel->setText(messageText(Message::JobNone));
+    // Where the number goes, editable while the job has a serial-number file.
+    m_showing = true;
+    const SerialPlacement placement = m_job.serial ? m_job.serial->placement : SerialPlacement {};
+    if (image::parseAddressText(m_ui->serialAddress->text()) != placement.address)
+        m_ui->serialAddress->setText(image::addressText(std::uint64_t(placement.address)));
+    m_ui->serialBytes->setValue(placement.bytes);
+    m_ui->serialOrder->setCurrentIndex(placement.order == ByteOrder::Big ? 1 : 0);
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
+        widget->setEnabled(m_job.serial.has_value() && !isRunning());
+    m_showing = false;
     m_ui->logLabel->setText(m_job.log.isEmpty()
             ? messageText(Message::JobNone)
             : NativePath::fromArgument(jobArgument(m_job.log)).shown());
@@ -623,12 +660,12 @@ void ProductionWindow::showCounters()
 
 void ProductionWindow::setEditable(bool editable)
 {
-    for (QWidget* widget :
-        std::initializer_list<QWidget*> { m_ui->newButton, m_ui->openButton, m_ui->saveButton,
-            m_ui->saveAsButton, m_ui->chipList, m_ui->imageButton, m_ui->eraseStep,
-            m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep, m_ui->lockStep,
-            m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton, m_ui->logClearButton,
-            m_ui->alertBox, m_ui->portList, m_ui->startButton, m_ui->resetButton })
+    for (QWidget* widget : std::initializer_list<QWidget*> { m_ui->newButton, m_ui->openButton,
+             m_ui->saveButton, m_ui->saveAsButton, m_ui->chipList, m_ui->imageButton,
+             m_ui->eraseStep, m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep,
+             m_ui->lockStep, m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton,
+             m_ui->logClearButton, m_ui->alertBox, m_ui->portList, m_ui->startButton,
+             m_ui->resetButton, m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
         widget->setEnabled(editable);
     m_ui->stopButton->setEnabled(!editable);
     for (ProductionTile* tile : m_tiles)
@@ -831,6 +868,7 @@ void ProductionWindow::roundEnded()
     if (m_services.portClaims)
         m_services.portClaims->setRoundDevices({});
     setEditable(true);
+    showFiles();
     showHeldPorts();
     if (m_job.alert) {
         QApplication::alert(this);

@@ -215,6 +215,10 @@ constexpr Entry kTable[kMessageCount] = {
     /* 124 */ { "most", "高位" },
     /* 125 */ { "least", "低位" },
     /* 126 */ { "(new job)", "(新工作)" },
+    /* 127 */ { "Address", "位址" },
+    /* 128 */ { "Bytes", "位元組數" },
+    /* 129 */ { "least significant byte first", "低位元組在前" },
+    /* 130 */ { "most significant byte first", "高位元組在前" },
 };
 
 int g_language = kLanguageEnglish;

@@ -142,10 +142,14 @@ enum class Message {
     MostSignificant = 124,
     LeastSignificant = 125,
     JobUntitled = 126,
+    SerialAddress = 127,
+    SerialBytes = 128,
+    OrderLittle = 129,
+    OrderBig = 130,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 127;
+inline constexpr int kMessageCount = 131;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 
