@@ -4,6 +4,7 @@
 #include "job/jobfile.h"
 #include "mainwindow.h"
 #include "ports/listedserialdevices.h"
+#include "ports/serialdevicesource.h"
 #include "productiontile.h"
 #include "productionwindow.h"
 #include "session/stopsignals.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -66,6 +68,22 @@ QList<LogLine> logLines(const QString& file)
     std::sort(lines.begin(), lines.end(),
         [](const LogLine& a, const LogLine& b) { return a["port"] < b["port"]; });
     return lines;
+}
+
+// Serial devices that come and go as a test plugs them in.
+class PluggedDevices : public at89::ports::SerialDeviceSource {
+public:
+    QList<at89::ports::SerialDevice> devices() const override { return plugged; }
+    QList<at89::ports::SerialDevice> plugged;
+};
+
+QStringList listed(ProductionWindow& window)
+{
+    QStringList items;
+    auto* list = window.findChild<QListWidget*>("portList");
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
 }
 
 } // namespace
@@ -367,6 +385,26 @@ private slots:
         for (const LogLine& line : logLines(path("jobs/production.csv")))
             devices << line["port"] + " " + line["device"];
         QCOMPARE(devices, (QStringList { "/dev/ttyS1 sim:4", "COM3 sim:3", "sim:2 sim:2" }));
+    }
+
+    // The port list follows adapters being plugged in and out, with their descriptions.
+    void portListFollowsThePluggedDevices()
+    {
+        auto devices = std::make_shared<PluggedDevices>();
+        Services services = testServices();
+        services.serialDevices = devices;
+        m_main = std::make_unique<MainWindow>(services);
+        m_main->showProduction(jobPath());
+        ProductionWindow& window = *m_main->productionWindow();
+        QVERIFY(!listed(window).join('|').contains("ttyUSB7"));
+        at89::ports::SerialDevice device;
+        device.path = "/dev/ttyUSB7";
+        device.description = "FT232R USB UART";
+        devices->plugged << device;
+        QTRY_VERIFY_WITH_TIMEOUT(listed(window).contains("/dev/ttyUSB7 (FT232R USB UART)"), 5000);
+        devices->plugged.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(window).join('|').contains("ttyUSB7"), 5000);
+        QCOMPARE(listed(window).mid(0, 3), (QStringList { "sim:2", "sim:3", "sim:4" }));
     }
 
     // The window's caption and the counters in the language in force.
