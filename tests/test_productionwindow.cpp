@@ -407,6 +407,29 @@ private slots:
         QCOMPARE(listed(window).mid(0, 3), (QStringList { "sim:2", "sim:3", "sim:4" }));
     }
 
+    // A job whose numbers or log live in a database is left to the tool: refused, nothing sent.
+    void databaseJobsAreLeftToTheTool_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::newRow("log") << QJsonObject { { "log", "postgresql://bench@db.example/prod" } };
+        QTest::newRow("serial numbers") << QJsonObject { { "serial",
+            QJsonObject { { "database", "postgresql://bench@db.example/prod" },
+                { "series", "board-a" }, { "address", "07FE" } } } };
+    }
+    void databaseJobsAreLeftToTheTool()
+    {
+        QFETCH(QJsonObject, changes);
+        writeJob(changes);
+        ProductionWindow& window = openWindow({});
+        QCOMPARE(m_messages->errors, QStringList {});
+        QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(!window.isRunning());
+        QCOMPARE(m_messages->errors.size(), 1);
+        QVERIFY(m_messages->errors[0].startsWith(
+            "This job keeps its serial numbers or its log in a database"));
+        QVERIFY(QDir(path("jobs")).entryList({ "*.csv", "postgresql*" }).isEmpty());
+    }
+
     // The window's caption and the counters in the language in force.
     void captionsFollowTheLanguage_data()
     {

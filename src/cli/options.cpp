@@ -14,6 +14,7 @@
 #include "settings/settingsstore.h"
 #include "terminal.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -81,7 +82,12 @@ void addOptions(QCommandLineParser& parser)
         "  auto FILE         erase, check blank, program, verify and lock\n"
         "  run               with --job FILE: run the job's steps on its ports\n"
         "  check             with --job FILE: read the job and its image, say what a run\n"
-        "                    would do, and send nothing\n\n"
+        "                    would do, and send nothing\n"
+        "  series list URL NAME\n"
+        "                    show a shared serial-number series: the next number, the\n"
+        "                    numbers given back and those reserved, with their station\n"
+        "  series release URL NAME NUMBER\n"
+        "                    give back a number left reserved by a station that stopped\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -145,6 +151,36 @@ void addOptions(QCommandLineParser& parser)
                        "line, the first the next new one); a chip that does not succeed gives "
                        "its number back."),
         QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-db"),
+        QCoreApplication::translate("cli",
+            "program, auto: take each chip's serial number from a series in a PostgreSQL "
+            "database that several stations share, instead of a file: a libpq URL such as "
+            "postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with "
+            "no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs "
+            "--serial-series."),
+        QStringLiteral("URL") });
+    parser.addOption({ QStringLiteral("serial-series"),
+        QCoreApplication::translate("cli",
+            "The series of --serial-db the numbers come from. A new series needs "
+            "--serial-start."),
+        QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("serial-start"),
+        QCoreApplication::translate("cli",
+            "The first number of a new --serial-series (it is made with it and "
+            "--serial-bytes); for a series that exists it must be the one it was made with."),
+        QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("log-db"),
+        QCoreApplication::translate("cli",
+            "Store one row per port and chip command in the log of a PostgreSQL database "
+            "(a libpq URL, as for --serial-db), with the CSV's columns and the station. While "
+            "the database cannot be reached the rows wait in a spool file beside the settings "
+            "and the next run sends them."),
+        QStringLiteral("URL") });
+    parser.addOption({ QStringLiteral("station"),
+        QCoreApplication::translate("cli",
+            "How the database names this station: its reserved serial numbers and its log "
+            "rows. Default: the host name."),
+        QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("serial-address"),
         QStringLiteral("Where the serial number goes in the image, in hex (07F0)."),
         QStringLiteral("ADDR") });
@@ -161,7 +197,8 @@ QString optionGivenTwice(const QCommandLineParser& parser)
     // An option that takes one value, given twice, is a mistake in the script: which of the two
     // was meant is not for the tool to guess.
     for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
-             "serial-bytes", "serial-order", "job" })
+             "serial-bytes", "serial-order", "job", "serial-db", "serial-series", "serial-start",
+             "log-db", "station" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
             return QStringLiteral("--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))
@@ -347,16 +384,35 @@ std::optional<SerialPlacement> serialPlacement(
     const QCommandLineParser& parser, bool programs, int chip)
 {
     const bool file = parser.isSet(QStringLiteral("serial-file"));
+    const bool database = parser.isSet(QStringLiteral("serial-db"));
+    const bool series = parser.isSet(QStringLiteral("serial-series"));
+    const bool start = parser.isSet(QStringLiteral("serial-start"));
     const bool address = parser.isSet(QStringLiteral("serial-address"));
     const bool bytes = parser.isSet(QStringLiteral("serial-bytes"));
     const bool order = parser.isSet(QStringLiteral("serial-order"));
-    if (!file && !address && !bytes && !order)
+    if (!file && !database && !series && !start && !address && !bytes && !order)
         return std::nullopt;
     if (!programs)
         throw Exit { kUsage,
             QStringLiteral("Serial numbers go into the chips being programmed: --serial-file and "
                            "its options work with program and auto only.") };
-    if (!file || !address)
+    if (file && database)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--serial-file and --serial-db are two places for the numbers: give one.") };
+    if (database != series)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "A shared series needs both --serial-db URL and --serial-series NAME.") };
+    if (start && !series)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--serial-start is the first number of a --serial-series.") };
+    if (database && !address)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "Serial numbers need both --serial-db URL and --serial-address ADDR.") };
+    if (!database && (!file || !address))
         throw Exit { kUsage,
             QStringLiteral("Serial numbers need both --serial-file FILE and --serial-address "
                            "ADDR.") };

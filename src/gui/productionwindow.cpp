@@ -402,7 +402,7 @@ bool ProductionWindow::saveJobTo(const QString& path)
     if (!m_jobPath.isEmpty()
         && QFileInfo(target).absolutePath() != QFileInfo(m_jobPath).absolutePath()) {
         auto absolute = [this](QString& name) {
-            if (!name.isEmpty() && QDir::isRelativePath(name))
+            if (!name.isEmpty() && !job::isDatabaseUrl(name) && QDir::isRelativePath(name))
                 name = jobArgument(name);
         };
         absolute(saved.image);
@@ -544,9 +544,13 @@ void ProductionWindow::showFiles()
 {
     if (m_job.serial) {
         const SerialPlacement& placement = m_job.serial->placement;
+        // A shared series: its name and database (a URL that holds no password).
+        const QString source = m_job.serial->database.isEmpty()
+            ? NativePath::fromArgument(jobArgument(m_job.serial->file)).shown()
+            : QStringLiteral("%1 @ %2").arg(m_job.serial->series, m_job.serial->database);
         m_ui->serialLabel->setText(
             messageText(Message::JobSerialLine)
-                .arg(NativePath::fromArgument(jobArgument(m_job.serial->file)).shown())
+                .arg(source)
                 .arg(placement.bytes)
                 .arg(image::addressText(std::uint64_t(placement.address)))
                 .arg(messageText(placement.order == ByteOrder::Big ? Message::MostSignificant
@@ -564,8 +568,9 @@ void ProductionWindow::showFiles()
              m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
         widget->setEnabled(m_job.serial.has_value() && !isRunning());
     m_showing = false;
-    m_ui->logLabel->setText(m_job.log.isEmpty()
-            ? messageText(Message::JobNone)
+    m_ui->logLabel->setText(m_job.log.isEmpty() ? messageText(Message::JobNone)
+            : job::isDatabaseUrl(m_job.log)
+            ? m_job.log
             : NativePath::fromArgument(jobArgument(m_job.log)).shown());
 }
 
@@ -696,6 +701,10 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         missing = messageText(Message::JobNoPorts);
     if (!missing.isEmpty()) {
         messages.showError(messageText(Message::JobIncomplete).arg(missing));
+        return;
+    }
+    if (job::isDatabaseUrl(m_job.log) || (m_job.serial && !m_job.serial->database.isEmpty())) {
+        messages.showError(messageText(Message::DatabaseJobRefused));
         return;
     }
     const QString shownJob = m_jobPath.isEmpty() ? messageText(Message::JobUntitled)

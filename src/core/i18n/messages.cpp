@@ -219,6 +219,11 @@ constexpr Entry kTable[kMessageCount] = {
     /* 128 */ { "Bytes", "位元組數" },
     /* 129 */ { "least significant byte first", "低位元組在前" },
     /* 130 */ { "most significant byte first", "高位元組在前" },
+    /* 131 */
+    { "This job keeps its serial numbers or its log in a database, which this window does not "
+      "reach: run it with at89c2051-cli --job FILE run. Nothing was sent.",
+        "此工作的序號或記錄檔存放在資料庫中, 本視窗無法連線: 請以 at89c2051-cli --job FILE run "
+        "執行。沒有傳送任何資料。" },
 };
 
 int g_language = kLanguageEnglish;

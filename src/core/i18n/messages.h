@@ -146,10 +146,11 @@ enum class Message {
     SerialBytes = 128,
     OrderLittle = 129,
     OrderBig = 130,
+    DatabaseJobRefused = 131,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 131;
+inline constexpr int kMessageCount = 132;
 inline constexpr int kLanguageEnglish = 0;
 inline constexpr int kLanguageChinese = 1;
 
