@@ -211,30 +211,6 @@
         <translation>未知的芯片 &quot;%1&quot;: 请使用 AT89C1051、AT89C2051 或 AT89C4051。</translation>
     </message>
     <message>
-        <source>%1 and %2 lead to one device, %3: give each device once.</source>
-        <translation>%1 与 %2 指向同一个设备 %3: 每个设备请只给一次。</translation>
-    </message>
-    <message>
-        <source>The [Ports] entry &quot;%1&quot; in &quot;%2&quot; names no port COM1..COM18; it is ignored.</source>
-        <translation>&quot;%2&quot; 中的 [Ports] 条目 &quot;%1&quot; 不是 COM1..COM18 中的端口; 已忽略。</translation>
-    </message>
-    <message>
-        <source>At most %1 ports at once: --port was given %2 times.</source>
-        <translation>一次最多 %1 个端口: --port 给出了 %2 次。</translation>
-    </message>
-    <message>
-        <source>Unknown port &quot;%1&quot;: use COM1..COM18, a device path or sim.</source>
-        <translation>未知的端口 &quot;%1&quot;: 请使用 COM1..COM18、设备路径或 sim。</translation>
-    </message>
-    <message>
-        <source>No port is selected: give --port COM1..COM18, a device path or sim.</source>
-        <translation>未选择端口: 请用 --port 指定 COM1..COM18、设备路径或 sim。</translation>
-    </message>
-    <message>
-        <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
-        <translation>%1: &quot;%3&quot; 中的 [Ports] 条目 %2 无法读作单个设备名称 (%4); 未打开任何设备。请为它指定一个设备路径, 或在端口映射窗口中选择一个。</translation>
-    </message>
-    <message>
         <source>Nothing was programmed; give --accept-damaged to program it all the same.</source>
         <translation>未烧录任何芯片; 如仍要烧录, 请加上 --accept-damaged。</translation>
     </message>
@@ -1360,6 +1336,252 @@ Check the file before programming a chip.</source>
         <comment>entry 83</comment>
         <translation>未选择芯片: 请用 --chip 指定 AT89C1051、AT89C2051 或 AT89C4051。</translation>
     </message>
+    <message>
+        <source>Production</source>
+        <comment>entry 84</comment>
+        <translation>量产</translation>
+    </message>
+    <message>
+        <source>&amp;Production...</source>
+        <comment>entry 85</comment>
+        <translation>量产(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <comment>entry 86</comment>
+        <translation>映像文件</translation>
+    </message>
+    <message>
+        <source>Steps</source>
+        <comment>entry 87</comment>
+        <translation>步骤</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <comment>entry 88</comment>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Serial numbers</source>
+        <comment>entry 89</comment>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <comment>entry 90</comment>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>Alert when a round ends</source>
+        <comment>entry 91</comment>
+        <translation>一轮结束时提醒</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>entry 92</comment>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <comment>entry 93</comment>
+        <translation>打开...</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <comment>entry 94</comment>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <comment>entry 95</comment>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Start (F5)</source>
+        <comment>entry 96</comment>
+        <translation>开始 (F5)</translation>
+    </message>
+    <message>
+        <source>Stop (Esc)</source>
+        <comment>entry 97</comment>
+        <translation>停止 (Esc)</translation>
+    </message>
+    <message>
+        <source>Run again</source>
+        <comment>entry 98</comment>
+        <translation>重新运行</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <comment>entry 99</comment>
+        <translation>清零</translation>
+    </message>
+    <message>
+        <source>Passed: %1   Failed: %2   Total: %3</source>
+        <comment>entry 100</comment>
+        <translation>成功: %1   失败: %2   总数: %3</translation>
+    </message>
+    <message>
+        <source>%1 passed, %2 failed</source>
+        <comment>entry 101</comment>
+        <translation>%1 个成功, %2 个失败</translation>
+    </message>
+    <message>
+        <source>held by the main window</source>
+        <comment>entry 102</comment>
+        <translation>主窗口使用中</translation>
+    </message>
+    <message>
+        <source>%1 is held by the main window: pick another port there, or take it out of the job. Nothing was sent.</source>
+        <comment>entry 103</comment>
+        <translation>%1 正由主窗口使用: 请在主窗口选择其他端口, 或把它从作业中移除。没有发送任何数据。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by a round of the Production window: wait for the round to end, or pick another port.</source>
+        <comment>entry 104</comment>
+        <translation>%1 正由量产窗口的一轮烧录使用: 请等待该轮结束, 或选择其他端口。</translation>
+    </message>
+    <message>
+        <source>The image changed since the job was saved.
+The job&apos;s SHA-256:  %1
+The file&apos;s SHA-256: %2
+Take the new image into the job and run the round with it?</source>
+        <comment>entry 105</comment>
+        <translation>映像文件在作业保存后已被修改。
+作业的 SHA-256:  %1
+文件的 SHA-256: %2
+要把新的映像文件纳入作业并用它运行这一轮吗?</translation>
+    </message>
+    <message>
+        <source>A round is running. Stop every port between two packets and close the window?</source>
+        <comment>entry 106</comment>
+        <translation>烧录进行中。要在两个数据包之间停止所有端口并关闭窗口吗?</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <comment>entry 107</comment>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <comment>entry 108</comment>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Stopping between two packets...</source>
+        <comment>entry 109</comment>
+        <translation>正在两个数据包之间停止...</translation>
+    </message>
+    <message>
+        <source>%1   checksum %2   SHA-256 %3</source>
+        <comment>entry 110</comment>
+        <translation>%1   校验和 %2   SHA-256 %3</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <comment>entry 111</comment>
+        <translation>选择...</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>entry 112</comment>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>%1   %2 byte(s) at %3, %4 significant first</source>
+        <comment>entry 113</comment>
+        <translation>%1   %2 字节于 %3, %4字节在前</translation>
+    </message>
+    <message>
+        <source>Production jobs (*.at89job)</source>
+        <comment>entry 114</comment>
+        <translation>量产作业 (*.at89job)</translation>
+    </message>
+    <message>
+        <source>The job cannot run yet: %1</source>
+        <comment>entry 115</comment>
+        <translation>作业还不能运行: %1</translation>
+    </message>
+    <message>
+        <source>choose an image.</source>
+        <comment>entry 116</comment>
+        <translation>请选择映像文件。</translation>
+    </message>
+    <message>
+        <source>tick at least one step.</source>
+        <comment>entry 117</comment>
+        <translation>请至少勾选一个步骤。</translation>
+    </message>
+    <message>
+        <source>tick at least one port.</source>
+        <comment>entry 118</comment>
+        <translation>请至少勾选一个端口。</translation>
+    </message>
+    <message>
+        <source>The job has changes that are not saved. Leave them?</source>
+        <comment>entry 119</comment>
+        <translation>作业有尚未保存的更改。要放弃吗?</translation>
+    </message>
+    <message>
+        <source>Identify</source>
+        <comment>entry 120</comment>
+        <translation>识别编程器</translation>
+    </message>
+    <message>
+        <source>S/N %1</source>
+        <comment>entry 121</comment>
+        <translation>序列号 %1</translation>
+    </message>
+    <message>
+        <source>At most %1 ports in one job.</source>
+        <comment>entry 122</comment>
+        <translation>一个作业最多 %1 个端口。</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 passed, %2 failed</source>
+        <comment>entry 123</comment>
+        <translation>已停止: %1 个成功, %2 个失败</translation>
+    </message>
+    <message>
+        <source>most</source>
+        <comment>entry 124</comment>
+        <translation>高位</translation>
+    </message>
+    <message>
+        <source>least</source>
+        <comment>entry 125</comment>
+        <translation>低位</translation>
+    </message>
+    <message>
+        <source>(new job)</source>
+        <comment>entry 126</comment>
+        <translation>(新作业)</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <comment>entry 127</comment>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <comment>entry 128</comment>
+        <translation>字节数</translation>
+    </message>
+    <message>
+        <source>least significant byte first</source>
+        <comment>entry 129</comment>
+        <translation>低字节在前</translation>
+    </message>
+    <message>
+        <source>most significant byte first</source>
+        <comment>entry 130</comment>
+        <translation>高字节在前</translation>
+    </message>
+    <message>
+        <source>This job keeps its serial numbers or its log in a database, which this window does not reach: run it with at89c2051-cli --job FILE run. Nothing was sent.</source>
+        <comment>entry 131</comment>
+        <translation>此作业的序列号或日志存放在数据库中, 本窗口无法连接: 请用 at89c2051-cli --job FILE run 运行。没有发送任何数据。</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>
@@ -1715,6 +1937,30 @@ Check the file before programming a chip.</source>
     <message>
         <source>%1: the command stopped while waiting for %2; no chip was touched.</source>
         <translation>%1: 命令在等待%2时停止; 未触及任何芯片。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 lead to one device, %3: give each device once.</source>
+        <translation>%1 与 %2 指向同一个设备 %3: 每个设备请只给一次。</translation>
+    </message>
+    <message>
+        <source>The [Ports] entry &quot;%1&quot; in &quot;%2&quot; names no port COM1..COM18; it is ignored.</source>
+        <translation>&quot;%2&quot; 中的 [Ports] 条目 &quot;%1&quot; 不是 COM1..COM18 中的端口; 已忽略。</translation>
+    </message>
+    <message>
+        <source>At most %1 ports at once: --port was given %2 times.</source>
+        <translation>一次最多 %1 个端口: --port 给出了 %2 次。</translation>
+    </message>
+    <message>
+        <source>Unknown port &quot;%1&quot;: use COM1..COM18, a device path or sim.</source>
+        <translation>未知的端口 &quot;%1&quot;: 请使用 COM1..COM18、设备路径或 sim。</translation>
+    </message>
+    <message>
+        <source>No port is selected: give --port COM1..COM18, a device path or sim.</source>
+        <translation>未选择端口: 请用 --port 指定 COM1..COM18、设备路径或 sim。</translation>
+    </message>
+    <message>
+        <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
+        <translation>%1: &quot;%3&quot; 中的 [Ports] 条目 %2 无法读作单个设备名称 (%4); 未打开任何设备。请为它指定一个设备路径, 或在端口映射窗口中选择一个。</translation>
     </message>
 </context>
 <context>

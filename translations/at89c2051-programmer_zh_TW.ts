@@ -211,30 +211,6 @@
         <translation>不明的晶片 &quot;%1&quot;: 請使用 AT89C1051、AT89C2051 或 AT89C4051。</translation>
     </message>
     <message>
-        <source>%1 and %2 lead to one device, %3: give each device once.</source>
-        <translation>%1 與 %2 通往同一個裝置 %3: 每個裝置請只給一次。</translation>
-    </message>
-    <message>
-        <source>The [Ports] entry &quot;%1&quot; in &quot;%2&quot; names no port COM1..COM18; it is ignored.</source>
-        <translation>&quot;%2&quot; 中的 [Ports] 項目 &quot;%1&quot; 不是 COM1..COM18 中的通訊埠; 已忽略。</translation>
-    </message>
-    <message>
-        <source>At most %1 ports at once: --port was given %2 times.</source>
-        <translation>一次最多 %1 個通訊埠: --port 給了 %2 次。</translation>
-    </message>
-    <message>
-        <source>Unknown port &quot;%1&quot;: use COM1..COM18, a device path or sim.</source>
-        <translation>不明的通訊埠 &quot;%1&quot;: 請使用 COM1..COM18、裝置路徑或 sim。</translation>
-    </message>
-    <message>
-        <source>No port is selected: give --port COM1..COM18, a device path or sim.</source>
-        <translation>未選擇通訊埠: 請以 --port 指定 COM1..COM18、裝置路徑或 sim。</translation>
-    </message>
-    <message>
-        <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
-        <translation>%1: &quot;%3&quot; 中的 [Ports] 項目 %2 無法讀成單一裝置名稱 (%4); 未開啟任何裝置。請給它一個裝置路徑, 或在通訊埠對應視窗中選擇一個。</translation>
-    </message>
-    <message>
         <source>Nothing was programmed; give --accept-damaged to program it all the same.</source>
         <translation>未燒錄任何晶片; 若仍要燒錄, 請加上 --accept-damaged。</translation>
     </message>
@@ -1360,6 +1336,252 @@ Check the file before programming a chip.</source>
         <comment>entry 83</comment>
         <translation>未選擇晶片: 請以 --chip 指定 AT89C1051、AT89C2051 或 AT89C4051。</translation>
     </message>
+    <message>
+        <source>Production</source>
+        <comment>entry 84</comment>
+        <translation>量產</translation>
+    </message>
+    <message>
+        <source>&amp;Production...</source>
+        <comment>entry 85</comment>
+        <translation>量產(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <comment>entry 86</comment>
+        <translation>映像檔</translation>
+    </message>
+    <message>
+        <source>Steps</source>
+        <comment>entry 87</comment>
+        <translation>步驟</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <comment>entry 88</comment>
+        <translation>通訊埠</translation>
+    </message>
+    <message>
+        <source>Serial numbers</source>
+        <comment>entry 89</comment>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <comment>entry 90</comment>
+        <translation>記錄檔</translation>
+    </message>
+    <message>
+        <source>Alert when a round ends</source>
+        <comment>entry 91</comment>
+        <translation>一輪結束時提醒</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>entry 92</comment>
+        <translation>新增</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <comment>entry 93</comment>
+        <translation>開啟...</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <comment>entry 94</comment>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <comment>entry 95</comment>
+        <translation>另存新檔...</translation>
+    </message>
+    <message>
+        <source>Start (F5)</source>
+        <comment>entry 96</comment>
+        <translation>開始 (F5)</translation>
+    </message>
+    <message>
+        <source>Stop (Esc)</source>
+        <comment>entry 97</comment>
+        <translation>停止 (Esc)</translation>
+    </message>
+    <message>
+        <source>Run again</source>
+        <comment>entry 98</comment>
+        <translation>重新執行</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <comment>entry 99</comment>
+        <translation>歸零</translation>
+    </message>
+    <message>
+        <source>Passed: %1   Failed: %2   Total: %3</source>
+        <comment>entry 100</comment>
+        <translation>成功: %1   失敗: %2   總數: %3</translation>
+    </message>
+    <message>
+        <source>%1 passed, %2 failed</source>
+        <comment>entry 101</comment>
+        <translation>%1 個成功, %2 個失敗</translation>
+    </message>
+    <message>
+        <source>held by the main window</source>
+        <comment>entry 102</comment>
+        <translation>主視窗使用中</translation>
+    </message>
+    <message>
+        <source>%1 is held by the main window: pick another port there, or take it out of the job. Nothing was sent.</source>
+        <comment>entry 103</comment>
+        <translation>%1 正由主視窗使用: 請在主視窗選擇其他通訊埠, 或把它從工作中移除。沒有傳送任何資料。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by a round of the Production window: wait for the round to end, or pick another port.</source>
+        <comment>entry 104</comment>
+        <translation>%1 正由量產視窗的一輪燒錄使用: 請等待該輪結束, 或選擇其他通訊埠。</translation>
+    </message>
+    <message>
+        <source>The image changed since the job was saved.
+The job&apos;s SHA-256:  %1
+The file&apos;s SHA-256: %2
+Take the new image into the job and run the round with it?</source>
+        <comment>entry 105</comment>
+        <translation>映像檔在工作儲存後已被修改。
+工作的 SHA-256:  %1
+檔案的 SHA-256: %2
+要把新的映像檔納入工作並以它執行這一輪嗎?</translation>
+    </message>
+    <message>
+        <source>A round is running. Stop every port between two packets and close the window?</source>
+        <comment>entry 106</comment>
+        <translation>燒錄進行中。要在兩個封包之間停止所有通訊埠並關閉視窗嗎?</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <comment>entry 107</comment>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <comment>entry 108</comment>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Stopping between two packets...</source>
+        <comment>entry 109</comment>
+        <translation>正在兩個封包之間停止...</translation>
+    </message>
+    <message>
+        <source>%1   checksum %2   SHA-256 %3</source>
+        <comment>entry 110</comment>
+        <translation>%1   檢查碼 %2   SHA-256 %3</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <comment>entry 111</comment>
+        <translation>選擇...</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>entry 112</comment>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>%1   %2 byte(s) at %3, %4 significant first</source>
+        <comment>entry 113</comment>
+        <translation>%1   %2 位元組於 %3, %4位元組在前</translation>
+    </message>
+    <message>
+        <source>Production jobs (*.at89job)</source>
+        <comment>entry 114</comment>
+        <translation>量產工作 (*.at89job)</translation>
+    </message>
+    <message>
+        <source>The job cannot run yet: %1</source>
+        <comment>entry 115</comment>
+        <translation>工作還不能執行: %1</translation>
+    </message>
+    <message>
+        <source>choose an image.</source>
+        <comment>entry 116</comment>
+        <translation>請選擇映像檔。</translation>
+    </message>
+    <message>
+        <source>tick at least one step.</source>
+        <comment>entry 117</comment>
+        <translation>請至少勾選一個步驟。</translation>
+    </message>
+    <message>
+        <source>tick at least one port.</source>
+        <comment>entry 118</comment>
+        <translation>請至少勾選一個通訊埠。</translation>
+    </message>
+    <message>
+        <source>The job has changes that are not saved. Leave them?</source>
+        <comment>entry 119</comment>
+        <translation>工作有尚未儲存的變更。要放棄嗎?</translation>
+    </message>
+    <message>
+        <source>Identify</source>
+        <comment>entry 120</comment>
+        <translation>識別燒錄器</translation>
+    </message>
+    <message>
+        <source>S/N %1</source>
+        <comment>entry 121</comment>
+        <translation>序號 %1</translation>
+    </message>
+    <message>
+        <source>At most %1 ports in one job.</source>
+        <comment>entry 122</comment>
+        <translation>一個工作最多 %1 個通訊埠。</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 passed, %2 failed</source>
+        <comment>entry 123</comment>
+        <translation>已停止: %1 個成功, %2 個失敗</translation>
+    </message>
+    <message>
+        <source>most</source>
+        <comment>entry 124</comment>
+        <translation>高位</translation>
+    </message>
+    <message>
+        <source>least</source>
+        <comment>entry 125</comment>
+        <translation>低位</translation>
+    </message>
+    <message>
+        <source>(new job)</source>
+        <comment>entry 126</comment>
+        <translation>(新工作)</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <comment>entry 127</comment>
+        <translation>位址</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <comment>entry 128</comment>
+        <translation>位元組數</translation>
+    </message>
+    <message>
+        <source>least significant byte first</source>
+        <comment>entry 129</comment>
+        <translation>低位元組在前</translation>
+    </message>
+    <message>
+        <source>most significant byte first</source>
+        <comment>entry 130</comment>
+        <translation>高位元組在前</translation>
+    </message>
+    <message>
+        <source>This job keeps its serial numbers or its log in a database, which this window does not reach: run it with at89c2051-cli --job FILE run. Nothing was sent.</source>
+        <comment>entry 131</comment>
+        <translation>此工作的序號或記錄檔存放在資料庫中, 本視窗無法連線: 請以 at89c2051-cli --job FILE run 執行。沒有傳送任何資料。</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>
@@ -1715,6 +1937,30 @@ Check the file before programming a chip.</source>
     <message>
         <source>%1: the command stopped while waiting for %2; no chip was touched.</source>
         <translation>%1: 指令在等待%2時停止; 未動到任何晶片。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 lead to one device, %3: give each device once.</source>
+        <translation>%1 與 %2 通往同一個裝置 %3: 每個裝置請只給一次。</translation>
+    </message>
+    <message>
+        <source>The [Ports] entry &quot;%1&quot; in &quot;%2&quot; names no port COM1..COM18; it is ignored.</source>
+        <translation>&quot;%2&quot; 中的 [Ports] 項目 &quot;%1&quot; 不是 COM1..COM18 中的通訊埠; 已忽略。</translation>
+    </message>
+    <message>
+        <source>At most %1 ports at once: --port was given %2 times.</source>
+        <translation>一次最多 %1 個通訊埠: --port 給了 %2 次。</translation>
+    </message>
+    <message>
+        <source>Unknown port &quot;%1&quot;: use COM1..COM18, a device path or sim.</source>
+        <translation>不明的通訊埠 &quot;%1&quot;: 請使用 COM1..COM18、裝置路徑或 sim。</translation>
+    </message>
+    <message>
+        <source>No port is selected: give --port COM1..COM18, a device path or sim.</source>
+        <translation>未選擇通訊埠: 請以 --port 指定 COM1..COM18、裝置路徑或 sim。</translation>
+    </message>
+    <message>
+        <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
+        <translation>%1: &quot;%3&quot; 中的 [Ports] 項目 %2 無法讀成單一裝置名稱 (%4); 未開啟任何裝置。請給它一個裝置路徑, 或在通訊埠對應視窗中選擇一個。</translation>
     </message>
 </context>
 <context>

@@ -9,12 +9,12 @@
 #include "image/imagefit.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
+#include "job/jobsession.h"
 #include "options.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "terminal.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -28,8 +28,6 @@ using at89::image::chipAt;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::LoadedImage;
-using at89::image::readImage;
-using at89::operations::Operation;
 using at89::operations::Step;
 using at89::production::ByteOrder;
 using at89::production::ProductionLog;
@@ -74,41 +72,6 @@ template <typename What> auto underKey(const QString& prefix, What what)
     }
 }
 
-// One step alone runs as its own command; several run as the automatic sequence with the
-// others left out, as auto does with its --no-* options.
-void setOperation(const Job& job, SessionRequest& request)
-{
-    if (job.steps.size() == 1) {
-        switch (job.steps.front()) {
-        case Step::Erase:
-            request.operation = Operation::Erase;
-            return;
-        case Step::BlankCheck:
-            request.operation = Operation::CheckBlank;
-            return;
-        case Step::Program:
-            request.operation = Operation::Programming;
-            return;
-        case Step::Verify:
-            request.operation = Operation::Verify;
-            return;
-        case Step::Lock:
-            request.operation = Operation::WriteLockBit;
-            request.lockBit1 = true;
-            request.lockBit2 = true;
-            return;
-        case Step::Identify:
-        case Step::Read:
-            break;
-        }
-    }
-    request.operation = Operation::Auto;
-    request.noErase = !job.has(Step::Erase);
-    request.noBlankCheck = !job.has(Step::BlankCheck);
-    request.noVerify = !job.has(Step::Verify);
-    request.noLock = !job.has(Step::Lock);
-}
-
 // The image the job names, read once: the bytes loaded are the bytes whose digest matched.
 void loadImage(CheckedJob& checked, const QString& argument)
 {
@@ -126,11 +89,8 @@ void loadImage(CheckedJob& checked, const QString& argument)
                 "job again to program the new image.")
                 .arg(checked.shownFile, printable(path.shown()), read->digests.sha256Text(),
                     QString::fromLatin1(expected)) };
-    QByteArray bytes = read->bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     ImageBuffer image {};
-    const Result<LoadedImage> loaded = readImage(buffer, kindOf(argument), image);
+    const Result<LoadedImage> loaded = imageFromBytes(read->bytes, kindOf(argument), image);
     if (!loaded)
         throw Exit { kUsage, prefix + oneLine(loaded.error()) };
     const LoadedImage& result = *loaded;
@@ -177,7 +137,7 @@ CheckedJob checkedJob(const Invocation& call)
         keyPrefix("ports"), [&] { return resolvePorts(job.ports, true, store.get(), true); });
 
     SessionRequest& request = checked.request;
-    setOperation(job, request);
+    setSessionOperation(job, request);
     request.chip = job.chip;
     request.switches = call.switches;
     request.job = NativePath::fromArgument(jobArgument).shown();

@@ -7,16 +7,14 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/imagefit.h"
-#include "ports/portmap.h"
 #include "ports/portnaming.h"
 #include "production/portnames.h"
-#include "session/simulatedchip.h"
+#include "session/porttargets.h"
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -51,19 +49,11 @@ using at89::image::loadImageFile;
 using at89::image::loadWarning;
 using at89::image::nothingForChipLine;
 using at89::image::parseAddressText;
-using at89::ports::EntryProblem;
-using at89::ports::entryProblemText;
-using at89::ports::isSimulatedDevice;
-using at89::ports::kSimulatedDeviceName;
-using at89::ports::PortMap;
 using at89::ports::portNameAt;
-using at89::ports::simulatedBoxNumber;
 using at89::production::ByteOrder;
-using at89::production::sameDevice;
 using at89::production::sameFile;
 using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
-using at89::session::simulatedChipPath;
 using at89::settings::ProgramSettings;
 namespace SettingKey = at89::settings::SettingKey;
 using at89::settings::isListedPortIndex;
@@ -282,114 +272,19 @@ std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
     return std::move(opened).value_or(nullptr);
 }
 
-QString simulatedDeviceName(int box)
-{
-    return box == 1 ? QString::fromLatin1(kSimulatedDeviceName) : QStringLiteral("sim:%1").arg(box);
-}
-
-// "sim" given again is another box: the first "sim" is box 1, each further one the first box
-// no other port names (sim:2, sim:3 ...). Ports that name a box (sim:2, or a port mapped to
-// sim) keep it; two ports on one box are refused afterwards.
-void numberSimulatedBoxes(std::vector<PortTarget>& ports)
-{
-    std::vector<int> taken;
-    for (const PortTarget& port : ports)
-        if (port.box > 0)
-            taken.push_back(port.box);
-    bool first = true;
-    for (PortTarget& port : ports) {
-        if (port.box == -1) {
-            int box = 1;
-            while (!first && std::find(taken.begin(), taken.end(), box) != taken.end())
-                ++box;
-            first = false;
-            taken.push_back(box);
-            port.box = box;
-            if (box > 1)
-                port.label = simulatedDeviceName(box);
-        }
-        if (port.box > 0) {
-            port.device = simulatedDeviceName(port.box);
-            port.chipFile = simulatedChipPath(port.box);
-        }
-    }
-}
-
-// Two ports on one device would talk over each other: refused before anything is sent, also
-// when the names differ (a device and its /dev/serial/by-id link, COM3 mapped to it).
-void refuseSameDeviceTwice(const std::vector<PortTarget>& ports, bool fromJob)
-{
-    auto named = [fromJob](const QString& label) {
-        return fromJob ? QStringLiteral("\"%1\"").arg(label) : QStringLiteral("--port ") + label;
-    };
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        for (std::size_t j = i + 1; j < ports.size(); ++j)
-            if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
-                && sameDevice(ports[i].device, ports[j].device))
-                throw Exit { kUsage,
-                    QCoreApplication::translate(
-                        "cli", "%1 and %2 lead to one device, %3: give each device once.")
-                        .arg(named(ports[i].label), named(ports[j].label), ports[i].device) };
-}
-
 void warnAboutUnknownPortKeys(const QSettings& store)
 {
-    for (const QString& key : PortMap::unknownKeys(store))
-        warnAboutSettings(QCoreApplication::translate("cli",
-            "The [Ports] entry \"%1\" in \"%2\" names no port "
-            "COM1..COM18; it is ignored.")
-                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+    for (const QString& warning : session::unknownPortKeyWarnings(store))
+        warnAboutSettings(warning);
 }
 
 std::vector<PortTarget> resolvePorts(
     const QStringList& ports, bool given, const QSettings* store, bool fromJob)
 {
-    std::vector<PortTarget> result;
-    if (ports.size() > kMaxPorts)
-        throw Exit { kUsage,
-            QCoreApplication::translate(
-                "cli", "At most %1 ports at once: --port was given %2 times.")
-                .arg(kMaxPorts)
-                .arg(ports.size()) };
-    bool mapChecked = false;
-    for (const QString& port : ports) {
-        PortTarget target;
-        target.label = port;
-        if (isSimulatedDevice(port))
-            target.box = -1; // numbered below
-        else if (ports::portNumber(port) >= 0) { // COM and a number: a port of the list or none
-            if (PortMap::portNumber(port) < 0)
-                throw Exit { kUsage,
-                    given ? QCoreApplication::translate(
-                        "cli", "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
-                                .arg(port)
-                          : QCoreApplication::translate("cli",
-                              "No port is selected: give --port COM1..COM18, a device "
-                              "path or sim.") };
-            if (store && !mapChecked)
-                warnAboutUnknownPortKeys(*store);
-            mapChecked = true;
-            const PortMap map = store ? PortMap::fromSettings(*store) : PortMap();
-            const int number = PortMap::portNumber(port);
-            target.device = map.device(number);
-            if (const EntryProblem problem = map.problem(number); problem != EntryProblem::None)
-                target.unreadable
-                    = QCoreApplication::translate("cli",
-                        "%1: the [Ports] entry %2 in \"%3\" does not read as one "
-                        "device name (%4); nothing was opened. Give it one device "
-                        "path, or pick one in the port map window.")
-                          .arg(msg(Message::PortCannotOpen), PortMap::portName(number),
-                              QDir::toNativeSeparators(store->fileName()),
-                              entryProblemText(problem));
-        } else
-            target.device = port; // a device path
-        if (target.box == 0)
-            target.box = simulatedBoxNumber(target.device).value_or(0);
-        result.push_back(target);
-    }
-    numberSimulatedBoxes(result);
-    refuseSameDeviceTwice(result, fromJob);
-    return result;
+    auto resolved = session::resolvePorts(ports, given, store, fromJob, warnAboutSettings);
+    if (!resolved)
+        throw Exit { kUsage, resolved.error() };
+    return std::move(resolved).value();
 }
 
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
@@ -418,9 +313,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
 
 ImageKind kindOf(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx")) ? ImageKind::IntelHex
-                                                                              : ImageKind::Raw;
+    return image::kindByName(path);
 }
 
 // Reads an image as the windows do, into a scratch image; a file that cannot be read stops the

@@ -2,6 +2,7 @@
 
 #include "common/linetext.h"
 #include "image/chips.h"
+#include "session/roundtally.h"
 
 #include <QCoreApplication>
 
@@ -18,8 +19,8 @@ using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::image::chipAt;
-using at89::session::kRunSucceeded;
 using at89::session::PortOutcome;
+using at89::session::RoundTally;
 using at89::session::SessionPort;
 
 namespace at89::cli {
@@ -75,7 +76,6 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     int resultWidth = 0;
     QStringList results;
     QStringList labels;
-    QStringList failed;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const QString label = printable(ports[i].label);
         const PortOutcome& outcome = outcomes[i];
@@ -87,8 +87,6 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
-        if (outcome.status != kRunSucceeded)
-            failed << label;
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, displayWidth(label));
@@ -98,9 +96,13 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         out(padToWidth(labels[qsizetype(i)], labelWidth) + QStringLiteral("  ")
             + padToWidth(results[qsizetype(i)], resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
+    const RoundTally tally = RoundTally::of(outcomes);
     QString summary = QCoreApplication::translate("cli", "%1 passed, %2 failed")
-                          .arg(qsizetype(ports.size()) - failed.size())
-                          .arg(failed.size());
+                          .arg(tally.passed)
+                          .arg(tally.failed);
+    QStringList failed;
+    for (const int port : tally.failedPorts)
+        failed << labels[port];
     if (!failed.isEmpty())
         summary += QStringLiteral(": ") + failed.join(QStringLiteral(", "));
     out(summary);

@@ -165,6 +165,77 @@ constexpr Entry kTable[kMessageCount] = {
     /* 83 */
     QT_TRANSLATE_NOOP3("messages",
         "No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.", "entry 83"),
+    /* 84 */ QT_TRANSLATE_NOOP3("messages", "Production", "entry 84"),
+    /* 85 */ QT_TRANSLATE_NOOP3("messages", "&Production...", "entry 85"),
+    /* 86 */ QT_TRANSLATE_NOOP3("messages", "Image", "entry 86"),
+    /* 87 */ QT_TRANSLATE_NOOP3("messages", "Steps", "entry 87"),
+    /* 88 */ QT_TRANSLATE_NOOP3("messages", "Ports", "entry 88"),
+    /* 89 */ QT_TRANSLATE_NOOP3("messages", "Serial numbers", "entry 89"),
+    /* 90 */ QT_TRANSLATE_NOOP3("messages", "Log", "entry 90"),
+    /* 91 */ QT_TRANSLATE_NOOP3("messages", "Alert when a round ends", "entry 91"),
+    /* 92 */ QT_TRANSLATE_NOOP3("messages", "New", "entry 92"),
+    /* 93 */ QT_TRANSLATE_NOOP3("messages", "Open...", "entry 93"),
+    /* 94 */ QT_TRANSLATE_NOOP3("messages", "Save", "entry 94"),
+    /* 95 */ QT_TRANSLATE_NOOP3("messages", "Save As...", "entry 95"),
+    /* 96 */ QT_TRANSLATE_NOOP3("messages", "Start (F5)", "entry 96"),
+    /* 97 */ QT_TRANSLATE_NOOP3("messages", "Stop (Esc)", "entry 97"),
+    /* 98 */ QT_TRANSLATE_NOOP3("messages", "Run again", "entry 98"),
+    /* 99 */ QT_TRANSLATE_NOOP3("messages", "Reset", "entry 99"),
+    /* 100 */ QT_TRANSLATE_NOOP3("messages", "Passed: %1   Failed: %2   Total: %3", "entry 100"),
+    /* 101 */ QT_TRANSLATE_NOOP3("messages", "%1 passed, %2 failed", "entry 101"),
+    /* 102 */ QT_TRANSLATE_NOOP3("messages", "held by the main window", "entry 102"),
+    /* 103 */
+    QT_TRANSLATE_NOOP3("messages",
+        "%1 is held by the main window: pick another port there, or take it out of the job. "
+        "Nothing "
+        "was sent.",
+        "entry 103"),
+    /* 104 */
+    QT_TRANSLATE_NOOP3("messages",
+        "%1 is in use by a round of the Production window: wait for the round to end, or pick "
+        "another port.",
+        "entry 104"),
+    /* 105 */
+    QT_TRANSLATE_NOOP3("messages",
+        "The image changed since the job was saved.\nThe job's SHA-256:  %1\nThe file's SHA-256: "
+        "%2\nTake the new image into the job and run the round with it?",
+        "entry 105"),
+    /* 106 */
+    QT_TRANSLATE_NOOP3("messages",
+        "A round is running. Stop every port between two packets and close the window?",
+        "entry 106"),
+    /* 107 */ QT_TRANSLATE_NOOP3("messages", "none", "entry 107"),
+    /* 108 */ QT_TRANSLATE_NOOP3("messages", "Waiting", "entry 108"),
+    /* 109 */ QT_TRANSLATE_NOOP3("messages", "Stopping between two packets...", "entry 109"),
+    /* 110 */ QT_TRANSLATE_NOOP3("messages", "%1   checksum %2   SHA-256 %3", "entry 110"),
+    /* 111 */ QT_TRANSLATE_NOOP3("messages", "Choose...", "entry 111"),
+    /* 112 */ QT_TRANSLATE_NOOP3("messages", "Clear", "entry 112"),
+    /* 113 */
+    QT_TRANSLATE_NOOP3("messages", "%1   %2 byte(s) at %3, %4 significant first", "entry 113"),
+    /* 114 */ QT_TRANSLATE_NOOP3("messages", "Production jobs (*.at89job)", "entry 114"),
+    /* 115 */ QT_TRANSLATE_NOOP3("messages", "The job cannot run yet: %1", "entry 115"),
+    /* 116 */ QT_TRANSLATE_NOOP3("messages", "choose an image.", "entry 116"),
+    /* 117 */ QT_TRANSLATE_NOOP3("messages", "tick at least one step.", "entry 117"),
+    /* 118 */ QT_TRANSLATE_NOOP3("messages", "tick at least one port.", "entry 118"),
+    /* 119 */
+    QT_TRANSLATE_NOOP3(
+        "messages", "The job has changes that are not saved. Leave them?", "entry 119"),
+    /* 120 */ QT_TRANSLATE_NOOP3("messages", "Identify", "entry 120"),
+    /* 121 */ QT_TRANSLATE_NOOP3("messages", "S/N %1", "entry 121"),
+    /* 122 */ QT_TRANSLATE_NOOP3("messages", "At most %1 ports in one job.", "entry 122"),
+    /* 123 */ QT_TRANSLATE_NOOP3("messages", "Stopped: %1 passed, %2 failed", "entry 123"),
+    /* 124 */ QT_TRANSLATE_NOOP3("messages", "most", "entry 124"),
+    /* 125 */ QT_TRANSLATE_NOOP3("messages", "least", "entry 125"),
+    /* 126 */ QT_TRANSLATE_NOOP3("messages", "(new job)", "entry 126"),
+    /* 127 */ QT_TRANSLATE_NOOP3("messages", "Address", "entry 127"),
+    /* 128 */ QT_TRANSLATE_NOOP3("messages", "Bytes", "entry 128"),
+    /* 129 */ QT_TRANSLATE_NOOP3("messages", "least significant byte first", "entry 129"),
+    /* 130 */ QT_TRANSLATE_NOOP3("messages", "most significant byte first", "entry 130"),
+    /* 131 */
+    QT_TRANSLATE_NOOP3("messages",
+        "This job keeps its serial numbers or its log in a database, which this window does not "
+        "reach: run it with at89c2051-cli --job FILE run. Nothing was sent.",
+        "entry 131"),
 };
 
 } // namespace

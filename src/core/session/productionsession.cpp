@@ -93,8 +93,10 @@ ProductionSession::~ProductionSession() = default;
 
 void ProductionSession::prepare()
 {
-    if (m_request.catchInterrupts)
+    if (m_request.catchInterrupts && m_request.catchSignals)
         m_interrupts.emplace();
+    else if (m_request.catchInterrupts)
+        clearStop();
     if (m_request.serial)
         takeSerialNumbers(*m_request.serialFile, *m_request.serial, m_ports);
 }
