@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
+  # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start
+  # a throwaway cluster of (the program itself needs no server here).
+  libqt6sql6-psql postgresql
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

@@ -979,6 +979,21 @@ private slots:
         QTest::newRow("--serial-order") << "--serial-order"
                                         << "little"
                                         << "big";
+        QTest::newRow("--serial-db") << "--serial-db"
+                                     << "postgresql://a/p"
+                                     << "postgresql://b/p";
+        QTest::newRow("--serial-series") << "--serial-series"
+                                         << "a"
+                                         << "b";
+        QTest::newRow("--serial-start") << "--serial-start"
+                                        << "1"
+                                        << "1";
+        QTest::newRow("--log-db") << "--log-db"
+                                  << "postgresql://a/p"
+                                  << "postgresql://a/p";
+        QTest::newRow("--station") << "--station"
+                                   << "a"
+                                   << "b";
     }
     void repeatedOptionIsRefused()
     {

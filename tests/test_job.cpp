@@ -30,7 +30,12 @@ QString described(const Job& job)
     QString serial = QStringLiteral("no serial");
     if (job.serial)
         serial = QStringLiteral("serial %1 at %2, %3 bytes, %4")
-                     .arg(job.serial->file)
+                     .arg(job.serial->database.isEmpty()
+                             ? job.serial->file
+                             : QStringLiteral("%1 series %2 from %3")
+                                   .arg(job.serial->database, job.serial->series,
+                                       job.serial->start ? QString::number(*job.serial->start)
+                                                         : QStringLiteral("-")))
                      .arg(job.serial->placement.address, 4, 16, QLatin1Char('0'))
                      .arg(job.serial->placement.bytes)
                      .arg(job.serial->placement.order == ByteOrder::Big ? "big" : "little");
@@ -283,6 +288,25 @@ private slots:
         row("serial without program", { { "steps", QJsonArray { "verify" } } },
             "\"serial\": serial numbers go into the chips being programmed, and \"steps\" holds "
             "no program.");
+        const QJsonObject shared { { "database", "postgresql://db/p" }, { "series", "S" },
+            { "address", "07FE" } };
+        auto sharedWith = [&shared](const QJsonObject& changes) {
+            QJsonObject serial = shared;
+            for (auto it = changes.begin(); it != changes.end(); ++it)
+                serial.insert(it.key(), it.value());
+            return serial;
+        };
+        row("serial from a file and a database",
+            { { "serial", sharedWith({ { "file", "serials.txt" } }) } },
+            "\"serial\": \"file\" is \"serials.txt\": the numbers come from \"file\" or from "
+            "\"database\", not both.");
+        row("serial database not a URL", { { "serial", sharedWith({ { "database", "db/p" } }) } },
+            "\"serial\": \"database\" is \"db/p\": give a PostgreSQL URL "
+            "(postgresql://user@host/database).");
+        row("serial database without series", { { "serial", sharedWith({ { "series", "" } }) } },
+            "\"serial\": \"series\" is \"\": give the name of the database's series.");
+        row("serial start below 0", { { "serial", sharedWith({ { "start", -1 } }) } },
+            "\"serial\": \"start\" is -1: give the series' first number, a whole number from 0.");
         row("log as a number", { { "log", 5 } },
             "\"log\" is 5: give the log file's name, or leave the key out.");
         row("alert as text", { { "alert", "yes" } }, "\"alert\" is \"yes\": use true or false.");
@@ -328,6 +352,21 @@ private slots:
         QTest::newRow("serial in the chip's last 4 bytes")
             << jobWith({ { "serial", serialWith({ { "address", "0x7FC" }, { "bytes", 4 } }) } })
             << QString(full).replace("07fe, 2 bytes, big", "07fc, 4 bytes, little");
+        QTest::newRow("serial from a database's series, log there too")
+            << jobWith({ { "serial",
+                             QJsonObject { { "database", "postgresql://u@/p?host=/run/pg" },
+                                 { "series", "S" }, { "start", 0 }, { "address", "07FE" } } },
+                   { "log", "postgresql://u@/p?host=/run/pg" } })
+            << QString(full)
+                   .replace("serials.txt at 07fe, 2 bytes, big",
+                       "postgresql://u@/p?host=/run/pg series S from 0 at 07fe, 2 bytes, little")
+                   .replace("log production.csv", "log postgresql://u@/p?host=/run/pg");
+        QTest::newRow("serial from a database's series, no start")
+            << jobWith({ { "serial",
+                   QJsonObject { { "database", "postgres://db/p" }, { "series", "S" },
+                       { "address", "07FE" } } } })
+            << QString(full).replace("serials.txt at 07fe, 2 bytes, big",
+                   "postgres://db/p series S from - at 07fe, 2 bytes, little");
         QTest::newRow("serial 1 byte at 0")
             << jobWith({ { "serial", serialWith({ { "address", "0" }, { "bytes", 1 } }) } })
             << QString(full).replace("07fe, 2 bytes, big", "0000, 1 bytes, little");

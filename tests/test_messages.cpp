@@ -146,6 +146,17 @@ private slots:
             // The chip's last address twice: where it ends and where the part that fits ends.
             { Message::DataPastChipQuestion, { '1', '2', '3', '3' } },
             { Message::NothingForChip, { '1', '2', '3', '4' } },
+            { Message::Counters, { '1', '2', '3' } },
+            { Message::RoundSummary, { '1', '2' } },
+            { Message::RoundStopped, { '1', '2' } },
+            { Message::RoundRefusedHeld, { '1' } },
+            { Message::PortUsedByRound, { '1' } },
+            { Message::ImageChangedQuestion, { '1', '2' } },
+            { Message::JobImageLine, { '1', '2', '3' } },
+            { Message::JobSerialLine, { '1', '2', '3', '4' } },
+            { Message::JobIncomplete, { '1' } },
+            { Message::TileSerial, { '1' } },
+            { Message::TooManyPorts, { '1' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)

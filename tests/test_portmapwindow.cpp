@@ -287,7 +287,8 @@ private slots:
         setLanguageIndex(kLanguageEnglish);
     }
 
-    // The one change to the menus: "Port Map..." at the end of the File menu, before Exit.
+    // The changes to the menus: "Production..." and "Port Map..." at the end of the File menu,
+    // before Exit.
     void fileMenuEndsWithPortMapBeforeExit()
     {
         start();
@@ -296,7 +297,7 @@ private slots:
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items,
             (QStringList { "Open .&BIN .TSK File...", "Open .&HEX File...", "&Save...",
-                "&Port Map...", "-", "E&xit" }));
+                "&Production...", "&Port Map...", "-", "E&xit" }));
         QCOMPARE(ui->actionPortMap->text().remove(QLatin1Char('&')), QStringLiteral("Port Map..."));
         whileMapOpen([](PortMapDialogControls& map) {
             QCOMPARE(map.window->property("windowTitle").toString(), QStringLiteral("Port Map"));

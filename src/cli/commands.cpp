@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "databasecommands.h"
+
 #include "common/linetext.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
@@ -16,6 +18,7 @@
 #include "terminal.h"
 #include "terminalbar.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -48,8 +51,10 @@ using at89::ports::PortListing;
 using at89::ports::PortMap;
 using at89::ports::SerialDevice;
 using at89::ports::SystemSerialDevices;
+using at89::production::LogSink;
 using at89::production::ProductionLog;
 using at89::production::SerialNumberFile;
+using at89::production::SerialSource;
 using at89::session::PortFailure;
 using at89::session::PortOutcome;
 using at89::session::ProductionSession;
@@ -184,6 +189,15 @@ int runChipCommand(const Invocation& call)
     SessionFiles files;
     files.log = parser.value(QStringLiteral("log"));
     files.serialFile = parser.value(QStringLiteral("serial-file"));
+    files.logDb = parser.value(QStringLiteral("log-db"));
+    files.serialDb = parser.value(QStringLiteral("serial-db"));
+    files.serialSeries = parser.value(QStringLiteral("serial-series"));
+    files.serialStart = parser.value(QStringLiteral("serial-start"));
+    files.station = parser.value(QStringLiteral("station"));
+    if (!files.log.isEmpty() && !files.logDb.isEmpty())
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--log and --log-db are two places for the log: give one.") };
     return runSession(
         std::move(job), std::move(ports), files, parser, command.needsImage ? args[1] : QString());
 }
@@ -196,22 +210,30 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
-    std::unique_ptr<ProductionLog> log;
-    if (!files.log.isEmpty()) {
+    std::unique_ptr<LogSink> log;
+    if (!files.logDb.isEmpty())
+        log = openDatabaseLog(files);
+    else if (!files.log.isEmpty()) {
         auto opened = ProductionLog::open(NativePath::fromArgument(files.log));
         if (!opened)
             throw Exit { kUsage, files.logPrefix + opened.error() };
         log = std::move(opened).value();
+    }
+    if (log) {
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
     }
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
     // or serial numbers.
     job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
-    std::optional<SerialNumberFile> serialFile;
+    std::unique_ptr<SerialSource> serialSource;
     if (job.serial) {
-        serialFile.emplace(NativePath::fromArgument(files.serialFile));
-        job.serialFile = &*serialFile;
+        if (!files.serialDb.isEmpty())
+            serialSource = openSeries(files, job.serial->bytes);
+        else
+            serialSource
+                = std::make_unique<SerialNumberFile>(NativePath::fromArgument(files.serialFile));
+        job.serialFile = serialSource.get();
     }
     ProductionSession session(std::move(job), std::move(ports));
     try {
@@ -283,6 +305,8 @@ const std::vector<Command>& commands()
         chipCommand(Operation::Auto, "FILE", true),
         { QStringLiteral("run"), {}, false, std::nullopt, runJob },
         { QStringLiteral("check"), {}, false, std::nullopt, checkJob },
+        { QStringLiteral("series"), QStringLiteral("list|release URL NAME [NUMBER]"), false,
+            std::nullopt, runSeries, true },
     };
     return table;
 }
@@ -304,8 +328,9 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         : command->name + QLatin1Char(' ') + command->arguments;
     const int count = command->arguments.isEmpty() ? 0 : 1;
     const bool choice = command->arguments.contains(QLatin1Char('|'));
-    if (args.size() != count + 1
-        || (choice && !command->arguments.split(QLatin1Char('|')).contains(args[1])))
+    if (!command->ownArguments
+        && (args.size() != count + 1
+            || (choice && !command->arguments.split(QLatin1Char('|')).contains(args[1]))))
         throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] %1").arg(usage) };
     // A job's commands and the others do not mix.
     const bool jobCommand = command->run == runJob || command->run == checkJob;

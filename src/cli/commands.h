@@ -38,6 +38,7 @@ struct Command {
     // What each port does, for the chip commands other than identify: the operation's steps.
     std::optional<operations::Operation> operation;
     int (*run)(const Invocation& call) = nullptr; // returns the exit status
+    bool ownArguments = false; // run checks the arguments itself (several, some optional)
 };
 
 // Where a session's log and serial numbers come from (arguments; empty for none), and what goes
@@ -45,6 +46,12 @@ struct Command {
 struct SessionFiles {
     QString log;
     QString serialFile;
+    // Or a database's: its URL, and the series with its first number (empty: none given).
+    QString logDb;
+    QString serialDb;
+    QString serialSeries;
+    QString serialStart;
+    QString station; // empty: the host name
     QString logPrefix;
     QString serialPrefix;
     bool alert = false; // the terminal's bell rings when a port does not succeed

@@ -2,18 +2,20 @@
 
 #include "commands.h"
 #include "common/linetext.h"
+#include "databasecommands.h"
 #include "image/chips.h"
 #include "image/digests.h"
 #include "image/imagefiles.h"
 #include "image/imagefit.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
+#include "job/jobsession.h"
 #include "options.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "terminal.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QSettings>
 
 using at89::common::NativePath;
@@ -26,8 +28,6 @@ using at89::image::chipAt;
 using at89::image::hexWordDigits;
 using at89::image::ImageBuffer;
 using at89::image::LoadedImage;
-using at89::image::readImage;
-using at89::operations::Operation;
 using at89::operations::Step;
 using at89::production::ByteOrder;
 using at89::production::ProductionLog;
@@ -44,8 +44,9 @@ namespace {
 using namespace job;
 
 // The options a job leaves to the command line; the job decides everything else.
+// The station's name belongs to the machine, not to the job.
 const QStringList kOptionsWithJob { QStringLiteral("job"), QStringLiteral("quiet"),
-    QStringLiteral("lang"), QStringLiteral("json") };
+    QStringLiteral("lang"), QStringLiteral("json"), QStringLiteral("station") };
 
 // A job read and checked as far as a run checks it before it touches a chip.
 struct CheckedJob {
@@ -71,41 +72,6 @@ template <typename What> auto underKey(const QString& prefix, What what)
     }
 }
 
-// One step alone runs as its own command; several run as the automatic sequence with the
-// others left out, as auto does with its --no-* options.
-void setOperation(const Job& job, SessionRequest& request)
-{
-    if (job.steps.size() == 1) {
-        switch (job.steps.front()) {
-        case Step::Erase:
-            request.operation = Operation::Erase;
-            return;
-        case Step::BlankCheck:
-            request.operation = Operation::CheckBlank;
-            return;
-        case Step::Program:
-            request.operation = Operation::Programming;
-            return;
-        case Step::Verify:
-            request.operation = Operation::Verify;
-            return;
-        case Step::Lock:
-            request.operation = Operation::WriteLockBit;
-            request.lockBit1 = true;
-            request.lockBit2 = true;
-            return;
-        case Step::Identify:
-        case Step::Read:
-            break;
-        }
-    }
-    request.operation = Operation::Auto;
-    request.noErase = !job.has(Step::Erase);
-    request.noBlankCheck = !job.has(Step::BlankCheck);
-    request.noVerify = !job.has(Step::Verify);
-    request.noLock = !job.has(Step::Lock);
-}
-
 // The image the job names, read once: the bytes loaded are the bytes whose digest matched.
 void loadImage(CheckedJob& checked, const QString& argument)
 {
@@ -122,11 +88,8 @@ void loadImage(CheckedJob& checked, const QString& argument)
                            "job again to program the new image.")
                 .arg(checked.shownFile, printable(path.shown()), read->digests.sha256Text(),
                     QString::fromLatin1(expected)) };
-    QByteArray bytes = read->bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     ImageBuffer image {};
-    const Result<LoadedImage> loaded = readImage(buffer, kindOf(argument), image);
+    const Result<LoadedImage> loaded = imageFromBytes(read->bytes, kindOf(argument), image);
     if (!loaded)
         throw Exit { kUsage, prefix + oneLine(loaded.error()) };
     const LoadedImage& result = *loaded;
@@ -171,7 +134,7 @@ CheckedJob checkedJob(const Invocation& call)
         keyPrefix("ports"), [&] { return resolvePorts(job.ports, true, store.get(), true); });
 
     SessionRequest& request = checked.request;
-    setOperation(job, request);
+    setSessionOperation(job, request);
     request.chip = job.chip;
     request.switches = call.switches;
     request.job = NativePath::fromArgument(jobArgument).shown();
@@ -184,13 +147,24 @@ CheckedJob checkedJob(const Invocation& call)
     FileRoles roles;
     roles.written.push_back({ QStringLiteral("\"image\""), image });
     roles.written.push_back({ QStringLiteral("the job file"), jobArgument });
+    checked.files.station = call.parser.value(QStringLiteral("station"));
     if (job.serial) {
         request.serial = job.serial->placement;
-        checked.files.serialFile = jobFilePath(jobArgument, job.serial->file);
         checked.files.serialPrefix = keyPrefix("serial");
-        roles.addSerialFile(QStringLiteral("\"serial\": \"file\""), checked.files.serialFile);
+        if (!job.serial->database.isEmpty()) {
+            checked.files.serialDb = job.serial->database;
+            checked.files.serialSeries = job.serial->series;
+            if (job.serial->start)
+                checked.files.serialStart = QString::number(*job.serial->start);
+        } else {
+            checked.files.serialFile = jobFilePath(jobArgument, job.serial->file);
+            roles.addSerialFile(QStringLiteral("\"serial\": \"file\""), checked.files.serialFile);
+        }
     }
-    if (!job.log.isEmpty()) {
+    if (isDatabaseUrl(job.log)) {
+        checked.files.logDb = job.log;
+        checked.files.logPrefix = keyPrefix("log");
+    } else if (!job.log.isEmpty()) {
         checked.files.log = jobFilePath(jobArgument, job.log);
         checked.files.logPrefix = keyPrefix("log");
         roles.checked.push_back({ QStringLiteral("\"log\""), checked.files.log });
@@ -205,8 +179,9 @@ CheckedJob checkedJob(const Invocation& call)
 QList<SerialNumber> nextSerialNumbers(const CheckedJob& checked)
 {
     const QString& prefix = checked.files.serialPrefix;
-    const Result<SerialNumbers> numbers
-        = SerialNumberFile(NativePath::fromArgument(checked.files.serialFile)).read();
+    const Result<SerialNumbers> numbers = checked.files.serialDb.isEmpty()
+        ? SerialNumberFile(NativePath::fromArgument(checked.files.serialFile)).read()
+        : Result<SerialNumbers>(seriesNumbers(checked.files));
     if (!numbers)
         throw Exit { kUsage, prefix + numbers.error() };
     QList<SerialNumber> taken;
@@ -259,9 +234,14 @@ int checkJob(const Invocation& call)
         for (const SerialNumber number : nextSerialNumbers(checked))
             numbers << QString::number(number);
         const SerialPlacement& placement = job.serial->placement;
-        lines << QStringLiteral("Serial: %1 from \"%2\", %3 at %4, %5 significant first")
-                     .arg(numbers.join(QStringLiteral(", ")),
-                         printable(NativePath::fromArgument(checked.files.serialFile).shown()),
+        const QString source = checked.files.serialDb.isEmpty()
+            ? QStringLiteral("\"%1\"").arg(
+                printable(NativePath::fromArgument(checked.files.serialFile).shown()))
+            : QCoreApplication::translate("cli", "the series \"%1\" in the %2")
+                  .arg(printable(checked.files.serialSeries),
+                      databaseUri(checked.files.serialDb, {}).shown());
+        lines << QStringLiteral("Serial: %1 from %2, %3 at %4, %5 significant first")
+                     .arg(numbers.join(QStringLiteral(", ")), source,
                          placement.bytes == 1 ? QStringLiteral("1 byte")
                                               : QStringLiteral("%1 bytes").arg(placement.bytes),
                          addressText(std::uint64_t(placement.address)),
@@ -269,7 +249,10 @@ int checkJob(const Invocation& call)
                                                            : QStringLiteral("least"));
     } else
         lines << QStringLiteral("Serial: none");
-    if (!checked.files.log.isEmpty()) {
+    if (!checked.files.logDb.isEmpty())
+        lines << QCoreApplication::translate("cli", "Log:    the %1")
+                     .arg(databaseUri(checked.files.logDb, checked.files.logPrefix).shown());
+    else if (!checked.files.log.isEmpty()) {
         const NativePath log = NativePath::fromArgument(checked.files.log);
         const Result<bool> isNew = ProductionLog::check(log);
         if (!isNew)

@@ -4,6 +4,7 @@
 #include "common/nativefile.h"
 #include "image/chips.h"
 #include "production/verifyreport.h"
+#include "session/roundtally.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,8 @@ using at89::production::ByteDifference;
 using at89::production::hexAddress;
 using at89::production::hexByte;
 using at89::production::VerifyReport;
-using at89::session::kRunSucceeded;
 using at89::session::PortOutcome;
+using at89::session::RoundTally;
 using at89::session::SessionPort;
 using at89::session::SessionRequest;
 
@@ -226,13 +227,13 @@ void JsonReport::outcome(int port, const PortOutcome& outcome)
 
 int JsonReport::summary(const std::vector<PortOutcome>& outcomes, int status)
 {
+    const RoundTally tally = RoundTally::of(outcomes);
     QStringList failed;
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        if (outcomes[i].status != kRunSucceeded)
-            failed << NativePath::fromArgument(m_ports[i].label).shown();
+    for (const int port : tally.failedPorts)
+        failed << NativePath::fromArgument(m_ports[std::size_t(port)].label).shown();
     write(JsonObject::event("summary")
-              .add("passed", qint64(outcomes.size()) - failed.size())
-              .add("failed", qint64(failed.size()))
+              .add("passed", qint64(tally.passed))
+              .add("failed", qint64(tally.failed))
               .addList("failed_ports", failed)
               .add("exit_status", qint64(status)));
     QMutexLocker lock(&m_mutex);

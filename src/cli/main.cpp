@@ -20,16 +20,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(AT89_VERSION));
 
     // Switches of the tests, for the simulated programmer.
-    CliTestSwitches switches;
-    switches.virtualTime = qEnvironmentVariableIntValue("AT89_SIMULATE_VIRTUAL_TIME") == 1;
-    bool given = false;
-    const int dropAfter = qEnvironmentVariableIntValue("AT89_SIMULATE_DROP_LINE_AFTER", &given);
-    if (given)
-        switches.dropLineAfter = dropAfter;
-    const int readBackLimit = qEnvironmentVariableIntValue("AT89_SIMULATE_READ_BACK_LIMIT", &given);
-    if (given)
-        switches.readBackLimit = readBackLimit;
-    switches.faultyBox = qEnvironmentVariableIntValue("AT89_SIMULATE_FAULTY_BOX");
+    const CliTestSwitches switches = at89::session::simulatorSwitchesFromEnvironment();
 
     // The program's own settings: the last port and chip, and the port map.
     const SettingsStore settings(programSettingsPlaces);

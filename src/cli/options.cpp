@@ -7,15 +7,14 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/imagefit.h"
-#include "ports/portmap.h"
 #include "ports/portnaming.h"
 #include "production/portnames.h"
-#include "session/simulatedchip.h"
+#include "session/porttargets.h"
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -49,19 +48,11 @@ using at89::image::loadImageFile;
 using at89::image::loadWarning;
 using at89::image::nothingForChipLine;
 using at89::image::parseAddressText;
-using at89::ports::EntryProblem;
-using at89::ports::entryProblemText;
-using at89::ports::isSimulatedDevice;
-using at89::ports::kSimulatedDeviceName;
-using at89::ports::PortMap;
 using at89::ports::portNameAt;
-using at89::ports::simulatedBoxNumber;
 using at89::production::ByteOrder;
-using at89::production::sameDevice;
 using at89::production::sameFile;
 using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
-using at89::session::simulatedChipPath;
 using at89::settings::ProgramSettings;
 namespace SettingKey = at89::settings::SettingKey;
 using at89::settings::isListedPortIndex;
@@ -91,7 +82,12 @@ void addOptions(QCommandLineParser& parser)
         "  auto FILE         erase, check blank, program, verify and lock\n"
         "  run               with --job FILE: run the job's steps on its ports\n"
         "  check             with --job FILE: read the job and its image, say what a run\n"
-        "                    would do, and send nothing\n\n"
+        "                    would do, and send nothing\n"
+        "  series list URL NAME\n"
+        "                    show a shared serial-number series: the next number, the\n"
+        "                    numbers given back and those reserved, with their station\n"
+        "  series release URL NAME NUMBER\n"
+        "                    give back a number left reserved by a station that stopped\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -155,6 +151,36 @@ void addOptions(QCommandLineParser& parser)
                        "line, the first the next new one); a chip that does not succeed gives "
                        "its number back."),
         QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("serial-db"),
+        QCoreApplication::translate("cli",
+            "program, auto: take each chip's serial number from a series in a PostgreSQL "
+            "database that several stations share, instead of a file: a libpq URL such as "
+            "postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with "
+            "no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs "
+            "--serial-series."),
+        QStringLiteral("URL") });
+    parser.addOption({ QStringLiteral("serial-series"),
+        QCoreApplication::translate("cli",
+            "The series of --serial-db the numbers come from. A new series needs "
+            "--serial-start."),
+        QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("serial-start"),
+        QCoreApplication::translate("cli",
+            "The first number of a new --serial-series (it is made with it and "
+            "--serial-bytes); for a series that exists it must be the one it was made with."),
+        QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("log-db"),
+        QCoreApplication::translate("cli",
+            "Store one row per port and chip command in the log of a PostgreSQL database "
+            "(a libpq URL, as for --serial-db), with the CSV's columns and the station. While "
+            "the database cannot be reached the rows wait in a spool file beside the settings "
+            "and the next run sends them."),
+        QStringLiteral("URL") });
+    parser.addOption({ QStringLiteral("station"),
+        QCoreApplication::translate("cli",
+            "How the database names this station: its reserved serial numbers and its log "
+            "rows. Default: the host name."),
+        QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("serial-address"),
         QStringLiteral("Where the serial number goes in the image, in hex (07F0)."),
         QStringLiteral("ADDR") });
@@ -171,7 +197,8 @@ QString optionGivenTwice(const QCommandLineParser& parser)
     // An option that takes one value, given twice, is a mistake in the script: which of the two
     // was meant is not for the tool to guess.
     for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
-             "serial-bytes", "serial-order", "job" })
+             "serial-bytes", "serial-order", "job", "serial-db", "serial-series", "serial-start",
+             "log-db", "station" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
             return QStringLiteral("--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))
@@ -225,109 +252,19 @@ std::unique_ptr<QSettings> openSettings(const SettingsStore& settingsStore)
     return std::move(opened).value_or(nullptr);
 }
 
-QString simulatedDeviceName(int box)
-{
-    return box == 1 ? QString::fromLatin1(kSimulatedDeviceName) : QStringLiteral("sim:%1").arg(box);
-}
-
-// "sim" given again is another box: the first "sim" is box 1, each further one the first box
-// no other port names (sim:2, sim:3 ...). Ports that name a box (sim:2, or a port mapped to
-// sim) keep it; two ports on one box are refused afterwards.
-void numberSimulatedBoxes(std::vector<PortTarget>& ports)
-{
-    std::vector<int> taken;
-    for (const PortTarget& port : ports)
-        if (port.box > 0)
-            taken.push_back(port.box);
-    bool first = true;
-    for (PortTarget& port : ports) {
-        if (port.box == -1) {
-            int box = 1;
-            while (!first && std::find(taken.begin(), taken.end(), box) != taken.end())
-                ++box;
-            first = false;
-            taken.push_back(box);
-            port.box = box;
-            if (box > 1)
-                port.label = simulatedDeviceName(box);
-        }
-        if (port.box > 0) {
-            port.device = simulatedDeviceName(port.box);
-            port.chipFile = simulatedChipPath(port.box);
-        }
-    }
-}
-
-// Two ports on one device would talk over each other: refused before anything is sent, also
-// when the names differ (a device and its /dev/serial/by-id link, COM3 mapped to it).
-void refuseSameDeviceTwice(const std::vector<PortTarget>& ports, bool fromJob)
-{
-    auto named = [fromJob](const QString& label) {
-        return fromJob ? QStringLiteral("\"%1\"").arg(label) : QStringLiteral("--port ") + label;
-    };
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        for (std::size_t j = i + 1; j < ports.size(); ++j)
-            if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
-                && sameDevice(ports[i].device, ports[j].device))
-                throw Exit { kUsage,
-                    QStringLiteral("%1 and %2 lead to one device, %3: give each device once.")
-                        .arg(named(ports[i].label), named(ports[j].label), ports[i].device) };
-}
-
 void warnAboutUnknownPortKeys(const QSettings& store)
 {
-    for (const QString& key : PortMap::unknownKeys(store))
-        warnAboutSettings(QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
-                                         "COM1..COM18; it is ignored.")
-                              .arg(key, QDir::toNativeSeparators(store.fileName())));
+    for (const QString& warning : session::unknownPortKeyWarnings(store))
+        warnAboutSettings(warning);
 }
 
 std::vector<PortTarget> resolvePorts(
     const QStringList& ports, bool given, const QSettings* store, bool fromJob)
 {
-    std::vector<PortTarget> result;
-    if (ports.size() > kMaxPorts)
-        throw Exit { kUsage,
-            QStringLiteral("At most %1 ports at once: --port was given %2 times.")
-                .arg(kMaxPorts)
-                .arg(ports.size()) };
-    bool mapChecked = false;
-    for (const QString& port : ports) {
-        PortTarget target;
-        target.label = port;
-        if (isSimulatedDevice(port))
-            target.box = -1; // numbered below
-        else if (ports::portNumber(port) >= 0) { // COM and a number: a port of the list or none
-            if (PortMap::portNumber(port) < 0)
-                throw Exit { kUsage,
-                    given ? QStringLiteral(
-                        "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
-                                .arg(port)
-                          : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
-                                           "path or sim.") };
-            if (store && !mapChecked)
-                warnAboutUnknownPortKeys(*store);
-            mapChecked = true;
-            const PortMap map = store ? PortMap::fromSettings(*store) : PortMap();
-            const int number = PortMap::portNumber(port);
-            target.device = map.device(number);
-            if (const EntryProblem problem = map.problem(number); problem != EntryProblem::None)
-                target.unreadable
-                    = QStringLiteral("%1: the [Ports] entry %2 in \"%3\" does not read as one "
-                                     "device name (%4); nothing was opened. Give it one device "
-                                     "path, or pick one in the port map window.")
-                          .arg(msg(Message::PortCannotOpen), PortMap::portName(number),
-                              QDir::toNativeSeparators(store->fileName()),
-                              entryProblemText(problem));
-        } else
-            target.device = port; // a device path
-        if (target.box == 0)
-            target.box = simulatedBoxNumber(target.device).value_or(0);
-        result.push_back(target);
-    }
-    numberSimulatedBoxes(result);
-    refuseSameDeviceTwice(result, fromJob);
-    return result;
+    auto resolved = session::resolvePorts(ports, given, store, fromJob, warnAboutSettings);
+    if (!resolved)
+        throw Exit { kUsage, resolved.error() };
+    return std::move(resolved).value();
 }
 
 Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& settingsStore)
@@ -356,9 +293,7 @@ Settings resolveSettings(const QCommandLineParser& parser, const SettingsStore& 
 
 ImageKind kindOf(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx")) ? ImageKind::IntelHex
-                                                                              : ImageKind::Raw;
+    return image::kindByName(path);
 }
 
 // Reads an image as the windows do, into a scratch image; a file that cannot be read stops the
@@ -449,16 +384,35 @@ std::optional<SerialPlacement> serialPlacement(
     const QCommandLineParser& parser, bool programs, int chip)
 {
     const bool file = parser.isSet(QStringLiteral("serial-file"));
+    const bool database = parser.isSet(QStringLiteral("serial-db"));
+    const bool series = parser.isSet(QStringLiteral("serial-series"));
+    const bool start = parser.isSet(QStringLiteral("serial-start"));
     const bool address = parser.isSet(QStringLiteral("serial-address"));
     const bool bytes = parser.isSet(QStringLiteral("serial-bytes"));
     const bool order = parser.isSet(QStringLiteral("serial-order"));
-    if (!file && !address && !bytes && !order)
+    if (!file && !database && !series && !start && !address && !bytes && !order)
         return std::nullopt;
     if (!programs)
         throw Exit { kUsage,
             QStringLiteral("Serial numbers go into the chips being programmed: --serial-file and "
                            "its options work with program and auto only.") };
-    if (!file || !address)
+    if (file && database)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--serial-file and --serial-db are two places for the numbers: give one.") };
+    if (database != series)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "A shared series needs both --serial-db URL and --serial-series NAME.") };
+    if (start && !series)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--serial-start is the first number of a --serial-series.") };
+    if (database && !address)
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "Serial numbers need both --serial-db URL and --serial-address ADDR.") };
+    if (!database && (!file || !address))
         throw Exit { kUsage,
             QStringLiteral("Serial numbers need both --serial-file FILE and --serial-address "
                            "ADDR.") };

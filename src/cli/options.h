@@ -4,6 +4,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "production/serialplacement.h"
+#include "session/porttargets.h"
 #include "session/productionsession.h"
 #include "settings/settingsschema.h"
 
@@ -29,7 +30,7 @@ namespace at89::cli {
 // anything runs. A check that fails throws Exit.
 
 // Ports one run may use at once.
-inline constexpr int kMaxPorts = 16;
+inline constexpr int kMaxPorts = session::kMaxSessionPorts;
 
 using PortTarget = session::SessionPort;
 

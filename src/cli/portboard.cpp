@@ -148,11 +148,6 @@ void PortBoard::erase()
     std::fflush(stderr);
 }
 
-QString durationText(qint64 ms)
-{
-    return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
-}
-
 bool stdoutIsTerminal()
 {
 #ifdef Q_OS_WIN

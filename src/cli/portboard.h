@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/roundtally.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -54,8 +56,7 @@ private:
     int m_drawnVersion = -1; // nothing drawn yet
 };
 
-// A port's time as the summary and the board show it: "8.6 s".
-QString durationText(qint64 ms);
+using session::durationText;
 
 bool stdoutIsTerminal();
 bool stderrIsTerminal();

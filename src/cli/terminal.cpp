@@ -2,6 +2,7 @@
 
 #include "common/linetext.h"
 #include "image/chips.h"
+#include "session/roundtally.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +15,8 @@ using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::image::chipAt;
-using at89::session::kRunSucceeded;
 using at89::session::PortOutcome;
+using at89::session::RoundTally;
 using at89::session::SessionPort;
 
 namespace at89::cli {
@@ -71,7 +72,6 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
     int resultWidth = 0;
     QStringList results;
     QStringList labels;
-    QStringList failed;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const QString label = printable(ports[i].label);
         const PortOutcome& outcome = outcomes[i];
@@ -83,8 +83,6 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
-        if (outcome.status != kRunSucceeded)
-            failed << label;
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, int(label.size()));
@@ -94,9 +92,11 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
             + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
-    QString summary = QStringLiteral("%1 passed, %2 failed")
-                          .arg(qsizetype(ports.size()) - failed.size())
-                          .arg(failed.size());
+    const RoundTally tally = RoundTally::of(outcomes);
+    QString summary = QStringLiteral("%1 passed, %2 failed").arg(tally.passed).arg(tally.failed);
+    QStringList failed;
+    for (const int port : tally.failedPorts)
+        failed << labels[port];
     if (!failed.isEmpty())
         summary += QStringLiteral(": ") + failed.join(QStringLiteral(", "));
     out(summary);

@@ -4,18 +4,25 @@
 #include "mainwindow.h"
 #include "operations/pacedrun.h"
 #include "operations/timerticks.h"
+#include "portclaims.h"
+#include "productionwindow.h"
 #include "services.h"
 #include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "systemfiledialogs.h"
 
+#include <QKeyEvent>
+#include <QTimer>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 using at89::gui::Application;
 using at89::gui::MainWindow;
+using at89::gui::ProductionWindow;
 using at89::gui::Services;
 using at89::gui::SystemFileDialogs;
 using at89::link::RealClock;
@@ -90,11 +97,31 @@ int main(int argc, char** argv)
         services.fileDialogs = std::make_shared<SystemFileDialogs>();
         services.messages = app.messages();
         services.ticks = std::make_shared<TimerTicks>(services.clock);
+        services.switches = at89::session::simulatorSwitchesFromEnvironment();
+        services.portClaims = std::make_shared<at89::gui::PortClaims>();
         MainWindow window(services);
         FirstPaintReport firstPaint;
         if (reportFirstPaint)
             window.installEventFilter(&firstPaint);
         window.show();
+        // AT89_SCREENSHOT_JOB and AT89_SCREENSHOT_FILE (the README's picture only): the job in
+        // the production window, a round started, and the window's picture saved
+        // AT89_SCREENSHOT_AFTER_MS later; then the program quits.
+        const QString screenshotJob = qEnvironmentVariable("AT89_SCREENSHOT_JOB");
+        if (!screenshotJob.isEmpty()) {
+            window.showProduction(screenshotJob);
+            ProductionWindow* production = window.productionWindow();
+            production->resize(1180, 760);
+            QTimer::singleShot(500, production, [production] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+                QCoreApplication::sendEvent(production, &press);
+            });
+            QTimer::singleShot(500 + qEnvironmentVariableIntValue("AT89_SCREENSHOT_AFTER_MS"),
+                production, [production] {
+                    production->grab().save(qEnvironmentVariable("AT89_SCREENSHOT_FILE"));
+                    std::_Exit(0);
+                });
+        }
         return app.exec();
     } catch (const std::exception& error) {
         // The application object is gone by now: the message goes to standard error.

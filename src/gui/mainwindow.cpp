@@ -10,10 +10,12 @@
 #include "lockandautodialog.h"
 #include "operationdialog.h"
 #include "operations/pacedrun.h"
+#include "portclaims.h"
 #include "portmapdialog.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
 #include "portstatusdisplay.h"
+#include "productionwindow.h"
 #include "progress.h"
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
@@ -92,6 +94,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     , m_openFilters { kRawOpenFilter, kHexOpenFilter }
 {
     initResources();
+    if (!m_services.portClaims)
+        m_services.portClaims = std::make_shared<PortClaims>();
     m_ui->setupUi(this);
     setItemHeight(m_ui->chipList);
     setItemHeight(m_ui->portList);
@@ -131,6 +135,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(m_ui->actionPortMap, &QAction::triggered, this,
         handlerSlot(m_messages, this, &MainWindow::showPortMap));
 #endif
+    connect(m_ui->actionProduction, &QAction::triggered, this,
+        [this] { runHandler(m_messages, [this] { showProduction(); }); });
     connect(m_ui->actionEnglish, &QAction::triggered, this,
         [this] { runHandler(m_messages, [this] { setLanguage(kLanguageEnglish); }); });
     connect(m_ui->actionChinese, &QAction::triggered, this,
@@ -245,6 +251,7 @@ void MainWindow::refreshCaptions()
     m_ui->stopAddressCaption->setText(messageText(Message::StopAddress));
     m_ui->checksumCaption->setText(messageText(Message::CheckSum));
     m_ui->progressCaption->setText(messageText(Message::Progress));
+    m_ui->actionProduction->setText(messageText(Message::ProductionMenu));
 }
 
 void MainWindow::showHexView()
@@ -361,8 +368,25 @@ void MainWindow::onChipChanged()
     showChecksum();
 }
 
+// A port that a production round uses stays with the round: the list goes back to the port
+// held before.
+bool MainWindow::refuseRoundPort()
+{
+    const QString name = portNameAt(m_ui->portList->currentIndex());
+    const auto store = m_services.settings->open().value_or(nullptr);
+    const QString device
+        = m_services.simulateAll ? QStringLiteral("sim") : ports::portDevice(name, store.get());
+    if (!m_services.portClaims->isUsedByRound(device))
+        return false;
+    m_ui->portList->setCurrentIndex(m_heldPortIndex);
+    m_messages.showError(messageText(Message::PortUsedByRound).arg(name));
+    return true;
+}
+
 void MainWindow::onPortChanged()
 {
+    if (refuseRoundPort())
+        return;
     m_shownSaveFailure.clear();
     programmer().closePort();
     programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
@@ -384,6 +408,8 @@ void MainWindow::setProgressMaximum(int maximum)
 
 void MainWindow::showPortStatus(Message message)
 {
+    if (message == Message::PortConnected || message == Message::PortCannotOpen)
+        m_portHeld = message == Message::PortConnected;
     m_portStatus->showStatus(message);
 }
 
@@ -395,6 +421,21 @@ void MainWindow::showOpenFailure(const PortOpenFailure& failure)
 void MainWindow::showPortDevice()
 {
     m_portStatus->showDevice(programmer().device());
+    m_heldPortIndex = m_ui->portList->currentIndex();
+    m_services.portClaims->setMainWindowDevice(m_portHeld ? programmer().device() : QString());
+}
+
+void MainWindow::showProduction(const QString& jobPath)
+{
+    if (!m_productionWindow) {
+        m_productionWindow = std::make_unique<ProductionWindow>(m_services, this);
+        m_productionWindow->refreshCaptions();
+    }
+    m_productionWindow->show();
+    m_productionWindow->raise();
+    m_productionWindow->activateWindow();
+    if (!jobPath.isEmpty())
+        m_productionWindow->openJob(jobPath);
 }
 
 PortMapDialog& MainWindow::portMapDialog()
@@ -432,6 +473,8 @@ void MainWindow::setLanguage(int language)
     m_ui->actionChinese->setChecked(language == kLanguageChinese);
     setLanguageIndex(language);
     refreshCaptions();
+    if (m_productionWindow)
+        m_productionWindow->refreshCaptions();
     showPortDevice();
     m_portStatus->showProblem();
 }

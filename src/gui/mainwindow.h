@@ -26,6 +26,7 @@ class LockAndAutoDialog;
 class OperationDialog;
 class PortMapDialog;
 class PortStatusDisplay;
+class ProductionWindow;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
@@ -42,6 +43,11 @@ public:
     AboutDialog& aboutDialog() { return *m_aboutDialog; }
     // The port map window, made when it is first wanted.
     PortMapDialog& portMapDialog();
+    // Opens (or raises) the production window; with a path, opens that job in it, a job that
+    // does not read shown as the window shows it.
+    void showProduction(const QString& jobPath = {});
+    // The production window, once it was opened.
+    ProductionWindow* productionWindow() { return m_productionWindow.get(); }
 
     image::ImageBuffer& image() override { return m_image; }
     const image::ImageSource* imageSource() const override
@@ -119,6 +125,7 @@ private:
     void setOperationButtonsEnabled(bool enabled);
     void activateOnce();
     void showPortDevice();
+    bool refuseRoundPort();
     std::function<void()> operationSlot(operations::Operation operation);
 
     Ui::MainWindow* m_ui;
@@ -139,6 +146,10 @@ private:
     std::unique_ptr<AboutDialog> m_aboutDialog;
     std::unique_ptr<PortMapDialog> m_portMapDialog;
     std::unique_ptr<PortStatusDisplay> m_portStatus;
+    std::unique_ptr<ProductionWindow> m_productionWindow;
+    // Whether the port of the list is open here, and the list's index it was opened from.
+    bool m_portHeld = false;
+    int m_heldPortIndex = -1;
     bool m_activatedOnce = false;
     // The save failure last raised by saveSettings; empty after a save went through.
     QString m_shownSaveFailure;

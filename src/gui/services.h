@@ -6,11 +6,13 @@
 #include "ports/serialdevicesource.h"
 #include "ports/systemportfacts.h"
 #include "ports/systemserialdevices.h"
+#include "session/simulatorswitches.h"
 
 #include <memory>
 
 namespace at89::gui {
 class FileDialogs;
+class PortClaims;
 class MessagePresenter;
 } // namespace at89::gui
 namespace at89::settings {
@@ -25,8 +27,8 @@ namespace at89::gui {
 // What the windows work with, made where the program starts (or by a test) and handed to the
 // main window, which lends each dialog its part: the serial lines behind the port names, the
 // clock that paces the commands, the settings store, the open and save dialogs, the message
-// boxes, the ticks of a programming run, and where the serial devices and the facts about a port
-// that does not open come from (the system's, unless a test says otherwise).
+// boxes, the ticks of a programming run, who uses which port, and where the serial devices and the
+// facts about a port that does not open come from (the system's, unless a test says otherwise).
 struct Services {
     link::SerialLineFactory lines;
     // True when every port leads to the simulated programmer for this run (--simulate).
@@ -40,6 +42,11 @@ struct Services {
         = std::make_shared<ports::SystemSerialDevices>();
     std::shared_ptr<const ports::PortFactsSource> portFacts
         = std::make_shared<ports::SystemPortFacts>();
+    // The simulated programmer's test switches for the production window's rounds, read once
+    // where the program starts.
+    session::SimulatorSwitches switches;
+    // Which device the main window holds open and which a production round uses.
+    std::shared_ptr<PortClaims> portClaims;
 };
 
 } // namespace at89::gui

@@ -158,6 +158,72 @@ constexpr Entry kTable[kMessageCount] = {
     /* 83 */
     { "No chip is selected: give --chip AT89C1051, AT89C2051 or AT89C4051.",
         "未選擇晶片: 請以 --chip 指定 AT89C1051、AT89C2051 或 AT89C4051。" },
+    /* 84 */ { "Production", "量產" },
+    /* 85 */ { "&Production...", "量產(&P)..." },
+    /* 86 */ { "Image", "映像檔" },
+    /* 87 */ { "Steps", "步驟" },
+    /* 88 */ { "Ports", "通訊埠" },
+    /* 89 */ { "Serial numbers", "序號" },
+    /* 90 */ { "Log", "記錄檔" },
+    /* 91 */ { "Alert when a round ends", "一輪結束時提醒" },
+    /* 92 */ { "New", "新增" },
+    /* 93 */ { "Open...", "開啟..." },
+    /* 94 */ { "Save", "儲存" },
+    /* 95 */ { "Save As...", "另存新檔..." },
+    /* 96 */ { "Start (F5)", "開始 (F5)" },
+    /* 97 */ { "Stop (Esc)", "停止 (Esc)" },
+    /* 98 */ { "Run again", "重新執行" },
+    /* 99 */ { "Reset", "歸零" },
+    /* 100 */ { "Passed: %1   Failed: %2   Total: %3", "成功: %1   失敗: %2   總數: %3" },
+    /* 101 */ { "%1 passed, %2 failed", "%1 個成功, %2 個失敗" },
+    /* 102 */ { "held by the main window", "主視窗使用中" },
+    /* 103 */
+    { "%1 is held by the main window: pick another port there, or take it out of the job. Nothing "
+      "was sent.",
+        "%1 正由主視窗使用: 請在主視窗選擇其他通訊埠, 或把它從工作中移除。沒有傳送任何資料。" },
+    /* 104 */
+    { "%1 is in use by a round of the Production window: wait for the round to end, or pick "
+      "another port.",
+        "%1 正由量產視窗的一輪燒錄使用: 請等待該輪結束, 或選擇其他通訊埠。" },
+    /* 105 */
+    { "The image changed since the job was saved.\nThe job's SHA-256:  %1\nThe file's SHA-256: "
+      "%2\nTake the new image into the job and run the round with it?",
+        "映像檔在工作儲存後已被修改。\n工作的 SHA-256:  %1\n檔案的 SHA-256: "
+        "%2\n要把新的映像檔納入工作並以它執行這一輪嗎?" },
+    /* 106 */
+    { "A round is running. Stop every port between two packets and close the window?",
+        "燒錄進行中。要在兩個封包之間停止所有通訊埠並關閉視窗嗎?" },
+    /* 107 */ { "none", "無" },
+    /* 108 */ { "Waiting", "等待中" },
+    /* 109 */ { "Stopping between two packets...", "正在兩個封包之間停止..." },
+    /* 110 */ { "%1   checksum %2   SHA-256 %3", "%1   檢查碼 %2   SHA-256 %3" },
+    /* 111 */ { "Choose...", "選擇..." },
+    /* 112 */ { "Clear", "清除" },
+    /* 113 */
+    { "%1   %2 byte(s) at %3, %4 significant first", "%1   %2 位元組於 %3, %4位元組在前" },
+    /* 114 */ { "Production jobs (*.at89job)", "量產工作 (*.at89job)" },
+    /* 115 */ { "The job cannot run yet: %1", "工作還不能執行: %1" },
+    /* 116 */ { "choose an image.", "請選擇映像檔。" },
+    /* 117 */ { "tick at least one step.", "請至少勾選一個步驟。" },
+    /* 118 */ { "tick at least one port.", "請至少勾選一個通訊埠。" },
+    /* 119 */
+    { "The job has changes that are not saved. Leave them?", "工作有尚未儲存的變更。要放棄嗎?" },
+    /* 120 */ { "Identify", "識別燒錄器" },
+    /* 121 */ { "S/N %1", "序號 %1" },
+    /* 122 */ { "At most %1 ports in one job.", "一個工作最多 %1 個通訊埠。" },
+    /* 123 */ { "Stopped: %1 passed, %2 failed", "已停止: %1 個成功, %2 個失敗" },
+    /* 124 */ { "most", "高位" },
+    /* 125 */ { "least", "低位" },
+    /* 126 */ { "(new job)", "(新工作)" },
+    /* 127 */ { "Address", "位址" },
+    /* 128 */ { "Bytes", "位元組數" },
+    /* 129 */ { "least significant byte first", "低位元組在前" },
+    /* 130 */ { "most significant byte first", "高位元組在前" },
+    /* 131 */
+    { "This job keeps its serial numbers or its log in a database, which this window does not "
+      "reach: run it with at89c2051-cli --job FILE run. Nothing was sent.",
+        "此工作的序號或記錄檔存放在資料庫中, 本視窗無法連線: 請以 at89c2051-cli --job FILE run "
+        "執行。沒有傳送任何資料。" },
 };
 
 int g_language = kLanguageEnglish;

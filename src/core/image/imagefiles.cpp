@@ -4,6 +4,7 @@
 #include "i18n/filetexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -98,6 +99,13 @@ Status saveImageFile(const NativePath& path, const ImageBuffer& image)
 Status saveImageFile(const QString& path, const ImageBuffer& image)
 {
     return saveImageFile(NativePath::fromText(path), image);
+}
+
+ImageKind kindByName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx")) ? ImageKind::IntelHex
+                                                                              : ImageKind::Raw;
 }
 
 } // namespace at89::image

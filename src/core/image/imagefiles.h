@@ -16,6 +16,9 @@ namespace at89::image {
 // Raw images (.bin, .tsk) hold the chip bytes from address 0; Intel HEX images hold records.
 enum class ImageKind { Raw, IntelHex };
 
+// How a file is read by its name: .hex and .ihx are Intel HEX, anything else raw.
+ImageKind kindByName(const QString& path);
+
 // What a file that was read supplied besides the bytes in the image.
 struct LoadedImage {
     HexReport hex;

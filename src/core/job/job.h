@@ -30,11 +30,22 @@ inline constexpr operations::Step kSteps[]
     = { operations::Step::Erase, operations::Step::BlankCheck, operations::Step::Program,
           operations::Step::Verify, operations::Step::Lock };
 
-// Where each chip's serial number goes, and the file the numbers come from.
+// Where each chip's serial number goes, and the file the numbers come from, or the shared
+// series in a database.
 struct JobSerial {
-    QString file; // as the job holds it
+    QString file; // as the job holds it; empty when the numbers come from a database
+    QString database; // a libpq URL
+    QString series;
+    std::optional<qint64> start; // the first number, for a series that is new
     production::SerialPlacement placement;
 };
+
+// A log given as a database URL rather than a file's name.
+inline bool isDatabaseUrl(const QString& text)
+{
+    return text.startsWith(QLatin1String("postgresql://"))
+        || text.startsWith(QLatin1String("postgres://"));
+}
 
 struct Job {
     int chip = settings::kDefaultChip;

@@ -6,6 +6,7 @@
 #include "image/chips.h"
 #include "image/imagefit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -298,7 +299,28 @@ private:
         };
         JobSerial result;
         result.file = part("file").toString();
-        if (result.file.isEmpty())
+        result.database = part("database").toString();
+        result.series = part("series").toString();
+        if (!part("database").isUndefined()) {
+            if (!isDatabaseUrl(result.database))
+                return refusePart("database",
+                    QCoreApplication::translate(
+                        "job", "give a PostgreSQL URL (postgresql://user@host/database)."));
+            if (!part("file").isUndefined())
+                return refusePart("file",
+                    QCoreApplication::translate(
+                        "job", "the numbers come from \"file\" or from \"database\", not both."));
+            if (result.series.isEmpty())
+                return refusePart("series",
+                    QCoreApplication::translate("job", "give the name of the database's series."));
+            if (!part("start").isUndefined() && !part("start").isNull()) {
+                result.start = wholeNumber(part("start"));
+                if (!result.start || *result.start < 0)
+                    return refusePart("start",
+                        QCoreApplication::translate(
+                            "job", "give the series' first number, a whole number from 0."));
+            }
+        } else if (result.file.isEmpty())
             return refusePart("file", QStringLiteral("give the serial-number file's name."));
         const std::optional<int> address = part("address").isString()
             ? parseAddressText(part("address").toString())
@@ -412,10 +434,16 @@ QByteArray jobText(const Job& job)
     };
     if (job.serial) {
         const SerialPlacement& placement = job.serial->placement;
-        lines << QStringLiteral("\"serial\": {\"file\": %1, \"address\": %2, \"bytes\": %3, "
+        QString source = QStringLiteral("\"file\": ") + quoted(job.serial->file);
+        if (!job.serial->database.isEmpty()) {
+            source = QStringLiteral("\"database\": %1, \"series\": %2")
+                         .arg(quoted(job.serial->database), quoted(job.serial->series));
+            if (job.serial->start)
+                source += QStringLiteral(", \"start\": %1").arg(*job.serial->start);
+        }
+        lines << QStringLiteral("\"serial\": {%1, \"address\": %2, \"bytes\": %3, "
                                 "\"order\": %4}")
-                     .arg(quoted(job.serial->file),
-                         quoted(addressText(std::uint64_t(placement.address))))
+                     .arg(source, quoted(addressText(std::uint64_t(placement.address))))
                      .arg(placement.bytes)
                      .arg(quoted(placement.order == ByteOrder::Big ? QStringLiteral("big")
                                                                    : QStringLiteral("little")));

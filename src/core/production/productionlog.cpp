@@ -86,10 +86,7 @@ constexpr int kAllColumns = int(std::size(kColumnNames));
 
 QByteArray headerOf(int columns)
 {
-    QStringList names;
-    for (int i = 0; i < columns; ++i)
-        names << QString::fromLatin1(kColumnNames[i]);
-    return csvLine(names);
+    return csvLine(logColumnNames().mid(0, columns));
 }
 
 // The first bytes of a file that is not empty: how many columns the header line they begin with
@@ -185,6 +182,14 @@ QStringList logFields(const LogRecord& record)
     };
 }
 
+QStringList logColumnNames()
+{
+    QStringList names;
+    for (const char* name : kColumnNames)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
 QByteArray logHeader()
 {
     return headerOf(kAllColumns);
@@ -208,6 +213,12 @@ ProductionLog::ProductionLog(const NativePath& path)
 Status ProductionLog::append(const LogRecord& record)
 {
     return appendFields(logFields(record));
+}
+
+Status ProductionLog::write(const LogRecord& record, QString* notice)
+{
+    (void)notice;
+    return append(record);
 }
 
 common::Result<bool> ProductionLog::check(const NativePath& path)

@@ -4,6 +4,7 @@
 #include "common/result.h"
 #include "image/imagebuffer.h"
 #include "production/logrecord.h"
+#include "production/logsink.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,13 +36,15 @@ QByteArray logHeader(); // the first line of a new log
 constexpr int kEarliestLogColumns = 16;
 QByteArray earlierLogHeader();
 QByteArray logLine(const LogRecord& record);
+// The names of the log's columns, in order, as the header gives them.
+QStringList logColumnNames();
 
 // A production log shared by the ports of a run (threads: share one object) and by runs in
 // several processes. Each line goes out in one append (O_APPEND, one write of the whole line),
 // so lines of different writers never mix. The first line written to an empty file carries the
 // header with it, in the same write, decided under a lock on the file (flock), so that of two
 // runs that find the file new only one writes the header.
-class ProductionLog {
+class ProductionLog : public LogSink {
 public:
     // Opens (and creates, empty) the log for appending. A path that is not a regular file (a
     // device, a pipe, a folder) is refused without being opened, and so is a file that is
@@ -49,7 +52,7 @@ public:
     // tool cannot read). Fails with the reason when the log cannot be opened: the command stops
     // there, before any chip is touched.
     static common::Result<std::unique_ptr<ProductionLog>> open(const common::NativePath& path);
-    ~ProductionLog();
+    ~ProductionLog() override;
     ProductionLog(const ProductionLog&) = delete;
     ProductionLog& operator=(const ProductionLog&) = delete;
 
@@ -59,6 +62,7 @@ public:
     // since it was opened is made again first. Fails with why the line did not reach the file
     // whole.
     common::Status append(const LogRecord& record);
+    common::Status write(const LogRecord& record, QString* notice) override;
     // What open() would find, without opening or making anything: whether the log is new (not
     // there yet). Fails with why open() would refuse it.
     static common::Result<bool> check(const common::NativePath& path);

@@ -200,6 +200,12 @@ QString SerialNumberFile::lockPath() const
     return (canonical.isEmpty() ? name : canonical) + QStringLiteral(".lock");
 }
 
+QString SerialNumberFile::awaited() const
+{
+    return QStringLiteral("the lock on the serial-number file \"%1\" (lock file \"%2\")")
+        .arg(m_path.shown(), lockPath());
+}
+
 // Runs change(numbers) on the file's numbers under the lock and writes them back when it
 // gives true; a refusal of change's is passed on.
 template <typename Change>

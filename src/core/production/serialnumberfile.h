@@ -3,6 +3,7 @@
 #include "common/nativepath.h"
 #include "common/result.h"
 #include "serialnumbers.h"
+#include "serialsource.h"
 
 #include <QMutex>
 #include <QString>
@@ -22,40 +23,30 @@ namespace at89::production {
 // that still does not read as one 100 ms later (one is empty for a moment while it is written)
 // is reported as damaged and left where it is. A file with more than one name (hard links) is
 // refused: two runs through two names would lock two lock files and share out one number twice.
-class SerialNumberFile {
+class SerialNumberFile : public SerialSource {
 public:
     explicit SerialNumberFile(const common::NativePath& path, int lockTimeoutMs = 10000);
 
-    struct Taken {
-        enum Outcome {
-            Ok, // number is the chip's
-            TooLarge, // number would have been next, but is above the largest asked for
-            Failed, // error says why
-            Interrupted, // stopped asked for it while the lock was awaited; error says so
-        };
-        Outcome outcome = Failed;
-        SerialNumber number = 0;
-        QString error;
-        bool ok() const { return outcome == Ok; }
-    };
+    using Taken = SerialTaken;
 
     // Hands out the smallest number given back, or else the next new one (and advances it). A
     // number above largest is not handed out: the file stays as it was (TooLarge), so a
     // command can stop before any chip is touched. While it waits for the lock it asks
     // stopped (when given) every few milliseconds, and gives up at once when it says so.
-    Taken take(
-        SerialNumber largest = kLargestSerialNumber, const std::function<bool()>& stopped = {});
+    Taken take(SerialNumber largest = kLargestSerialNumber,
+        const std::function<bool()>& stopped = {}) override;
     // Returns a number that take() handed out, for a chip that did not succeed. Fails with why
     // it could not ("number 900 was not given back to serials.txt: No space left on device").
     // Giving back the newest number lowers the next new number instead of
     // listing it: the file stays short and the numbers handed out are the same.
-    common::Status giveBack(SerialNumber number);
+    common::Status giveBack(SerialNumber number) override;
     // The file as it stands, read under the lock.
     common::Result<SerialNumbers> read() const;
 
     const common::NativePath& path() const { return m_path; }
     // The lock file's name.
     QString lockPath() const;
+    QString awaited() const override;
 
 private:
     // Why an update was not done: a sentence that names the file, and the reason alone.

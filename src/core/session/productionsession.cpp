@@ -31,8 +31,9 @@ using at89::production::expandPortTemplate;
 using at89::production::hasPortPlaceholder;
 using at89::production::LogRecord;
 using at89::production::SerialNumber;
-using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
+using at89::production::SerialSource;
+using at89::production::SerialTaken;
 
 namespace at89::session {
 
@@ -50,22 +51,24 @@ void refuseSaveTarget(const QString& argument)
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
 // taken go back (the newest first, so the next new number goes back down) and the command
-// stops; a stop signal while it waits for the file's lock stops it at once.
+// stops; a stop signal while it waits for the file's lock stops it at once. A source that
+// cannot be reached stops it as a box that does not answer would.
 void takeSerialNumbers(
-    SerialNumberFile& file, const SerialPlacement& placement, std::vector<SessionPort>& ports)
+    SerialSource& file, const SerialPlacement& placement, std::vector<SessionPort>& ports)
 {
     std::vector<SerialNumber> taken;
     for (SessionPort& port : ports) {
-        const SerialNumberFile::Taken number
-            = file.take(placement.largest(), [] { return stopSignal() != 0; });
+        const SerialTaken number = file.take(placement.largest(), [] { return stopSignal() != 0; });
         if (!number.ok()) {
-            const bool interrupted = number.outcome == SerialNumberFile::Taken::Interrupted;
-            PortFailure failure { interrupted ? interruptedStatus() : int(kRunFileProblem),
+            const bool interrupted = number.outcome == SerialTaken::Interrupted;
+            const int status = interrupted                   ? interruptedStatus()
+                : number.outcome == SerialTaken::Unreachable ? int(kRunNoAnswer)
+                                                             : int(kRunFileProblem);
+            PortFailure failure { status,
                 interrupted
-                    ? QStringLiteral("%1: the command stopped while waiting for the lock on the "
-                                     "serial-number file \"%2\" (lock file \"%3\"); no chip was "
+                    ? QStringLiteral("%1: the command stopped while waiting for %2; no chip was "
                                      "touched.")
-                          .arg(interruptedBy(), file.path().shown(), file.lockPath())
+                          .arg(interruptedBy(), file.awaited())
                     : number.error };
             // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
@@ -90,8 +93,10 @@ ProductionSession::~ProductionSession() = default;
 
 void ProductionSession::prepare()
 {
-    if (m_request.catchInterrupts)
+    if (m_request.catchInterrupts && m_request.catchSignals)
         m_interrupts.emplace();
+    else if (m_request.catchInterrupts)
+        clearStop();
     if (m_request.serial)
         takeSerialNumbers(*m_request.serialFile, *m_request.serial, m_ports);
 }
@@ -148,6 +153,11 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
             notGivenBack = back.error();
             failed(notGivenBack);
         }
+    } else if (port.serialNumber) {
+        // The number stays the chip's either way; a source that keeps a record of it says
+        // when the record could not be made.
+        if (const Status used = job.serialFile->markUsed(*port.serialNumber); !used)
+            failed(used.error());
     }
     if (!job.log)
         return;
@@ -175,7 +185,11 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.serialNumber = port.serialNumber;
     record.job = job.job;
     record.fileDigests = outcome.fileDigests;
-    if (const Status appended = job.log->append(record); !appended)
+    QString notice;
+    const Status appended = job.log->write(record, &notice);
+    if (!notice.isEmpty())
+        observer.warning(index, notice);
+    if (!appended)
         failed(appended.error());
     else
         observer.logLineWritten(index, record);

@@ -4,9 +4,11 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "operations/steps.h"
+#include "production/logsink.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "production/serialplacement.h"
+#include "production/serialsource.h"
 #include "session/simulatorswitches.h"
 #include "settings/settingsschema.h"
 
@@ -35,9 +37,14 @@ struct SessionRequest {
     // The stop signals are caught for the whole session, and a port also stops before its next
     // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
     bool catchInterrupts = false;
+    // With catchInterrupts: the signals themselves are caught (the tool); a window stops its
+    // round through requestStop() alone and leaves the signals to end the program.
+    bool catchSignals = true;
     std::optional<production::SerialPlacement> serial;
-    production::SerialNumberFile* serialFile = nullptr;
-    production::ProductionLog* log = nullptr;
+    // Where the numbers come from and the log lines go: a file of the bench's own, or a
+    // database several benches share.
+    production::SerialSource* serialFile = nullptr;
+    production::LogSink* log = nullptr;
     QString host;
     QString job; // the job file, when the session runs a job's steps
 

@@ -16,4 +16,9 @@ struct SimulatorSwitches {
     int faultyBox = 0;
 };
 
+// The switches as the environment sets them (AT89_SIMULATE_VIRTUAL_TIME=1,
+// AT89_SIMULATE_DROP_LINE_AFTER, AT89_SIMULATE_READ_BACK_LIMIT, AT89_SIMULATE_FAULTY_BOX), read
+// once where a program starts.
+SimulatorSwitches simulatorSwitchesFromEnvironment();
+
 } // namespace at89::session

@@ -21,6 +21,16 @@ int stopSignal()
     return g_interrupted;
 }
 
+void requestStop()
+{
+    onInterrupt(SIGINT);
+}
+
+void clearStop()
+{
+    g_interrupted = 0;
+}
+
 int interruptedStatus()
 {
     return 128 + g_interrupted;

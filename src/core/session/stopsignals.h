@@ -12,6 +12,11 @@ namespace at89::session {
 // came: set by the handler, read by every port's thread. The first one counts.
 int stopSignal();
 
+// Stops the run as Ctrl-C does, from a window's Stop; the first stop still counts.
+void requestStop();
+// Forgets a stop, before a run that catches no signals begins (a window's round).
+void clearStop();
+
 // A stopped run's status, as a shell shows a process that a signal ended: 128 + its number.
 int interruptedStatus();
 

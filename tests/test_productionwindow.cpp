@@ -1,0 +1,500 @@
+#include "csvreader.h"
+#include "filehelpers.h"
+#include "i18n/messages.h"
+#include "job/jobfile.h"
+#include "mainwindow.h"
+#include "ports/listedserialdevices.h"
+#include "ports/serialdevicesource.h"
+#include "productiontile.h"
+#include "productionwindow.h"
+#include "session/stopsignals.h"
+#include "settings/settingsstore.h"
+#include "toolrun.h"
+#include "windowtest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace at89::gui;
+using namespace at89::i18n;
+
+namespace {
+
+using LogLine = QMap<QString, QString>;
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + seed * 13 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString text(QWidget& parent, const char* name)
+{
+    auto* label = parent.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QList<LogLine> logLines(const QString& file)
+{
+    QString error;
+    const QList<QStringList> rows = readCsv(readFile(file), &error);
+    QList<LogLine> lines;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        LogLine line;
+        for (qsizetype k = 0; k < rows[0].size(); ++k)
+            line.insert(rows[0][k], rows[i].value(k));
+        line.remove("time_utc");
+        lines << line;
+    }
+    // The ports' lines come in the order they finish.
+    std::sort(lines.begin(), lines.end(),
+        [](const LogLine& a, const LogLine& b) { return a["port"] < b["port"]; });
+    return lines;
+}
+
+// Serial devices that come and go as a test plugs them in.
+class PluggedDevices : public at89::ports::SerialDeviceSource {
+public:
+    QList<at89::ports::SerialDevice> devices() const override { return plugged; }
+    QList<at89::ports::SerialDevice> plugged;
+};
+
+QStringList listed(ProductionWindow& window)
+{
+    QStringList items;
+    auto* list = window.findChild<QListWidget*>("portList");
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+} // namespace
+
+// The production window on simulated programmers: rounds give the tiles, counters, log lines and
+// serial numbers that the tool's run of the same job gives; Stop, a failed tile run again, a
+// changed image, closing during a round and a port the main window holds.
+class TestProductionWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<MainWindow> m_main;
+    RecordedMessages* m_messages = nullptr;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString jobPath() const { return path("jobs/p.at89job"); }
+
+    // jobs/p.at89job beside its image and serial-number file; the keys given replace its own.
+    void writeJob(const QJsonObject& changes = {})
+    {
+        QDir().mkpath(path("jobs"));
+        writeFile(path("jobs/fw.bin"), pattern(2048, 3));
+        writeFile(path("jobs/serials.txt"), "1000\n");
+        QJsonObject job { { "format", "at89c2051-job" }, { "version", 1 }, { "chip", "AT89C2051" },
+            { "image", "fw.bin" }, { "image_sha256", sha256(readFile(path("jobs/fw.bin"))) },
+            { "steps", QJsonArray { "erase", "blank-check", "program", "verify", "lock" } },
+            { "ports", QJsonArray { "sim:2", "sim:3", "sim:4" } },
+            { "serial", QJsonObject { { "file", "serials.txt" }, { "address", "07FE" } } },
+            { "log", "production.csv" } };
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            job.insert(it.key(), it.value());
+        writeFile(jobPath(), QJsonDocument(job).toJson());
+    }
+
+    // The main window and its production window on the job, with the switches given;
+    // simulateAll as --simulate.
+    ProductionWindow& openWindow(const at89::session::SimulatorSwitches& switches,
+        std::shared_ptr<FakeDialogs> dialogs = {}, bool simulateAll = false)
+    {
+        Services services = testServices();
+        services.simulateAll = simulateAll;
+        if (dialogs)
+            services.fileDialogs = dialogs;
+        services.switches = switches;
+        services.serialDevices = std::make_shared<at89::ports::ListedSerialDevices>(
+            QList<at89::ports::SerialDevice> {});
+        m_messages = static_cast<RecordedMessages*>(services.messages.get());
+        m_main = std::make_unique<MainWindow>(services);
+        m_main->showProduction(jobPath());
+        return *m_main->productionWindow();
+    }
+
+    static bool runRound(ProductionWindow& window, int key = Qt::Key_F5)
+    {
+        QSignalSpy finished(&window, &ProductionWindow::roundFinished);
+        QTest::keyClick(&window, Qt::Key(key));
+        return finished.wait(30000);
+    }
+
+    static void clearSimulatedChips()
+    {
+        QDir(qEnvironmentVariable("XDG_CACHE_HOME") + "/Zeq").removeRecursively();
+    }
+
+private slots:
+    void init()
+    {
+        setLanguageIndex(kLanguageEnglish);
+        clearSimulatedChips();
+        QDir(path("jobs")).removeRecursively();
+        writeJob();
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        applicationMessages()->clear();
+    }
+
+    // The same job in the window and in the tool: the same results, serial numbers and log.
+    void roundGivesWhatTheToolGives_data()
+    {
+        QTest::addColumn<int>("faultyBox");
+        QTest::addColumn<int>("readBackLimit");
+        QTest::addColumn<int>("dropLineAfter");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("all pass") << 0 << -1 << -1 << "3 passed, 0 failed";
+        QTest::newRow("box 3's read-back cut short") << 3 << 100 << -1 << "2 passed, 1 failed";
+        QTest::newRow("box 4's line lost") << 4 << -1 << 400 << "2 passed, 1 failed";
+    }
+    void roundGivesWhatTheToolGives()
+    {
+        QFETCH(int, faultyBox);
+        QFETCH(int, readBackLimit);
+        QFETCH(int, dropLineAfter);
+        QFETCH(QString, summary);
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        switches.faultyBox = faultyBox;
+        switches.readBackLimit = readBackLimit;
+        switches.dropLineAfter = dropLineAfter;
+        ProductionWindow& window = openWindow(switches);
+        QCOMPARE(window.tileCount(), 3);
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(text(window, "summaryLabel"), summary);
+        const QList<LogLine> byWindow = logLines(path("jobs/production.csv"));
+        const QByteArray serialsByWindow = readFile(path("jobs/serials.txt"));
+        QCOMPARE(byWindow.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            ProductionTile& tile = window.tile(i);
+            const LogLine& line = byWindow[i];
+            QCOMPARE(text(tile, "portLabel"), line["port"]);
+            QCOMPARE(text(tile, "resultLabel"), line["result"].section("; ", 0, 0).trimmed());
+            const bool passed = line["exit_status"] == "0";
+            QCOMPARE(
+                text(tile, "serialLabel"), passed ? "S/N " + line["serial_number"] : QString());
+            QCOMPARE(tile.findChild<QPushButton*>("runAgainButton")->isVisibleTo(&tile), !passed);
+        }
+        const at89::session::RoundTally& counters = window.counters();
+        QCOMPARE(QStringLiteral("%1 passed, %2 failed").arg(counters.passed).arg(counters.failed),
+            summary);
+
+        // The tool on the same job, from the same start.
+        m_main.reset();
+        clearSimulatedChips();
+        QFile::remove(path("jobs/production.csv"));
+        writeFile(path("jobs/serials.txt"), "1000\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+        env.insert("AT89_SIMULATE_FAULTY_BOX", QString::number(faultyBox));
+        if (readBackLimit >= 0)
+            env.insert("AT89_SIMULATE_READ_BACK_LIMIT", QString::number(readBackLimit));
+        if (dropLineAfter >= 0)
+            env.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropLineAfter));
+        const ToolResult tool = runTool(env, { "--job", jobPath(), "run" });
+        QVERIFY2(tool.out.contains(summary), qPrintable(tool.out));
+        QCOMPARE(logLines(path("jobs/production.csv")), byWindow);
+        QCOMPARE(readFile(path("jobs/serials.txt")), serialsByWindow);
+    }
+
+    // Esc stops each port between two packets: every chip fails as stopped, and the numbers
+    // go back for the next round.
+    void escapeStopsTheRound()
+    {
+        ProductionWindow& window = openWindow({}); // real time: the round is still running
+        QSignalSpy finished(&window, &ProductionWindow::roundFinished);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(text(window.tile(0), "stepLabel"), QString("Programming"), 20000);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(text(window, "summaryLabel"), QString("Stopped: 0 passed, 3 failed"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(text(window.tile(i), "serialLabel"), QString());
+        // Every number came back: the next round hands out the same ones.
+        QCOMPARE(readFile(path("jobs/serials.txt")), QByteArray("1000\n"));
+        const QList<LogLine> lines = logLines(path("jobs/production.csv"));
+        QCOMPARE(lines.size(), 3);
+        for (const LogLine& line : lines)
+            QVERIFY2(line["result"].startsWith("Interrupted"), qPrintable(line["result"]));
+    }
+
+    // A failed tile runs again alone, with the number its chip gave back.
+    void failedTileRunsAgainAlone()
+    {
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        switches.faultyBox = 3;
+        switches.readBackLimit = 100;
+        ProductionWindow& window = openWindow(switches);
+        QVERIFY(runRound(window));
+        QVERIFY(window.tile(1).failed());
+        const QString passedResult = text(window.tile(0), "resultLabel");
+        const QList<LogLine> first = logLines(path("jobs/production.csv"));
+        QSignalSpy finished(&window, &ProductionWindow::roundFinished);
+        QTest::mouseClick(window.tile(1).findChild<QPushButton*>("runAgainButton"), Qt::LeftButton);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(window.counters().passed, 2);
+        QCOMPARE(window.counters().failed, 2);
+        QCOMPARE(window.counters().total(), 4);
+        QCOMPARE(text(window, "countersLabel"), QString("Passed: 2   Failed: 2   Total: 4"));
+        QCOMPARE(text(window, "summaryLabel"), QString("0 passed, 1 failed"));
+        QCOMPARE(text(window.tile(0), "resultLabel"), passedResult);
+        QList<LogLine> after = logLines(path("jobs/production.csv"));
+        QCOMPARE(after.size(), 4);
+        for (const LogLine& line : first)
+            after.removeOne(line);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0]["port"], QString("sim:3"));
+        QCOMPARE(after[0]["serial_number"], first[1]["serial_number"]);
+
+        QTest::mouseClick(window.findChild<QPushButton*>("resetButton"), Qt::LeftButton);
+        QCOMPARE(text(window, "countersLabel"), QString("Passed: 0   Failed: 0   Total: 0"));
+    }
+
+    // An image changed since the job was saved: the window asks, naming both digests; No runs
+    // nothing, Yes takes the new image into the job file and runs.
+    void changedImageIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void changedImageIsAskedAbout()
+    {
+        QFETCH(bool, answer);
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        const QString oldDigest = sha256(readFile(path("jobs/fw.bin")));
+        writeFile(path("jobs/fw.bin"), pattern(2048, 5));
+        const QString newDigest = sha256(readFile(path("jobs/fw.bin")));
+        m_messages->answer = answer;
+        QSignalSpy finished(&window, &ProductionWindow::roundFinished);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(m_messages->questions.size(), 1);
+        QVERIFY(m_messages->questions[0].contains(oldDigest));
+        QVERIFY(m_messages->questions[0].contains(newDigest));
+        QCOMPARE(finished.wait(answer ? 60000 : 200), answer);
+        QCOMPARE(QFile::exists(path("jobs/production.csv")), answer);
+        QCOMPARE(readFile(jobPath()).contains(newDigest.toLatin1()), answer);
+        QCOMPARE(m_messages->errors, QStringList {});
+    }
+
+    // Closing during a round asks; Yes stops every port and gives the numbers back, then the
+    // window closes; No leaves the round running.
+    void closingDuringARound_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("stay") << false;
+        QTest::newRow("close") << true;
+    }
+    void closingDuringARound()
+    {
+        QFETCH(bool, answer);
+        ProductionWindow& window = openWindow({});
+        QSignalSpy finished(&window, &ProductionWindow::roundFinished);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(text(window.tile(0), "stepLabel"), QString("Programming"), 20000);
+        m_messages->answer = answer;
+        window.close();
+        QCOMPARE(m_messages->questions.size(), 1);
+        QVERIFY(window.isVisible());
+        if (!answer) {
+            QVERIFY(window.isRunning());
+            at89::session::requestStop(); // not to wait for the whole round
+        }
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(window.isVisible(), !answer);
+        if (answer)
+            QCOMPARE(readFile(path("jobs/serials.txt")), QByteArray("1000\n"));
+    }
+
+    // Save As into another folder: the job still names the same files (names relative to the
+    // old folder become whole paths), and the job saved reads as the tool reads it, with the
+    // steps as the window left them.
+    void saveAsKeepsTheFilesTheJobNames()
+    {
+        auto dialogs = std::make_shared<FakeDialogs>();
+        ProductionWindow& window = openWindow({}, dialogs);
+        window.findChild<QCheckBox*>("lockStep")->click();
+        auto* address = window.findChild<QLineEdit*>("serialAddress");
+        address->selectAll();
+        QTest::keyClicks(address, "7F0");
+        auto* order = window.findChild<QComboBox*>("serialOrder");
+        order->setCurrentIndex(1);
+        emit order->activated(1);
+        QDir().mkpath(path("elsewhere"));
+        dialogs->path = path("elsewhere/copy.at89job");
+        QTest::mouseClick(window.findChild<QPushButton*>("saveAsButton"), Qt::LeftButton);
+        QCOMPARE(m_messages->errors, QStringList {});
+        const auto saved = at89::job::readJob(at89::common::NativePath::fromText(dialogs->path));
+        QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error()));
+        QCOMPARE(saved->image, path("jobs/fw.bin"));
+        QCOMPARE(saved->log, path("jobs/production.csv"));
+        QCOMPARE(saved->serial->file, path("jobs/serials.txt"));
+        QCOMPARE(saved->serial->placement.address, 0x7F0);
+        QCOMPARE(saved->serial->placement.order, at89::production::ByteOrder::Big);
+        QCOMPARE(at89::job::stepsText(saved->steps), QString("erase blank-check program verify"));
+        QCOMPARE(text(window, "logLabel"), path("jobs/production.csv"));
+
+        // A plain Save keeps the names as they are.
+        window.findChild<QCheckBox*>("lockStep")->click();
+        QTest::mouseClick(window.findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+        QCOMPARE(
+            at89::job::readJob(at89::common::NativePath::fromText(dialogs->path))->steps.size(),
+            std::size_t(5));
+    }
+
+    // Under --simulate every port of a job leads to a simulated box of its own, never to the
+    // device the port map names; sim stays the main window's.
+    void simulateLeadsEveryPortToABoxOfItsOwn()
+    {
+        writeJob({ { "ports", QJsonArray { "COM3", "sim:2", "/dev/ttyS1" } } });
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches, {}, true);
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(text(window, "summaryLabel"), QString("3 passed, 0 failed"));
+        QStringList devices;
+        for (const LogLine& line : logLines(path("jobs/production.csv")))
+            devices << line["port"] + " " + line["device"];
+        QCOMPARE(devices, (QStringList { "/dev/ttyS1 sim:4", "COM3 sim:3", "sim:2 sim:2" }));
+    }
+
+    // The port list follows adapters being plugged in and out, with their descriptions.
+    void portListFollowsThePluggedDevices()
+    {
+        auto devices = std::make_shared<PluggedDevices>();
+        Services services = testServices();
+        services.serialDevices = devices;
+        m_main = std::make_unique<MainWindow>(services);
+        m_main->showProduction(jobPath());
+        ProductionWindow& window = *m_main->productionWindow();
+        QVERIFY(!listed(window).join('|').contains("ttyUSB7"));
+        at89::ports::SerialDevice device;
+        device.path = "/dev/ttyUSB7";
+        device.description = "FT232R USB UART";
+        devices->plugged << device;
+        QTRY_VERIFY_WITH_TIMEOUT(listed(window).contains("/dev/ttyUSB7 (FT232R USB UART)"), 5000);
+        devices->plugged.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(window).join('|').contains("ttyUSB7"), 5000);
+        QCOMPARE(listed(window).mid(0, 3), (QStringList { "sim:2", "sim:3", "sim:4" }));
+    }
+
+    // A job whose numbers or log live in a database is left to the tool: refused, nothing sent.
+    void databaseJobsAreLeftToTheTool_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::newRow("log") << QJsonObject { { "log", "postgresql://bench@db.example/prod" } };
+        QTest::newRow("serial numbers") << QJsonObject { { "serial",
+            QJsonObject { { "database", "postgresql://bench@db.example/prod" },
+                { "series", "board-a" }, { "address", "07FE" } } } };
+    }
+    void databaseJobsAreLeftToTheTool()
+    {
+        QFETCH(QJsonObject, changes);
+        writeJob(changes);
+        ProductionWindow& window = openWindow({});
+        QCOMPARE(m_messages->errors, QStringList {});
+        QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(!window.isRunning());
+        QCOMPARE(m_messages->errors.size(), 1);
+        QVERIFY(m_messages->errors[0].startsWith(
+            "This job keeps its serial numbers or its log in a database"));
+        QVERIFY(QDir(path("jobs")).entryList({ "*.csv", "postgresql*" }).isEmpty());
+    }
+
+    // The window's caption and the counters in the language in force.
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("counters");
+        QTest::newRow("English") << kLanguageEnglish << "Production"
+                                 << "Passed: 0   Failed: 0   Total: 0";
+        QTest::newRow("Chinese") << kLanguageChinese << QString::fromUtf8("量產")
+                                 << QString::fromUtf8("成功: 0   失敗: 0   總數: 0");
+    }
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, counters);
+        ProductionWindow& window = openWindow({});
+        setLanguageIndex(language);
+        window.refreshCaptions();
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(text(window, "countersLabel"), counters);
+    }
+
+    // A port the main window holds open is shown so, and a round on it is refused; the main
+    // window refuses a port a round uses.
+    void onePortOneUser()
+    {
+        // The main window holds "sim" here (every port of its list leads to the simulator).
+        writeJob({ { "ports", QJsonArray { "sim", "sim:2" } } });
+        ProductionWindow& window = openWindow({});
+        QCOMPARE(text(window.tile(0), "stepLabel"), QString("held by the main window"));
+        QCOMPARE(text(window.tile(1), "stepLabel"), QString());
+        QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(!window.isRunning());
+        QCOMPARE(m_messages->errors,
+            QStringList { "sim is held by the main window: pick another port there, or take it "
+                          "out of the job. Nothing was sent." });
+        QVERIFY(!QFile::exists(path("jobs/production.csv")));
+        m_messages->errors.clear();
+
+        // COM2 mapped to sim:2, which a round uses.
+        m_main.reset();
+        {
+            const auto store = testServices().settings->open().value();
+            store->setValue("Ports/COM2", "sim:2");
+            store->sync();
+        }
+        writeJob({ { "ports", QJsonArray { "sim:2" } } });
+        ProductionWindow& second = openWindow({});
+        QSignalSpy finished(&second, &ProductionWindow::roundFinished);
+        QTest::keyClick(&second, Qt::Key_F5);
+        QVERIFY(second.isRunning());
+        auto* portList = m_main->findChild<QComboBox*>("portList");
+        const int before = portList->currentIndex();
+        portList->setCurrentIndex(1);
+        emit portList->activated(1);
+        QCOMPARE(portList->currentIndex(), before);
+        QCOMPARE(m_messages->errors,
+            QStringList { "COM2 is in use by a round of the Production window: wait for the "
+                          "round to end, or pick another port." });
+        at89::session::requestStop();
+        QVERIFY(finished.wait(20000));
+        testServices().settings->open().value()->remove("Ports/COM2");
+    }
+};
+
+AT89_WINDOW_TEST_MAIN(TestProductionWindow)
+#include "test_productionwindow.moc"
