@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME at89c2051-programmer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "AT89C2051 Programmer developers")
 set(CPACK_PACKAGE_CONTACT "AT89C2051 Programmer developers <at89@example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/at89")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programmer for AT89C1051, AT89C2051 and AT89C4051 chips")
 set(CPACK_PACKAGE_DESCRIPTION
   "Drives a serial-port programmer box for the AT89C1051, AT89C2051 and AT89C4051\n"

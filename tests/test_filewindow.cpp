@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "image/digests.h"
 #include "mainwindow.h"
+#include "startfile.h"
 #include "systemfiledialogs.h"
 #include "windowtest.h"
 
@@ -92,6 +93,89 @@ private slots:
         ui = std::make_unique<MainWindowControls>(form.get());
     }
     void cleanup() { form.reset(); }
+
+    // A file handed over by the desktop or the command line: the extension decides, in any
+    // case; without a known one the first bytes do, and a raw image is what is left.
+    void startFileIsTakenByNameThenByContents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<StartFileKind>("kind");
+        const QByteArray job = R"({"format": "at89c2051-job", "version": 1})";
+        const QByteArray hex = ":0100000002FD\n:00000001FF\n";
+        QTest::newRow("job by name, whatever inside")
+            << "run.at89job" << QByteArray("x") << StartFileKind::Job;
+        QTest::newRow("job name in capitals") << "RUN.AT89JOB" << job << StartFileKind::Job;
+        QTest::newRow(".hex") << "a.hex" << QByteArray("\x02\x00") << StartFileKind::HexImage;
+        QTest::newRow(".IHX") << "a.IHX" << hex << StartFileKind::HexImage;
+        QTest::newRow(".bin holding HEX text") << "a.bin" << hex << StartFileKind::RawImage;
+        QTest::newRow(".tsk holding a job") << "a.tsk" << job << StartFileKind::RawImage;
+        QTest::newRow("no extension, a job") << "job" << job << StartFileKind::Job;
+        QTest::newRow(".txt, a job") << "a.txt" << job << StartFileKind::Job;
+        QTest::newRow("JSON of another format")
+            << "a.json" << QByteArray(R"({"format": "other"})") << StartFileKind::RawImage;
+        QTest::newRow("HEX after blank lines")
+            << "image" << QByteArray("\r\n \t" + hex) << StartFileKind::HexImage;
+        QTest::newRow("text before the record mark")
+            << "image" << QByteArray("x:01") << StartFileKind::RawImage;
+        QTest::newRow("empty") << "image" << QByteArray() << StartFileKind::RawImage;
+        QTest::newRow("binary") << "image.rom" << QByteArray("\x02\x00\x30:", 4)
+                                << StartFileKind::RawImage;
+    }
+    void startFileIsTakenByNameThenByContents()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(StartFileKind, kind);
+        const QString path = dir.filePath(name);
+        writeFile(path, bytes);
+        QCOMPARE(startFileKind(path), kind);
+    }
+
+    void missingStartFileIsLeftToTheImageLoader()
+    {
+        QCOMPARE(startFileKind(dir.filePath(QStringLiteral("gone"))), StartFileKind::RawImage);
+    }
+
+    // The file given at start shows exactly as the same file opened with File > Open.
+    void startFileOpensAsFileOpenWould_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ImageKind>("kind");
+        QTest::newRow("raw") << "given.bin" << QByteArray("\x02\x00\x30\xff", 4) << ImageKind::Raw;
+        QTest::newRow("HEX") << "given.ihx" << QByteArray(":0400100001020304E2\n:00000001FF\n")
+                             << ImageKind::IntelHex;
+    }
+    void startFileOpensAsFileOpenWould()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(ImageKind, kind);
+        const QString path = dir.filePath(name);
+        writeFile(path, bytes);
+        dialogs->path = path;
+        (kind == ImageKind::Raw ? ui->openBinaryButton : ui->openHexButton)->click();
+        const Shown fromTheMenu = shown();
+        QVERIFY(messages->errors.isEmpty() && messages->warnings.isEmpty());
+
+        form.reset();
+        init();
+        form->openImageFile(path, kind);
+        QCOMPARE(shown(), fromTheMenu);
+        QVERIFY(dialogs->openCalls.isEmpty());
+        QVERIFY(messages->errors.isEmpty() && messages->warnings.isEmpty());
+    }
+
+    void unreadableStartFileShowsTheOpenError()
+    {
+        const Shown before = shown();
+        form->openImageFile(dir.filePath(QStringLiteral("gone.hex")), ImageKind::IntelHex);
+        QCOMPARE(shown(), before);
+        QCOMPARE(messages->errors.size(), 1);
+        QVERIFY2(messages->errors.first().contains(QStringLiteral("gone.hex")),
+            qPrintable(messages->errors.first()));
+    }
 
     void loadsFromMenuAndButtons_data()
     {

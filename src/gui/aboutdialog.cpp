@@ -1,6 +1,7 @@
 #include "aboutdialog.h"
 
 #include "application.h"
+#include "common/version.h"
 #include "ui_aboutdialog.h"
 
 namespace at89::gui {
@@ -14,6 +15,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     // Its size is fixed in the layout, and so is its place on the screen.
     move(property("screenPosition").toPoint());
     setModal(true);
+    m_ui->webField->setText(QStringLiteral(AT89_HOMEPAGE));
     connect(m_ui->okButton, &QPushButton::clicked, this, &AboutDialog::accept);
 }
 

@@ -10,8 +10,10 @@
 #include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
+#include "startfile.h"
 #include "systemfiledialogs.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -24,7 +26,10 @@ using at89::gui::Application;
 using at89::gui::MainWindow;
 using at89::gui::ProductionWindow;
 using at89::gui::Services;
+using at89::gui::StartFileKind;
+using at89::gui::startFileKind;
 using at89::gui::SystemFileDialogs;
+using at89::image::ImageKind;
 using at89::link::RealClock;
 using at89::operations::TimerTicks;
 using at89::session::portLines;
@@ -48,9 +53,12 @@ protected:
     }
 };
 
-constexpr const char* kHelp = "Usage: at89c2051-programmer [--simulate]\n"
+constexpr const char* kHelp = "Usage: at89c2051-programmer [--simulate] [FILE]\n"
                               "\n"
                               "Drives the AT89C1051/2051/4051 serial programmer from its window.\n"
+                              "FILE, when given, is opened at start: a job (.at89job) in the\n"
+                              "production window, an image (.bin, .tsk, .hex, .ihx) in the main\n"
+                              "window as File > Open would.\n"
                               "\n"
                               "Options:\n"
                               "  --simulate     attach every port to the built-in simulated "
@@ -75,6 +83,17 @@ int answerBeforeTheWindows(int argc, char** argv)
             return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 2;
     }
     return -1;
+}
+
+// The file to open at start: the first argument that is not an option, made absolute from the
+// folder the program was started in; empty when there is none.
+QString startFile(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            return QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return {};
 }
 
 } // namespace
@@ -121,6 +140,17 @@ int main(int argc, char** argv)
                     production->grab().save(qEnvironmentVariable("AT89_SCREENSHOT_FILE"));
                     std::_Exit(0);
                 });
+        }
+        // Once the window is up, so that an error about the file shows over it.
+        if (const QString file = startFile(Application::arguments()); !file.isEmpty()) {
+            QTimer::singleShot(0, &window, [&window, file] {
+                const StartFileKind kind = startFileKind(file);
+                if (kind == StartFileKind::Job)
+                    window.showProduction(file);
+                else
+                    window.openImageFile(file,
+                        kind == StartFileKind::HexImage ? ImageKind::IntelHex : ImageKind::Raw);
+            });
         }
         return app.exec();
     } catch (const std::exception& error) {

@@ -532,9 +532,12 @@ void MainWindow::saveImage()
 void MainWindow::loadImage(ImageKind kind)
 {
     const QString path = m_services.fileDialogs->openFile(this, m_openFilters, m_openChosenFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openImageFile(path, kind);
+}
 
+void MainWindow::openImageFile(const QString& path, ImageKind kind)
+{
     const Result<LoadedImage> result = [&] {
         // The buttons come back on however the load ends.
         setOperationButtonsEnabled(false);

@@ -57,6 +57,10 @@ public:
     // The hex view shows the image buffer anew.
     void showHexView();
 
+    // Opens a file handed to the program as File > Open would: an image into the hex view, by
+    // the loader its kind calls for; errors and warnings in the usual message boxes.
+    void openImageFile(const QString& path, image::ImageKind kind);
+
     // The options of the lock-bit and automatic dialog; every save of the settings stores them.
     settings::Options& options() { return m_options; }
 
