@@ -12,8 +12,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "flash microcontrollers. Load a chip image from a raw binary or an Intel HEX\n"
   "file, see it as a hex dump with its checksum, and erase, check blank,\n"
   "program, read, verify and lock the chip, alone or as one automatic run, in\n"
-  "English or Chinese. A built-in simulated programmer lets every operation be\n"
-  "tried without hardware.\n"
+  "English, Traditional Chinese or Simplified Chinese. A built-in simulated\n"
+  "programmer lets every operation be tried without hardware.\n"
   "\n"
   "The package holds the windows program and at89c2051-cli, a command-line tool\n"
   "for scripts and production runs: several programmers at once, a log line per\n"
@@ -31,11 +31,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CPACK_PACKAGE_HOMEPAGE_URL}")
+# Built with (scripts/setup.sh installs them): build-essential, cmake, qt6-base-dev,
+# qt6-base-dev-tools, qt6-serialport-dev, qt6-tools-dev and qt6-l10n-tools (lupdate and lrelease:
+# the translations are built from translations/*.ts into the programs).
 # Depends from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without a CJK font the Chinese captions are empty boxes; without Qt's PostgreSQL driver the
 # shared serial numbers and log (--serial-db, --log-db) are refused, and everything else works.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libqt6sql6-psql")
+# Qt's own translations put the few texts Qt writes itself (the headings of the tool's --help)
+# into the chosen language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libqt6sql6-psql, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

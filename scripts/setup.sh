@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start

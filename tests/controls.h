@@ -61,6 +61,7 @@ struct MainWindowControls {
     AT89_CONTROL(QLabel, progressCaption);
     AT89_CONTROL(QProgressBar, progressBar);
     AT89_CONTROL(QMenu, menuFile);
+    AT89_CONTROL(QMenu, menuLanguage);
     AT89_CONTROL(QAction, actionOpenBinary);
     AT89_CONTROL(QAction, actionOpenHex);
     AT89_CONTROL(QAction, actionSave);

@@ -219,20 +219,31 @@ private slots:
         QTest::addColumn<QString>("resultLine");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("line"); // one listed difference: address, file, chip
+        const QString english = QStringLiteral("%1: expected %2, read %3\n");
         QTest::newRow("three changed bytes")
             << "en" << QList<int> { 0x0123, 0x0456, 0x0FFF } << "Verify Failed"
-            << "3 bytes differ, the first at 0123." << 3;
+            << "3 bytes differ, the first at 0123." << 3 << english;
         QTest::newRow("three changed bytes, in Chinese")
             << "zh" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("檢驗 失敗")
-            << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3;
+            << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3
+            << QStringLiteral("%1: 應為 %2, 讀到 %3\n");
+        QTest::newRow("three changed bytes, in Traditional Chinese by its code")
+            << "zh_TW" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("檢驗 失敗")
+            << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3
+            << QStringLiteral("%1: 應為 %2, 讀到 %3\n");
+        QTest::newRow("three changed bytes, in Simplified Chinese")
+            << "zh_CN" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("校验 失败")
+            << QStringLiteral("3 字节不同, 第一个位于 0123。") << 3
+            << QStringLiteral("%1: 应为 %2, 读到 %3\n");
         QTest::newRow("one changed byte") << "en" << QList<int> { 0x0FFF } << "Verify Failed"
-                                          << "1 byte differs, at 0FFF." << 1;
+                                          << "1 byte differs, at 0FFF." << 1 << english;
         QList<int> twenty;
         for (int k = 0; k < 20; ++k)
             twenty << 0x0800 + 0x10 * k;
         QTest::newRow("twenty changed bytes: the first 16")
             << "en" << twenty << "Verify Failed"
-            << "20 bytes differ, the first at 0800." << 16;
+            << "20 bytes differ, the first at 0800." << 16 << english;
     }
     void verifyReportListsTheDifferences()
     {
@@ -241,6 +252,7 @@ private slots:
         QFETCH(QString, resultLine);
         QFETCH(QString, summary);
         QFETCH(int, listed);
+        QFETCH(QString, line);
         const QByteArray chip = pattern(4096, 3);
         QCOMPARE(
             run({ "--port", "sim", "--chip", "AT89C4051", "program", writeFile("chip.bin", chip) })
@@ -254,9 +266,8 @@ private slots:
         QCOMPARE(r.code, 1);
         QString want = summary + '\n';
         for (int a : changed.first(listed))
-            want += QStringLiteral("%1: expected %2, read %3\n")
-                        .arg(hex(a, 4), hex(static_cast<unsigned char>(file[a]), 2),
-                            hex(static_cast<unsigned char>(chip[a]), 2));
+            want += QString(line).arg(hex(a, 4), hex(static_cast<unsigned char>(file[a]), 2),
+                hex(static_cast<unsigned char>(chip[a]), 2));
         // The result last, with the port, the chip and the time.
         want += "sim  AT89C4051  " + resultLine + "  6.8 s\n";
         QCOMPARE(r.out, want);
@@ -422,6 +433,71 @@ private slots:
             QCOMPARE(r.err.count('\n'), 1); // one clear line
         else
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // no progress bar into a pipe
+    }
+
+    // --lang picks the language of the messages and of --help, in either form of the option;
+    // an unknown one is refused in English. The results for scripts stay English (JSON).
+    void langPicksTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help, en") << QStringList { "--lang", "en", "--help" } << 0
+                                  << "Drives the AT89C1051/2051/4051 serial programmer from the "
+                                     "command line."
+                                  << "";
+        QTest::newRow("help, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--help" } << 0
+            << QStringLiteral("从命令行操作 AT89C1051/2051/4051 串口编程器。") << "";
+        QTest::newRow("help, --lang=zh_CN after it")
+            << QStringList { "--help", "--lang=zh_CN" } << 0
+            << QStringLiteral("信息语言: en (英文, 默认)") << "";
+        QTest::newRow("help, zh_TW")
+            << QStringList { "--lang", "zh_TW", "--help" } << 0
+            << QStringLiteral("以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。") << "";
+        QTest::newRow("help, zh") << QStringList { "--lang", "zh", "--help" } << 0
+                                  << QStringLiteral("以命令列操作") << "";
+        QTest::newRow("result, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--port", "sim", "erase" } << 0
+            << QStringLiteral("sim  AT89C2051  擦除完毕") << "";
+        QTest::newRow("refusal, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--port", "sim", "--chip", "AT89C9999", "erase" }
+            << 2 << ""
+            << QStringLiteral(
+                   "at89c2051-cli: 未知的芯片 \"AT89C9999\": 请使用 AT89C1051、AT89C2051 或 "
+                   "AT89C4051。\n");
+        QTest::newRow("fixed words, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--port", "sim", "identify" } << 0
+            << QStringLiteral("在 sim 上找到编程器\nsim  AT89C2051  找到编程器") << "";
+        QTest::newRow("fixed words in json stay English, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "identify" } << 0
+            << "\"result\": \"Programmer present\""
+            << "";
+        QTest::newRow("json result stays English, zh_CN")
+            << QStringList { "--lang", "zh_CN", "--json", "--port", "sim", "erase" } << 0
+            << "\"result\": \"Erase Success\""
+            << "";
+        QTest::newRow("unknown language")
+            << QStringList { "--lang", "fr", "--port", "sim", "erase" } << 2 << ""
+            << "at89c2051-cli: Unknown language \"fr\": use en, zh_TW (or zh) or zh_CN.\n";
+        QTest::newRow("only the codes, not a near one")
+            << QStringList { "--lang", "zh_HK", "--port", "sim", "erase" } << 2 << ""
+            << "at89c2051-cli: Unknown language \"zh_HK\": use en, zh_TW (or zh) or zh_CN.\n";
+    }
+    void langPicksTheLanguage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const ToolResult r = run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.out.contains(out), qPrintable(r.out));
+        if (err.isEmpty())
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        else
+            QCOMPARE(r.err, err);
     }
 
     // Output that cannot be written (a full disk, a pipe whose reader has gone) is an error with

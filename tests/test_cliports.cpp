@@ -1,3 +1,4 @@
+#include "common/linetext.h"
 #include "common/nativepath.h"
 #include "csvreader.h"
 #include "filehelpers.h"
@@ -197,6 +198,40 @@ private slots:
     }
 
     // Three boxes, the second one faulty in its own way: the others program exactly as a chip
+    // The lines of the ports' results line up on a terminal in every language: the times start
+    // in one column also when the results are Chinese of different lengths.
+    void resultLinesLineUpInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("en") << "en"
+                            << "Erase Success"
+                            << "COM Port Cannot Open";
+        QTest::newRow("zh_TW") << "zh_TW" << QStringLiteral("抹除完畢")
+                               << QStringLiteral("通訊埠無法開啟");
+        QTest::newRow("zh_CN") << "zh_CN" << QStringLiteral("擦除完毕")
+                               << QStringLiteral("端口无法打开");
+    }
+    void resultLinesLineUpInEveryLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, done);
+        QFETCH(QString, failed);
+        const ToolResult r = run({ "--lang", lang, "--port", "sim", "--port", "/dev/at89-none",
+            "--chip", "AT89C1051", "erase" });
+        QCOMPARE(r.code, 3);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith("sim             " + done), qPrintable(r.out));
+        QVERIFY2(lines[1].startsWith("/dev/at89-none  " + failed), qPrintable(r.out));
+        // Each line ends in its time ("0.4 s"), which starts in one column.
+        auto timeColumn = [](const QString& line) {
+            return at89::common::displayWidth(line.section(' ', 0, -3));
+        };
+        QCOMPARE(timeColumn(lines[0]), timeColumn(lines[1]));
+    }
+
     // alone does (image, serial number, log line, time), and only the faulty one's number goes
     // back.
     void oneFaultyPortLeavesTheOthersAlone_data()

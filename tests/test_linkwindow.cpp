@@ -137,11 +137,9 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         controls().actionChinese->trigger();
         // The status label keeps its language until it is written again.
-        QCOMPARE(controls().portStatusLabel->text(),
-            QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 0)));
+        QCOMPARE(controls().portStatusLabel->text(), messageEntry(Message::DeviceNoResponse, 0));
         emit controls().portList->activated(controls().portList->currentIndex());
-        QCOMPARE(controls().portStatusLabel->text(),
-            QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 1)));
+        QCOMPARE(controls().portStatusLabel->text(), messageEntry(Message::DeviceNoResponse, 1));
         QCOMPARE(warnings.size(), 2);
         setLanguageIndex(kLanguageEnglish);
     }

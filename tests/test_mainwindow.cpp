@@ -211,8 +211,13 @@ private slots:
         for (QAction* menu : form->menuBar()->actions())
             titles << menu->text();
         QCOMPARE(titles, QStringList({ "&File", "&Language", "&Help" }));
-        QCOMPARE(ui->actionChinese->text(), QStringLiteral("中文(&C)"));
-        QVERIFY(ui->actionEnglish->isCheckable() && ui->actionChinese->isCheckable());
+        // Each language in its own script, whatever the language in force.
+        QStringList languages;
+        for (QAction* item : ui->menuLanguage->actions()) {
+            languages << item->text();
+            QVERIFY(item->isCheckable());
+        }
+        QCOMPARE(languages, QStringList({ "&English", "中文(&C)", "简体中文(&S)" }));
         QVERIFY(ui->openBinaryButton->toolTip().isEmpty());
     }
 
@@ -273,18 +278,20 @@ private slots:
             return qobject_cast<QLabel*>(w)->text();
         };
         ui->portStatusLabel->setText(QStringLiteral("status"));
-        for (int language : { kLanguageChinese, kLanguageEnglish, kLanguageEnglish }) {
-            (language == kLanguageChinese ? ui->actionChinese : ui->actionEnglish)->trigger();
+        const QList<QAction*> items = ui->menuLanguage->actions();
+        for (int language : { kLanguageChinese, kLanguageEnglish, kLanguageEnglish,
+                 kLanguageSimplifiedChinese, kLanguageChinese }) {
+            items[language]->trigger();
             QCOMPARE(languageIndex(), language);
-            QCOMPARE(ui->actionEnglish->isChecked(), language == kLanguageEnglish);
-            QCOMPARE(ui->actionChinese->isChecked(), language == kLanguageChinese);
+            for (int k = 0; k < items.size(); ++k)
+                QCOMPARE(items[k]->isChecked(), k == language);
             for (int i = 0; i < captioned.size(); ++i)
-                QCOMPARE(
-                    caption(captioned[i]), QString::fromUtf8(messageEntry(entries[i], language)));
+                QCOMPARE(caption(captioned[i]), messageEntry(entries[i], language));
             QCOMPARE(ui->portStatusLabel->text(), QStringLiteral("status"));
             QCOMPARE(ui->stopAddressLabel->text(), QStringLiteral("07FF"));
             QCOMPARE(form->windowTitle(), QStringLiteral("AT89C2051  Programmer"));
             QCOMPARE(ui->actionChinese->text(), QStringLiteral("中文(&C)"));
+            QCOMPARE(items[kLanguageSimplifiedChinese]->text(), QStringLiteral("简体中文(&S)"));
             QCOMPARE(ui->menuFile->title(), QStringLiteral("&File"));
         }
     }

@@ -1,3 +1,4 @@
+#include "common/linetext.h"
 #include "i18n/messages.h"
 
 #include <QTest>
@@ -15,12 +16,12 @@ using namespace at89::i18n;
 namespace {
 
 // The text in Big5 (code page 950), or an empty optional when it cannot be encoded.
-std::optional<std::string> toBig5(const char* utf8)
+std::optional<std::string> toBig5(const QString& text)
 {
     iconv_t cd = iconv_open("CP950", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
-    std::string in(utf8);
+    std::string in = text.toStdString();
     std::string out(in.size() * 2 + 4, '\0');
     char* inPtr = in.data();
     char* outPtr = out.data();
@@ -34,11 +35,12 @@ std::optional<std::string> toBig5(const char* utf8)
     return out;
 }
 
-bool endsInBlank(const char* text)
+bool endsInBlank(const QString& text)
 {
-    const std::string s(text);
-    return !s.empty() && s.back() == ' ';
+    return text.endsWith(QLatin1Char(' '));
 }
+
+const QList<int> kEveryLanguage { kLanguageEnglish, kLanguageChinese, kLanguageSimplifiedChinese };
 
 } // namespace
 
@@ -50,16 +52,82 @@ private slots:
     {
         for (int k = 0; k < kMessageCount; ++k) {
             const auto message = static_cast<Message>(k);
-            for (int language : { kLanguageEnglish, kLanguageChinese }) {
+            for (int language : kEveryLanguage) {
                 if (k == 26)
-                    QCOMPARE(messageEntry(message, language), nullptr);
+                    QVERIFY(messageEntry(message, language).isNull());
                 else
-                    QVERIFY2(messageEntry(message, language) && *messageEntry(message, language),
-                        qPrintable(QString::number(k)));
+                    QVERIFY2(
+                        !messageEntry(message, language).isEmpty(), qPrintable(QString::number(k)));
             }
         }
-        QCOMPARE(messageEntry(static_cast<Message>(kMessageCount), kLanguageEnglish), nullptr);
-        QCOMPARE(messageEntry(Message::Run, 2), nullptr);
+        QVERIFY(messageEntry(static_cast<Message>(kMessageCount), kLanguageEnglish).isNull());
+        QVERIFY(messageEntry(Message::Run, kLanguageCount).isNull());
+        QVERIFY(messageEntry(Message::Run, -1).isNull());
+    }
+
+    // Each translated entry comes from its language's translations, not from the English it
+    // falls back to: no entry of a translation reads as its English.
+    void translationsAreLoaded()
+    {
+        for (int language : { kLanguageChinese, kLanguageSimplifiedChinese })
+            for (int k = 0; k < kMessageCount; ++k) {
+                if (k == 26)
+                    continue;
+                const auto message = static_cast<Message>(k);
+                QVERIFY2(messageEntry(message, language) != messageEntry(message, kLanguageEnglish),
+                    qPrintable(QStringLiteral("entry %1, language %2").arg(k).arg(language)));
+            }
+    }
+
+    // The Traditional Chinese of the windows' entries, code point for code point, blanks
+    // included.
+    void traditionalTextsAsGiven_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("chinese");
+        const std::map<int, const char*> texts { { 0, "執行" }, { 1, "取消" }, { 2, "抹除記憶體" },
+            { 3, "抹除程式記憶體 " }, { 4, "抹除完畢" }, { 5, "檢查是否空白" },
+            { 6, "檢查空白 成功" }, { 7, "檢查空白 失敗(不是空白)" }, { 8, "開始燒錄" },
+            { 9, "燒錄成功" }, { 10, "燒錄失敗" }, { 11, "讀取 Flash 內容" },
+            { 12, "讀取 Flash Memory 內容" }, { 13, "讀取完畢" }, { 14, "寫入保密位元" },
+            { 15, "寫入保密位元完畢" }, { 16, "寫入保密位元 1" }, { 17, "寫入保密位元 2" },
+            { 18, "寫入保密位元" }, { 19, "自動燒錄" }, { 20, "自動燒錄 成功" }, { 21, "檢驗內容" },
+            { 22, "檢驗 成功" }, { 23, "檢驗 失敗" }, { 24, "IC 型號" },
+            { 25, "通訊埠 : 9600,N,8,2" }, { 27, "起始位址 :" }, { 28, "結束位址 :" },
+            { 29, "檢查值 :" }, { 30, "進度" }, { 31, "連線中 9600,N,8,1" },
+            { 32, "通訊埠無法開啟 " }, { 33, "裝置沒有回應 " } };
+        for (const auto& [k, text] : texts)
+            QTest::newRow(qPrintable(QString::number(k))) << k << QString::fromUtf8(text);
+    }
+    void traditionalTextsAsGiven()
+    {
+        QFETCH(int, message);
+        QFETCH(QString, chinese);
+        QCOMPARE(messageEntry(static_cast<Message>(message), kLanguageChinese), chinese);
+    }
+
+    // Simplified Chinese in mainland terms, keeping the blanks and colons of the layout.
+    void simplifiedTexts_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("chinese");
+        auto row = [](Message message, const char* text) {
+            QTest::newRow(text) << static_cast<int>(message) << QString::fromUtf8(text);
+        };
+        row(Message::Run, "执行");
+        row(Message::EraseFlashMemory, "擦除程序存储器 ");
+        row(Message::PortSettings, "端口 : 9600,N,8,2");
+        row(Message::StartAddress, "起始地址 :");
+        row(Message::CheckSum, "校验和 :");
+        row(Message::PortCannotOpen, "端口无法打开 ");
+        row(Message::DeviceNoResponse, "设备无响应 ");
+        row(Message::ProgrammingSuccess, "烧录成功");
+    }
+    void simplifiedTexts()
+    {
+        QFETCH(int, message);
+        QFETCH(QString, chinese);
+        QCOMPARE(messageEntry(static_cast<Message>(message), kLanguageSimplifiedChinese), chinese);
     }
 
     void trailingBlanksAreKept()
@@ -80,12 +148,12 @@ private slots:
             QCOMPARE(
                 endsInBlank(messageEntry(message, kLanguageChinese)), chinese.count(message) == 1);
         }
-        QCOMPARE(std::string(messageEntry(Message::PortSettings, kLanguageEnglish)),
-            "COM. Port : 9600,N,8,2");
-        QCOMPARE(std::string(messageEntry(Message::PortConnected, kLanguageEnglish)),
-            "Connected 9600,N,8,1");
-        QCOMPARE(std::string(messageEntry(Message::WriteLockBit, kLanguageChinese)),
-            std::string(messageEntry(Message::WriteAllLockBits, kLanguageChinese)));
+        QCOMPARE(messageEntry(Message::PortSettings, kLanguageEnglish),
+            QStringLiteral("COM. Port : 9600,N,8,2"));
+        QCOMPARE(messageEntry(Message::PortConnected, kLanguageEnglish),
+            QStringLiteral("Connected 9600,N,8,1"));
+        QCOMPARE(messageEntry(Message::WriteLockBit, kLanguageChinese),
+            messageEntry(Message::WriteAllLockBits, kLanguageChinese));
     }
 
     void chineseTextsEncodeInBig5()
@@ -96,21 +164,22 @@ private slots:
             const auto big5 = toBig5(messageEntry(static_cast<Message>(k), kLanguageChinese));
             QVERIFY2(big5.has_value(), qPrintable(QString::number(k)));
         }
-        const auto warning = toBig5(kNoResponseWarning);
+        const auto warning = toBig5(QString::fromUtf8(kNoResponseWarning));
         QVERIFY(warning.has_value());
         QCOMPARE(warning->size(), std::size_t(92));
         QCOMPARE(std::count(warning->begin(), warning->end(), '\r'), 4);
     }
 
-    // Texts filled in at run time: both languages take the same arguments, and each argument
+    // Texts filled in at run time: every language takes the same arguments, and each argument
     // appears once (a language may order them differently).
-    void placeholdersMatchInBothLanguages()
+    void placeholdersMatchInEveryLanguage()
     {
-        const auto placeholders = [](const char* text) {
+        const auto placeholders = [](const QString& text) {
             std::multiset<char> found;
-            for (const char* p = text; *p; ++p) {
-                if (p[0] == '%' && p[1] >= '1' && p[1] <= '9')
-                    found.insert(p[1]);
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] == QLatin1Char('%') && text[i + 1] >= QLatin1Char('1')
+                    && text[i + 1] <= QLatin1Char('9'))
+                    found.insert(char(text[i + 1].unicode()));
             }
             return found;
         };
@@ -165,7 +234,7 @@ private slots:
             const auto it = expected.find(message);
             const std::multiset<char> want
                 = it == expected.end() ? std::multiset<char> {} : it->second;
-            for (int language : { kLanguageEnglish, kLanguageChinese })
+            for (int language : kEveryLanguage)
                 QVERIFY2(placeholders(messageEntry(message, language)) == want,
                     qPrintable(QStringLiteral("entry %1, language %2").arg(k).arg(language)));
         }
@@ -283,19 +352,93 @@ private slots:
     {
         QFETCH(int, message);
         QFETCH(QString, english);
-        QCOMPARE(QString::fromUtf8(messageEntry(static_cast<Message>(message), kLanguageEnglish)),
-            english);
+        QCOMPARE(messageEntry(static_cast<Message>(message), kLanguageEnglish), english);
     }
 
-    void languageIndexTakesOnlyZeroOrOne()
+    void languageIndexTakesKnownLanguagesOnly_data()
     {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("run");
+        QTest::newRow("-1") << -1 << false << QStringLiteral("執行");
+        QTest::newRow("0") << 0 << true << QStringLiteral("RUN");
+        QTest::newRow("1") << 1 << true << QStringLiteral("執行");
+        QTest::newRow("2") << 2 << true << QStringLiteral("执行");
+        QTest::newRow("3") << 3 << false << QStringLiteral("執行");
+    }
+    void languageIndexTakesKnownLanguagesOnly()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, accepted);
+        QFETCH(QString, run);
         QVERIFY(setLanguageIndex(kLanguageChinese));
-        QCOMPARE(messageText(Message::Run), QStringLiteral("執行"));
-        QVERIFY(!setLanguageIndex(7));
-        QVERIFY(!setLanguageIndex(-1));
-        QCOMPARE(languageIndex(), kLanguageChinese);
+        QCOMPARE(setLanguageIndex(language), accepted);
+        QCOMPARE(isValidLanguage(language), accepted);
+        QCOMPARE(languageIndex(), accepted ? language : kLanguageChinese);
+        QCOMPARE(messageText(Message::Run), run);
         QVERIFY(setLanguageIndex(kLanguageEnglish));
-        QCOMPARE(messageText(Message::Run), QStringLiteral("RUN"));
+    }
+
+    // Translated texts line up on a terminal by the columns they take: the wide characters of
+    // Chinese take two, padding and cutting count so and never split a character.
+    void textsTakeTheirColumns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("ASCII") << QStringLiteral("Erase Success") << 13 << 5 << "Erase";
+        QTest::newRow("Simplified")
+            << QStringLiteral("擦除完毕") << 8 << 4 << QStringLiteral("擦除");
+        QTest::newRow("cut inside a wide character")
+            << QStringLiteral("擦除完毕") << 8 << 5 << QStringLiteral("擦除");
+        QTest::newRow("mixed") << QStringLiteral("3 字节") << 6 << 4 << QStringLiteral("3 字");
+        QTest::newRow("last narrow before the wide range")
+            << QStringLiteral("\u2E7F") << 1 << 1 << QStringLiteral("\u2E7F");
+        QTest::newRow("first wide") << QStringLiteral("\u2E80") << 2 << 1 << QString();
+        QTest::newRow("full-width letter")
+            << QStringLiteral("\uFF21") << 2 << 2 << QStringLiteral("\uFF21");
+        QTest::newRow("half-width katakana")
+            << QStringLiteral("\uFF71") << 1 << 1 << QStringLiteral("\uFF71");
+        QTest::newRow("beyond the basic plane")
+            << QString::fromUcs4(U"\U00020000") << 2 << 1 << QString();
+        QTest::newRow("empty") << QString() << 0 << 3 << QString();
+    }
+    void textsTakeTheirColumns()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, cutAt);
+        QFETCH(QString, cut);
+        using namespace at89::common;
+        QCOMPARE(displayWidth(text), width);
+        QCOMPARE(cutToWidth(text, cutAt), cut);
+        QCOMPARE(displayWidth(padToWidth(text, 12)), std::max(12, width));
+        QCOMPARE(padToWidth(text, width - 1), text); // as wide already: unchanged
+    }
+
+    void languagesByCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("menuText");
+        QTest::newRow("en") << QStringLiteral("en") << kLanguageEnglish
+                            << QStringLiteral("&English");
+        QTest::newRow("zh_TW") << QStringLiteral("zh_TW") << kLanguageChinese
+                               << QStringLiteral("中文(&C)");
+        QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << kLanguageSimplifiedChinese
+                               << QStringLiteral("简体中文(&S)");
+        QTest::newRow("zh") << QStringLiteral("zh") << -1 << QString();
+        QTest::newRow("empty") << QString() << -1 << QString();
+    }
+    void languagesByCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, language);
+        QFETCH(QString, menuText);
+        QCOMPARE(languageOfCode(code), language);
+        if (language >= 0)
+            QCOMPARE(languageMenuText(language), menuText);
     }
 };
 

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 using namespace at89::gui;
 using namespace at89::i18n;
@@ -318,8 +319,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<Message>("description");
         using enum Operation;
-        for (int language : { kLanguageEnglish, kLanguageChinese }) {
-            const char* l = language == kLanguageEnglish ? "en" : "zh";
+        for (int language : { kLanguageEnglish, kLanguageChinese, kLanguageSimplifiedChinese }) {
+            const char* l = language == kLanguageEnglish ? "en"
+                : language == kLanguageChinese           ? "zh_TW"
+                                                         : "zh_CN";
             QTest::addRow("%s Erase", l)
                 << language << Erase << "Erase" << Message::EraseFlashMemory;
             QTest::addRow("%s CheckBlank", l)
@@ -390,6 +393,67 @@ private slots:
                     QCOMPARE(checked, QList<bool>({ false, true, true, false, true }));
                 }
             });
+    }
+
+    // The Language menu switches among the three languages; the main window's captions follow at
+    // once, each dialog's texts at its next opening. Its window caption stays English.
+    void languageMenuSwitchesTheWindowsAndDialogs()
+    {
+        struct Texts {
+            const char* erase; // the main window's Erase button
+            const char* autoButton;
+            const char* run;
+            const char* cancel;
+            const char* eraseDescription; // the operation dialog for Erase
+            const char* lockBit1; // the lock-bit dialog's first box
+            const char* eraseBox; // the automatic dialog's first box
+        };
+        const std::map<int, Texts> texts {
+            { kLanguageEnglish,
+                { "Erase", "Auto Programming", "RUN", "Cancel", "Erase Flash Memory",
+                    "Write Lock Bit 1", "Erase Flash Memory" } },
+            { kLanguageChinese,
+                { "抹除記憶體", "自動燒錄", "執行", "取消", "抹除程式記憶體 ", "寫入保密位元 1",
+                    "抹除程式記憶體 " } },
+            { kLanguageSimplifiedChinese,
+                { "擦除存储器", "自动烧录", "执行", "取消", "擦除程序存储器 ", "写入加密位 1",
+                    "擦除程序存储器 " } },
+        };
+        const QList<QAction*> items = main()->menuLanguage->actions();
+        QCOMPARE(items.size(), 3);
+        for (int language : { kLanguageSimplifiedChinese, kLanguageChinese, kLanguageEnglish,
+                 kLanguageSimplifiedChinese, kLanguageEnglish }) {
+            items[language]->trigger();
+            const Texts& want = texts.at(language);
+            for (int k = 0; k < items.size(); ++k)
+                QCOMPARE(items[k]->isChecked(), k == language);
+            QCOMPARE(main()->eraseButton->text(), QString::fromUtf8(want.erase));
+            QCOMPARE(main()->autoButton->text(), QString::fromUtf8(want.autoButton));
+            WhileOpen(
+                operationDialog(), [&] { main()->eraseButton->click(); },
+                [&] {
+                    QCOMPARE(operationDialog()->windowTitle(), QStringLiteral("Erase"));
+                    QCOMPARE(
+                        op()->descriptionLabel->text(), QString::fromUtf8(want.eraseDescription));
+                    QCOMPARE(op()->runButton->text(), QString::fromUtf8(want.run));
+                    QCOMPARE(op()->cancelButton->text(), QString::fromUtf8(want.cancel));
+                });
+            WhileOpen(
+                lockDialog(), [&] { main()->lockBitsButton->click(); },
+                [&] {
+                    QCOMPARE(lockDialog()->windowTitle(), QStringLiteral("Write Lock Bit"));
+                    QCOMPARE(lock()->sharedBox1->text(), QString::fromUtf8(want.lockBit1));
+                    QCOMPARE(lock()->runButton->text(), QString::fromUtf8(want.run));
+                    QCOMPARE(lock()->cancelButton->text(), QString::fromUtf8(want.cancel));
+                });
+            WhileOpen(
+                lockDialog(), [&] { main()->autoButton->click(); },
+                [&] {
+                    QCOMPARE(lockDialog()->windowTitle(), QStringLiteral("Auto Programming"));
+                    QCOMPARE(lock()->descriptionLabel->text(), QString::fromUtf8(want.autoButton));
+                    QCOMPARE(lock()->eraseBox->text(), QString::fromUtf8(want.eraseBox));
+                });
+        }
     }
 
     // Every opening places the dialog again, wherever the user left it or the main window went.
@@ -593,6 +657,8 @@ private slots:
         QTest::newRow("English") << kLanguageEnglish << "3 bytes differ, the first at 0123.";
         QTest::newRow("Chinese") << kLanguageChinese
                                  << QStringLiteral("3 位元組不同, 第一個位於 0123。");
+        QTest::newRow("Simplified Chinese")
+            << kLanguageSimplifiedChinese << QStringLiteral("3 字节不同, 第一个位于 0123。");
     }
     void failedVerifyTellsWhatDiffersInTheToolTip()
     {
@@ -603,7 +669,7 @@ private slots:
         std::copy_n(window->image().begin(), box->flash.size(), box->flash.begin());
         for (std::size_t a : { 0x0123, 0x0456, 0x0FFF })
             box->flash[a] ^= 0x5A;
-        (language == kLanguageChinese ? main()->actionChinese : main()->actionEnglish)->trigger();
+        main()->menuLanguage->actions()[language]->trigger();
         WhileOpen(
             operationDialog(), [&] { main()->verifyButton->click(); },
             [&] {
@@ -964,9 +1030,9 @@ private slots:
                 QCOMPARE(messages->questions,
                     question.isEmpty() ? QStringList {} : QStringList { question });
                 QCOMPARE(messages->warnings,
-                    refused ? QStringList { QString::fromUtf8(noDataRecordsText())
-                                                .arg(QDir::toNativeSeparators(path)) }
-                            : QStringList {});
+                    refused
+                        ? QStringList { noDataRecordsText().arg(QDir::toNativeSeparators(path)) }
+                        : QStringList {});
                 if (!goes) {
                     QCOMPARE(mark(), from); // not even the reset pulses
                     QVERIFY(!resultLabel->isVisible());

@@ -675,8 +675,7 @@ private slots:
         QCOMPARE(facts->asked.size(), 1);
         // Opened again in Chinese: the label's text too.
         emit ui->portList->activated(0);
-        QCOMPARE(ui->portStatusLabel->text(),
-            QString::fromUtf8(messageEntry(Message::DeviceNoResponse, 1)));
+        QCOMPARE(ui->portStatusLabel->text(), messageEntry(Message::DeviceNoResponse, 1));
         QCOMPARE(ui->portStatusLabel->toolTip(), chinese);
         ui->actionEnglish->trigger();
         QCOMPARE(ui->portStatusLabel->toolTip(), reason + QLatin1Char('\n') + fix);

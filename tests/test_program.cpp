@@ -51,9 +51,9 @@ private slots:
         QTest::newRow("-v") << "-v"
                             << "at89c2051-programmer " AT89_VERSION "\n";
         QTest::newRow("--help") << "--help"
-                                << "Usage: at89c2051-programmer [--simulate]\n";
+                                << "Usage: at89c2051-programmer [--simulate] [FILE]\n";
         QTest::newRow("-h") << "-h"
-                            << "Usage: at89c2051-programmer [--simulate]\n";
+                            << "Usage: at89c2051-programmer [--simulate] [FILE]\n";
     }
     void answersHelpAndVersionWithoutADisplay()
     {

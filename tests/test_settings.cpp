@@ -91,8 +91,7 @@ void CheckStartUpCompleted(MainWindow& form)
     QCOMPARE(ui->eraseButton->text(), QStringLiteral("Erase"));
     QCOMPARE(ui->checksumCaption->text(), QStringLiteral("Check Sum :"));
     QVERIFY(ui->hexView->toPlainText().startsWith(QStringLiteral("0000  00 00")));
-    QCOMPARE(ui->portStatusLabel->text(),
-        QString::fromUtf8(messageEntry(Message::PortConnected, kLanguageEnglish)));
+    QCOMPARE(ui->portStatusLabel->text(), messageEntry(Message::PortConnected, kLanguageEnglish));
     QVERIFY(form.programmer().isPresent());
 }
 
@@ -272,6 +271,10 @@ private slots:
                                    << QStringList { "blErase=1" };
         QTest::newRow("Language 1")
             << QStringList { "Language=1" } << false << 4 << 2 << "0FFF" << 1 << QStringList {};
+        QTest::newRow("Language 2")
+            << QStringList { "Language=2" } << false << 4 << 2 << "0FFF" << 2 << QStringList {};
+        QTest::newRow("Language 3")
+            << QStringList { "Language=3" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
         QTest::newRow("Language 7")
             << QStringList { "Language=7" } << true << 0 << 1 << "07FF" << 0 << QStringList {};
         QTest::newRow("Language -1")
@@ -300,23 +303,25 @@ private slots:
         QCOMPARE(ui->chipList->currentIndex(), device);
         QCOMPARE(ui->stopAddressLabel->text(), label3);
         QCOMPARE(languageIndex(), language);
-        QCOMPARE(
-            ui->eraseButton->text(), QString::fromUtf8(messageEntry(Message::Erase, language)));
+        QCOMPARE(ui->eraseButton->text(), messageEntry(Message::Erase, language));
         QVERIFY(shown().isEmpty());
         if (reset) {
             // Every value goes back to its default, not only the unreadable one.
             QCOMPARE(form->pos(), QPoint(0, 0));
             QCOMPARE(OptionBits(form->options()), 0x7F);
-            QVERIFY(!ui->actionEnglish->isChecked());
-            QVERIFY(!ui->actionChinese->isChecked());
+            for (const QAction* action : ui->menuLanguage->actions())
+                QVERIFY(!action->isChecked());
             QCOMPARE(storedValues(), kDefaults);
         } else {
             // Applied as stored, even a position off the screen.
             QCOMPARE(form->pos(), QPoint(-50, 33));
             const bool erase = stored["blErase"] != "0";
             QCOMPARE(OptionBits(form->options()), 0b0101010 | (erase ? 1 : 0));
-            QCOMPARE(ui->actionEnglish->isChecked(), language == kLanguageEnglish);
-            QCOMPARE(ui->actionChinese->isChecked(), language == kLanguageChinese);
+            // The mark on the stored language's item alone (English, Traditional, Simplified).
+            const QList<QAction*> actions = ui->menuLanguage->actions();
+            QCOMPARE(actions.size(), 3);
+            for (int k = 0; k < actions.size(); ++k)
+                QCOMPARE(actions[k]->isChecked(), k == language);
             QCOMPARE(storeBytes(), before); // reading writes nothing
             moveMouseOverHexView();
             QCOMPARE(storedValues(), Changed(stored, savedChanges));

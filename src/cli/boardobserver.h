@@ -5,6 +5,7 @@
 #include "portboard.h"
 #include "session/sessionobserver.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,10 @@ public:
     {
     }
 
-    void portStarted(int port) override { m_board.setStep(port, QStringLiteral("Starting")); }
+    void portStarted(int port) override
+    {
+        m_board.setStep(port, QCoreApplication::translate("cli", "Starting"));
+    }
     void progress(int port, int maximum, int position) override
     {
         if (maximum <= 0)
@@ -30,7 +34,7 @@ public:
     }
     void stepBegan(int port, operations::Step step) override
     {
-        m_board.setStep(port, QString::fromLatin1(operations::stepDisplayName(step)));
+        m_board.setStep(port, operations::stepDisplayName(step));
     }
     // Each port writes its own list only.
     void warning(int port, const QString& text) override

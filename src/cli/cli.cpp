@@ -33,6 +33,22 @@ bool jsonAsked(const QStringList& arguments)
     return false;
 }
 
+// The --lang value among the arguments, before an argument "--" that ends the options; empty
+// without one.
+QString langAsked(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("--lang") && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (argument.startsWith(QLatin1String("--lang=")))
+            return argument.mid(7);
+    }
+    return {};
+}
+
 } // namespace
 
 int runCli(
@@ -43,6 +59,9 @@ int runCli(
     // signal that ends the tool without a word.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // Known before the options are read, so that --help and the refusals of the options are in
+    // that language too.
+    setLanguage(langAsked(arguments));
     QCommandLineParser parser;
     addOptions(parser);
     // Known before the options are checked, so that a run refused for its options still says so
@@ -73,7 +92,7 @@ int runCli(
         QString error = parser.errorText();
         if (error.endsWith(QLatin1Char('.')))
             error.chop(1);
-        return fail(kUsage, error + QStringLiteral("; see --help."));
+        return fail(kUsage, QCoreApplication::translate("cli", "%1; see --help.").arg(error));
     }
     json = parser.isSet(QStringLiteral("json"));
     if (const QString twice = optionGivenTwice(parser); !twice.isEmpty())
@@ -88,7 +107,8 @@ int runCli(
             : printed(QStringLiteral("at89c2051-cli ") + QCoreApplication::applicationVersion());
     if (!setLanguage(parser))
         return fail(kUsage,
-            QStringLiteral("Unknown language \"%1\": use en or zh.")
+            QCoreApplication::translate(
+                "cli", "Unknown language \"%1\": use en, zh_TW (or zh) or zh_CN.")
                 .arg(parser.value(QStringLiteral("lang"))));
 
     try {

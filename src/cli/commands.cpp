@@ -150,7 +150,7 @@ int runChipCommand(const Invocation& call)
     const SettingsStore& settingsStore = call.settings;
     const CliTestSwitches& switches = call.switches;
     if (parser.isSet(QStringLiteral("format")) && command.operation != Operation::Read)
-        throw Exit { kUsage, QStringLiteral("--format is for read only.") };
+        throw Exit { kUsage, QCoreApplication::translate("cli", "--format is for read only.") };
     const ImageKind readFormat
         = command.operation == Operation::Read ? saveFormat(parser, args[1]) : ImageKind::Raw;
 
@@ -320,8 +320,10 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
         table.begin(), table.end(), [&name](const Command& row) { return row.name == name; });
     if (command == table.end())
         throw Exit { kUsage,
-            name.isEmpty() ? QStringLiteral("No command given; see --help.")
-                           : QStringLiteral("Unknown command \"%1\"; see --help.").arg(name) };
+            name.isEmpty()
+                ? QCoreApplication::translate("cli", "No command given; see --help.")
+                : QCoreApplication::translate("cli", "Unknown command \"%1\"; see --help.")
+                      .arg(name) };
     // One argument where the row names one; a choice (1|2|all) must be one of its values.
     const QString usage = command->arguments.isEmpty()
         ? command->name
@@ -331,15 +333,18 @@ int runCommand(const QCommandLineParser& parser, const QStringList& args,
     if (!command->ownArguments
         && (args.size() != count + 1
             || (choice && !command->arguments.split(QLatin1Char('|')).contains(args[1]))))
-        throw Exit { kUsage, QStringLiteral("Usage: at89c2051-cli [OPTIONS] %1").arg(usage) };
+        throw Exit { kUsage,
+            QCoreApplication::translate("cli", "Usage: at89c2051-cli [OPTIONS] %1").arg(usage) };
     // A job's commands and the others do not mix.
     const bool jobCommand = command->run == runJob || command->run == checkJob;
     if (jobCommand && !parser.isSet(QStringLiteral("job")))
         throw Exit { kUsage,
-            QStringLiteral("%1 needs a job: at89c2051-cli --job FILE %1").arg(command->name) };
+            QCoreApplication::translate("cli", "%1 needs a job: at89c2051-cli --job FILE %1")
+                .arg(command->name) };
     if (!jobCommand && parser.isSet(QStringLiteral("job")))
         throw Exit { kUsage,
-            QStringLiteral("--job goes with run or check, not with %1.").arg(command->name) };
+            QCoreApplication::translate("cli", "--job goes with run or check, not with %1.")
+                .arg(command->name) };
     return command->run({ parser, args, settings, switches, *command });
 }
 

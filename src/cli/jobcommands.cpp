@@ -83,9 +83,10 @@ void loadImage(CheckedJob& checked, const QString& argument)
     const QByteArray& expected = checked.job.imageSha256;
     if (read->digests.sha256 != expected)
         throw Exit { kUsage,
-            QStringLiteral("%1: \"image_sha256\": the image \"%2\" changed since the job was "
-                           "saved: its SHA-256 is %3, the job's is %4. Nothing was sent; save the "
-                           "job again to program the new image.")
+            QCoreApplication::translate("cli",
+                "%1: \"image_sha256\": the image \"%2\" changed since the job was "
+                "saved: its SHA-256 is %3, the job's is %4. Nothing was sent; save the "
+                "job again to program the new image.")
                 .arg(checked.shownFile, printable(path.shown()), read->digests.sha256Text(),
                     QString::fromLatin1(expected)) };
     ImageBuffer image {};
@@ -95,7 +96,8 @@ void loadImage(CheckedJob& checked, const QString& argument)
     const LoadedImage& result = *loaded;
     // Data past the chip is refused outright: a job programs the file its digest names, whole.
     const QString damagedRefusal = checked.job.has(Step::Program)
-        ? QStringLiteral("Nothing was programmed; mend the file and save the job again.")
+        ? QCoreApplication::translate(
+            "cli", "Nothing was programmed; mend the file and save the job again.")
         : QString();
     underKey(prefix,
         [&] { checkImageForChip(result, path, *chipAt(checked.job.chip), false, damagedRefusal); });
@@ -112,9 +114,10 @@ CheckedJob checkedJob(const Invocation& call)
     for (const QString& option : call.parser.optionNames())
         if (!kOptionsWithJob.contains(option))
             throw Exit { kUsage,
-                QStringLiteral("--%1 does not go with --job: the job decides the chip, the "
-                               "image, the steps, the ports, the serial numbers and the log. "
-                               "--job goes with --json, --quiet and --lang.")
+                QCoreApplication::translate("cli",
+                    "--%1 does not go with --job: the job decides the chip, the "
+                    "image, the steps, the ports, the serial numbers and the log. "
+                    "--job goes with --json, --quiet and --lang.")
                     .arg(option) };
     const QString jobArgument = call.parser.value(QStringLiteral("job"));
     const Result<Job> read = readJob(NativePath::fromArgument(jobArgument));
@@ -146,7 +149,7 @@ CheckedJob checkedJob(const Invocation& call)
 
     FileRoles roles;
     roles.written.push_back({ QStringLiteral("\"image\""), image });
-    roles.written.push_back({ QStringLiteral("the job file"), jobArgument });
+    roles.written.push_back({ QCoreApplication::translate("cli", "the job file"), jobArgument });
     checked.files.station = call.parser.value(QStringLiteral("station"));
     if (job.serial) {
         request.serial = job.serial->placement;
@@ -169,7 +172,8 @@ CheckedJob checkedJob(const Invocation& call)
         checked.files.logPrefix = keyPrefix("log");
         roles.checked.push_back({ QStringLiteral("\"log\""), checked.files.log });
     }
-    roles.refuseOneFileInTwo(prefix + QStringLiteral("%1 (\"%2\") and %3 (\"%4\") are one file"));
+    roles.refuseOneFileInTwo(
+        prefix + QCoreApplication::translate("cli", "%1 (\"%2\") and %3 (\"%4\") are one file"));
     checked.files.alert = job.alert;
     return checked;
 }
@@ -209,26 +213,31 @@ int checkJob(const Invocation& call)
     // A script's reader would take the text for JSON Lines that never came.
     if (call.parser.isSet(QStringLiteral("json")))
         throw Exit { kUsage,
-            QStringLiteral("check says what a run would do in plain text: --json goes with run.") };
+            QCoreApplication::translate(
+                "cli", "check says what a run would do in plain text: --json goes with run.") };
     const CheckedJob checked = checkedJob(call);
     const Job& job = checked.job;
     QStringList lines;
-    lines << QStringLiteral("Job \"%1\" reads; a run would do this (nothing was sent):")
+    lines << QCoreApplication::translate(
+        "cli", "Job \"%1\" reads; a run would do this (nothing was sent):")
                  .arg(checked.shownFile);
-    lines << QStringLiteral("Chip:   %1").arg(QLatin1String(chipAt(job.chip)->name));
-    lines << QStringLiteral("Image:  %1, SHA-256 %2 as the job says, checksum %3")
+    lines << QCoreApplication::translate("cli", "Chip:   %1")
+                 .arg(QLatin1String(chipAt(job.chip)->name));
+    lines << QCoreApplication::translate(
+        "cli", "Image:  %1, SHA-256 %2 as the job says, checksum %3")
                  .arg(printable(checked.imageFile), QString::fromLatin1(checked.imageSha256),
                      QString::fromLatin1(hexWordDigits(checked.imageChecksum)));
-    lines << QStringLiteral("Steps:  %1").arg(stepsText(job.steps));
+    lines << QCoreApplication::translate("cli", "Steps:  %1").arg(stepsText(job.steps));
     QStringList ports;
     for (const PortTarget& port : checked.ports)
-        ports << (!port.unreadable.isEmpty()
-                ? QStringLiteral("%1 (its [Ports] entry does not read: it would fail)")
-                      .arg(port.label)
+        ports << (!port.unreadable.isEmpty() ? QCoreApplication::translate(
+                      "cli", "%1 (its [Ports] entry does not read: it would fail)")
+                                                   .arg(port.label)
                 : port.label == port.device
                 ? port.label
                 : QStringLiteral("%1 (%2)").arg(port.label, port.device));
-    lines << QStringLiteral("Ports:  %1").arg(printable(ports.join(QStringLiteral(", "))));
+    lines << QCoreApplication::translate("cli", "Ports:  %1")
+                 .arg(printable(ports.join(QStringLiteral(", "))));
     if (job.serial) {
         QStringList numbers;
         for (const SerialNumber number : nextSerialNumbers(checked))
@@ -240,15 +249,18 @@ int checkJob(const Invocation& call)
             : QCoreApplication::translate("cli", "the series \"%1\" in the %2")
                   .arg(printable(checked.files.serialSeries),
                       databaseUri(checked.files.serialDb, {}).shown());
-        lines << QStringLiteral("Serial: %1 from %2, %3 at %4, %5 significant first")
+        lines << (placement.order == ByteOrder::Big
+                ? QCoreApplication::translate(
+                    "cli", "Serial: %1 from %2, %3 at %4, most significant first")
+                : QCoreApplication::translate(
+                    "cli", "Serial: %1 from %2, %3 at %4, least significant first"))
                      .arg(numbers.join(QStringLiteral(", ")), source,
-                         placement.bytes == 1 ? QStringLiteral("1 byte")
-                                              : QStringLiteral("%1 bytes").arg(placement.bytes),
-                         addressText(std::uint64_t(placement.address)),
-                         placement.order == ByteOrder::Big ? QStringLiteral("most")
-                                                           : QStringLiteral("least"));
+                         placement.bytes == 1
+                             ? QCoreApplication::translate("cli", "1 byte")
+                             : QCoreApplication::translate("cli", "%1 bytes").arg(placement.bytes),
+                         addressText(std::uint64_t(placement.address)));
     } else
-        lines << QStringLiteral("Serial: none");
+        lines << QCoreApplication::translate("cli", "Serial: none");
     if (!checked.files.logDb.isEmpty())
         lines << QCoreApplication::translate("cli", "Log:    the %1")
                      .arg(databaseUri(checked.files.logDb, checked.files.logPrefix).shown());
@@ -257,15 +269,14 @@ int checkJob(const Invocation& call)
         const Result<bool> isNew = ProductionLog::check(log);
         if (!isNew)
             throw Exit { kUsage, checked.files.logPrefix + isNew.error() };
-        lines << QStringLiteral("Log:    \"%1\", %2")
-                     .arg(printable(log.shown()),
-                         *isNew ? QStringLiteral("a new log") : QStringLiteral("appended to"));
+        lines << (*isNew ? QCoreApplication::translate("cli", "Log:    \"%1\", a new log")
+                         : QCoreApplication::translate("cli", "Log:    \"%1\", appended to"))
+                     .arg(printable(log.shown()));
     } else
-        lines << QStringLiteral("Log:    none");
-    lines << QStringLiteral("Alert:  %1")
-                 .arg(job.alert ? QStringLiteral(
-                          "on (the terminal's bell rings when a chip does not succeed)")
-                                : QStringLiteral("off"));
+        lines << QCoreApplication::translate("cli", "Log:    none");
+    lines << (job.alert ? QCoreApplication::translate(
+                  "cli", "Alert:  on (the terminal's bell rings when a chip does not succeed)")
+                        : QCoreApplication::translate("cli", "Alert:  off"));
     for (const QString& line : lines)
         printOut(line);
     return kSuccess;

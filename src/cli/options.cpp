@@ -27,6 +27,7 @@ using at89::common::Result;
 using at89::common::Status;
 using at89::i18n::kLanguageChinese;
 using at89::i18n::kLanguageEnglish;
+using at89::i18n::languageOfCode;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::i18n::noDataRecordsText;
@@ -63,7 +64,7 @@ namespace at89::cli {
 
 void addOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate("cli",
         "Drives the AT89C1051/2051/4051 serial programmer from the command line.\n\n"
         "Commands:\n"
         "  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32\n"
@@ -96,60 +97,75 @@ void addOptions(QCommandLineParser& parser)
         "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
         "by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n"
         "With several ports: 0 when every port succeeded, else the highest status of any port."));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (above)."),
+    parser.addPositionalArgument(QStringLiteral("command"),
+        QCoreApplication::translate("cli", "What to do (above)."),
         QStringLiteral("COMMAND [ARGS]"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("port"),
-        QStringLiteral("COM1..COM18 (through the port map of the settings file), a device path "
-                       "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
-                       "programmer: any name that ports shows. Default: the port the program "
-                       "last used. Up to 16 times for several ports at once; "
-                       "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
+        QCoreApplication::translate("cli",
+            "COM1..COM18 (through the port map of the settings file), a device path "
+            "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
+            "programmer: any name that ports shows. Default: the port the program "
+            "last used. Up to 16 times for several ports at once; "
+            "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
         QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("chip"),
-        QStringLiteral(
-            "AT89C1051, AT89C2051 or AT89C4051. Default: the chip the program last used."),
+        QCoreApplication::translate(
+            "cli", "AT89C1051, AT89C2051 or AT89C4051. Default: the chip the program last used."),
         QStringLiteral("CHIP") });
-    parser.addOption({ QStringLiteral("lang"), QStringLiteral("Messages in en (default) or zh."),
+    parser.addOption({ QStringLiteral("lang"),
+        QCoreApplication::translate("cli",
+            "Messages in en (English, the default), zh_TW or zh (Traditional Chinese) or zh_CN "
+            "(Simplified Chinese)."),
         QStringLiteral("LANG"), QStringLiteral("en") });
-    parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No progress bar.") });
+    parser.addOption(
+        { QStringLiteral("quiet"), QCoreApplication::translate("cli", "No progress bar.") });
     parser.addOption({ QStringLiteral("job"),
-        QStringLiteral("run, check: the job file (.at89job) that holds the chip, the image and its "
-                       "SHA-256, the steps, the ports, the serial numbers and the log. Goes with "
-                       "--json (run), --quiet and --lang only."),
+        QCoreApplication::translate("cli",
+            "run, check: the job file (.at89job) that holds the chip, the image and its "
+            "SHA-256, the steps, the ports, the serial numbers and the log. Goes with "
+            "--json (run), --quiet and --lang only."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("json"),
-        QStringLiteral("Standard output in JSON Lines for scripts: one object a line, "
-                       "\"event\" and \"schema\" in each (see the manual page); no progress "
-                       "bar. Messages for people stay on standard error.") });
+        QCoreApplication::translate("cli",
+            "Standard output in JSON Lines for scripts: one object a line, "
+            "\"event\" and \"schema\" in each (see the manual page); no progress "
+            "bar. Messages for people stay on standard error.") });
     parser.addOption({ QStringLiteral("accept-damaged"),
-        QStringLiteral("program, auto: program a HEX file that has damaged records (they are left "
-                       "out) instead of stopping.") });
+        QCoreApplication::translate("cli",
+            "program, auto: program a HEX file that has damaged records (they are left "
+            "out) instead of stopping.") });
     parser.addOption({ QStringLiteral("truncate-to-chip"),
-        QStringLiteral("program, verify, auto: use the part of FILE that fits the chip, 0000 to "
-                       "its last address, when FILE holds data past it (otherwise the command "
-                       "stops with status 2 before anything is sent).") });
+        QCoreApplication::translate("cli",
+            "program, verify, auto: use the part of FILE that fits the chip, 0000 to "
+            "its last address, when FILE holds data past it (otherwise the command "
+            "stops with status 2 before anything is sent).") });
     parser.addOption({ QStringLiteral("format"),
-        QStringLiteral("read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
-                       "the file's name."),
+        QCoreApplication::translate("cli",
+            "read: save as bin (the raw 4096-byte image) or hex (Intel HEX), whatever "
+            "the file's name."),
         QStringLiteral("bin|hex") });
-    parser.addOption({ QStringLiteral("no-erase"), QStringLiteral("auto: do not erase first.") });
-    parser.addOption(
-        { QStringLiteral("no-blank-check"), QStringLiteral("auto: do not check blank.") });
-    parser.addOption({ QStringLiteral("no-verify"), QStringLiteral("auto: do not verify.") });
-    parser.addOption(
-        { QStringLiteral("no-lock"), QStringLiteral("auto: do not write lock bits.") });
+    parser.addOption({ QStringLiteral("no-erase"),
+        QCoreApplication::translate("cli", "auto: do not erase first.") });
+    parser.addOption({ QStringLiteral("no-blank-check"),
+        QCoreApplication::translate("cli", "auto: do not check blank.") });
+    parser.addOption({ QStringLiteral("no-verify"),
+        QCoreApplication::translate("cli", "auto: do not verify.") });
+    parser.addOption({ QStringLiteral("no-lock"),
+        QCoreApplication::translate("cli", "auto: do not write lock bits.") });
     parser.addOption({ QStringLiteral("log"),
-        QStringLiteral("Append one CSV line per port and chip command to FILE (made, with a "
-                       "header line, when it is new). A file that is not such a log, or that is "
-                       "also the image, the serial-number file or a file read saves, is "
-                       "refused."),
+        QCoreApplication::translate("cli",
+            "Append one CSV line per port and chip command to FILE (made, with a "
+            "header line, when it is new). A file that is not such a log, or that is "
+            "also the image, the serial-number file or a file read saves, is "
+            "refused."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("serial-file"),
-        QStringLiteral("program, auto: take each chip's serial number from FILE (one number a "
-                       "line, the first the next new one); a chip that does not succeed gives "
-                       "its number back."),
+        QCoreApplication::translate("cli",
+            "program, auto: take each chip's serial number from FILE (one number a "
+            "line, the first the next new one); a chip that does not succeed gives "
+            "its number back."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("serial-db"),
         QCoreApplication::translate("cli",
@@ -182,13 +198,16 @@ void addOptions(QCommandLineParser& parser)
             "rows. Default: the host name."),
         QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("serial-address"),
-        QStringLiteral("Where the serial number goes in the image, in hex (07F0)."),
+        QCoreApplication::translate(
+            "cli", "Where the serial number goes in the image, in hex (07F0)."),
         QStringLiteral("ADDR") });
     parser.addOption({ QStringLiteral("serial-bytes"),
-        QStringLiteral("The serial number's size: 1, 2 (default), 3 or 4 bytes."),
+        QCoreApplication::translate(
+            "cli", "The serial number's size: 1, 2 (default), 3 or 4 bytes."),
         QStringLiteral("N") });
     parser.addOption({ QStringLiteral("serial-order"),
-        QStringLiteral("little (default: least significant byte first) or big."),
+        QCoreApplication::translate(
+            "cli", "little (default: least significant byte first) or big."),
         QStringLiteral("ORDER") });
 }
 
@@ -200,22 +219,22 @@ QString optionGivenTwice(const QCommandLineParser& parser)
              "serial-bytes", "serial-order", "job", "serial-db", "serial-series", "serial-start",
              "log-db", "station" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
-            return QStringLiteral("--%1 was given %2 times; give it once.")
+            return QCoreApplication::translate("cli", "--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))
                 .arg(count);
     return {};
 }
 
+bool setLanguage(const QString& lang)
+{
+    // zh, the tool's first Chinese, stays Traditional.
+    const int language = lang == QLatin1String("zh") ? kLanguageChinese : languageOfCode(lang);
+    return setLanguageIndex(language);
+}
+
 bool setLanguage(const QCommandLineParser& parser)
 {
-    const QString lang = parser.value(QStringLiteral("lang"));
-    if (lang == QLatin1String("zh"))
-        setLanguageIndex(kLanguageChinese);
-    else if (lang == QLatin1String("en"))
-        setLanguageIndex(kLanguageEnglish);
-    else
-        return false;
-    return true;
+    return setLanguage(parser.value(QStringLiteral("lang")));
 }
 
 int chipOption(const QCommandLineParser& parser, int stored)
@@ -225,7 +244,8 @@ int chipOption(const QCommandLineParser& parser, int stored)
     const int chip = chipByName(parser.value(QStringLiteral("chip")));
     if (chip < 0)
         throw Exit { kUsage,
-            QStringLiteral("Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
+            QCoreApplication::translate(
+                "cli", "Unknown chip \"%1\": use AT89C1051, AT89C2051 or AT89C4051.")
                 .arg(parser.value(QStringLiteral("chip"))) };
     return chip;
 }
@@ -303,8 +323,7 @@ LoadedImage readImageArgument(const NativePath& path, const QString& argument, I
     Result<LoadedImage> result = loadImageFile(path, kindOf(argument), image);
     if (!result)
         throw Exit { kUsage,
-            oneLine(
-                QString::fromUtf8(openFailedText()).arg(printable(path.shown()), result.error())) };
+            oneLine(openFailedText().arg(printable(path.shown()), result.error())) };
     return std::move(result).value();
 }
 
@@ -339,8 +358,9 @@ Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipI
     ImageBuffer scratch {};
     const LoadedImage result = readImageArgument(path, argument, scratch);
     checkImageForChip(result, path, chip, truncateToChip,
-        refuseDamaged ? QStringLiteral("Nothing was programmed; give --accept-damaged to program "
-                                       "it all the same.")
+        refuseDamaged ? QCoreApplication::translate("cli",
+            "Nothing was programmed; give --accept-damaged to program "
+            "it all the same.")
                       : QString());
     image = scratch;
     return result.fileDigests;
@@ -354,8 +374,7 @@ void checkImageForChip(const LoadedImage& result, const NativePath& path, const 
         if (const QString line = nothingForChipLine(printable(path.shown()), result.extent, chip);
             !line.isEmpty())
             throw Exit { kUsage, line };
-        throw Exit { kUsage,
-            oneLine(QString::fromUtf8(noDataRecordsText()).arg(printable(path.shown()))) };
+        throw Exit { kUsage, oneLine(noDataRecordsText().arg(printable(path.shown()))) };
     case ImageFit::DataPastChip:
         if (!truncateToChip)
             throw Exit { kUsage, dataPastChipLine(printable(path.shown()), result.extent, chip) };
@@ -375,7 +394,8 @@ ImageKind saveFormat(const QCommandLineParser& parser, const QString& argument)
         return ImageKind::Raw;
     if (format == QLatin1String("hex"))
         return ImageKind::IntelHex;
-    throw Exit { kUsage, QStringLiteral("Unknown format \"%1\": use bin or hex.").arg(format) };
+    throw Exit { kUsage,
+        QCoreApplication::translate("cli", "Unknown format \"%1\": use bin or hex.").arg(format) };
 }
 
 // --serial-file FILE --serial-address ADDR [--serial-bytes N] [--serial-order little|big]: where
@@ -394,8 +414,9 @@ std::optional<SerialPlacement> serialPlacement(
         return std::nullopt;
     if (!programs)
         throw Exit { kUsage,
-            QStringLiteral("Serial numbers go into the chips being programmed: --serial-file and "
-                           "its options work with program and auto only.") };
+            QCoreApplication::translate("cli",
+                "Serial numbers go into the chips being programmed: --serial-file and "
+                "its options work with program and auto only.") };
     if (file && database)
         throw Exit { kUsage,
             QCoreApplication::translate(
@@ -414,8 +435,9 @@ std::optional<SerialPlacement> serialPlacement(
                 "cli", "Serial numbers need both --serial-db URL and --serial-address ADDR.") };
     if (!database && (!file || !address))
         throw Exit { kUsage,
-            QStringLiteral("Serial numbers need both --serial-file FILE and --serial-address "
-                           "ADDR.") };
+            QCoreApplication::translate("cli",
+                "Serial numbers need both --serial-file FILE and --serial-address "
+                "ADDR.") };
 
     SerialPlacement placement;
     // In hex, as the hex view shows addresses; 0x in front is allowed.
@@ -425,15 +447,18 @@ std::optional<SerialPlacement> serialPlacement(
     placement.address = parsed.value_or(0);
     if (!ok)
         throw Exit { kUsage,
-            QStringLiteral("Unknown --serial-address \"%1\": give the address in hex, as the hex "
-                           "view shows it (07F0 or 0x7F0).")
+            QCoreApplication::translate("cli",
+                "Unknown --serial-address \"%1\": give the address in hex, as the hex "
+                "view shows it (07F0 or 0x7F0).")
                 .arg(addressText) };
     if (bytes) {
         const QString text = parser.value(QStringLiteral("serial-bytes"));
         placement.bytes = QStringList { "1", "2", "3", "4" }.indexOf(text) + 1;
         if (placement.bytes == 0)
             throw Exit { kUsage,
-                QStringLiteral("Unknown --serial-bytes \"%1\": use 1, 2, 3 or 4.").arg(text) };
+                QCoreApplication::translate(
+                    "cli", "Unknown --serial-bytes \"%1\": use 1, 2, 3 or 4.")
+                    .arg(text) };
     }
     if (order) {
         const QString text = parser.value(QStringLiteral("serial-order"));
@@ -443,7 +468,9 @@ std::optional<SerialPlacement> serialPlacement(
             placement.order = ByteOrder::Big;
         else
             throw Exit { kUsage,
-                QStringLiteral("Unknown --serial-order \"%1\": use little or big.").arg(text) };
+                QCoreApplication::translate(
+                    "cli", "Unknown --serial-order \"%1\": use little or big.")
+                    .arg(text) };
     }
     if (const Status usable = placement.check(*chipAt(chip)); !usable)
         throw Exit { kUsage, usable.error() };
@@ -459,26 +486,28 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
 {
     FileRoles roles;
     if (imageFile)
-        roles.written.push_back({ QStringLiteral("the image file"), args[1] });
+        roles.written.push_back({ QCoreApplication::translate("cli", "the image file"), args[1] });
     for (const PortTarget& port : ports)
         if (!port.readTarget.isEmpty())
             roles.written.push_back({ ports.size() > 1
-                    ? QStringLiteral("the file read saves for --port %1").arg(port.label)
-                    : QStringLiteral("the file read saves"),
+                    ? QCoreApplication::translate("cli", "the file read saves for --port %1")
+                          .arg(port.label)
+                    : QCoreApplication::translate("cli", "the file read saves"),
                 port.readTarget });
     if (parser.isSet(QStringLiteral("serial-file")))
         roles.addSerialFile(
             QStringLiteral("--serial-file"), parser.value(QStringLiteral("serial-file")));
     if (parser.isSet(QStringLiteral("log")))
         roles.checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
-    roles.refuseOneFileInTwo(QStringLiteral("%1 \"%2\" and %3 \"%4\" are one file"));
+    roles.refuseOneFileInTwo(
+        QCoreApplication::translate("cli", "%1 \"%2\" and %3 \"%4\" are one file"));
 }
 
 void FileRoles::addSerialFile(const QString& name, const QString& file)
 {
     checked.push_back({ name, file });
     written.push_back(checked.back());
-    written.push_back({ QStringLiteral("the lock of ") + name,
+    written.push_back({ QCoreApplication::translate("cli", "the lock of %1").arg(name),
         SerialNumberFile(NativePath::fromArgument(file)).lockPath() });
 }
 
@@ -492,7 +521,8 @@ void FileRoles::refuseOneFileInTwo(const QString& oneFile) const
                 throw Exit { kUsage,
                     oneFile.arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
                         NativePath::fromArgument(other.file).shown())
-                        + QStringLiteral(": give each its own file. Nothing was done.") };
+                        + QCoreApplication::translate(
+                            "cli", ": give each its own file. Nothing was done.") };
 }
 
 } // namespace at89::cli

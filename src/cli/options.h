@@ -41,6 +41,8 @@ void addOptions(QCommandLineParser& parser);
 QString optionGivenTwice(const QCommandLineParser& parser);
 // Sets the language of --lang; false for a language the tool does not know.
 bool setLanguage(const QCommandLineParser& parser);
+// The language of a --lang value (en, zh_TW or zh, zh_CN); false, and no change, for another.
+bool setLanguage(const QString& lang);
 
 // The ports and the chip of a chip command: the options, else the stored ones.
 struct Settings {

@@ -1,5 +1,7 @@
 #include "portboard.h"
 
+#include "common/linetext.h"
+
 #include <QByteArray>
 #include <QMutexLocker>
 
@@ -15,6 +17,10 @@
 #include <unistd.h>
 #endif
 
+using at89::common::cutToWidth;
+using at89::common::displayWidth;
+using at89::common::padToWidth;
+
 namespace at89::cli {
 
 namespace {
@@ -22,29 +28,6 @@ namespace {
 // What follows the port's name at most: two blanks, the step, the bar and the percentage.
 constexpr int kRestWidth = 2 + 12 + 2 + PortBoard::kBarWidth + 2 + 4;
 constexpr int kLeastLabelWidth = 8;
-
-// Columns a text takes on a terminal: the wide characters of East Asian scripts take two.
-int displayWidth(const QString& text)
-{
-    int width = 0;
-    for (const QChar c : text)
-        width += c.unicode() >= 0x2E80 ? 2 : 1;
-    return width;
-}
-
-// The text cut to at most width columns.
-QString cutToWidth(const QString& text, int width)
-{
-    QString cut;
-    int used = 0;
-    for (const QChar c : text) {
-        used += c.unicode() >= 0x2E80 ? 2 : 1;
-        if (used > width)
-            break;
-        cut += c;
-    }
-    return cut;
-}
 
 } // namespace
 
@@ -105,7 +88,7 @@ QString PortBoard::text(const Line& line, const QString& port) const
     if (line.done)
         text += line.result + QStringLiteral("  ") + durationText(line.durationMs);
     else {
-        text += line.step.leftJustified(12);
+        text += padToWidth(line.step, 12);
         if (line.filled >= 0)
             text += QStringLiteral(" [%1%2] %3%")
                         .arg(QString(line.filled, QLatin1Char('#')),

@@ -4,12 +4,16 @@
 #include "image/chips.h"
 #include "session/roundtally.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+using at89::common::displayWidth;
+using at89::common::padToWidth;
 using at89::common::printable;
 using at89::i18n::languageIndex;
 using at89::i18n::Message;
@@ -37,7 +41,7 @@ void writeOut(const QByteArray& bytes)
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
         const int error = errno;
         throw Exit { kUsage,
-            QStringLiteral("Cannot write to standard output: %1.")
+            QCoreApplication::translate("cli", "Cannot write to standard output: %1.")
                 .arg(QString::fromLocal8Bit(std::strerror(error))) };
     }
 }
@@ -85,15 +89,17 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         status = std::max(status, outcome.status);
         labels << label;
         results << printable(outcome.result.in(languageIndex()));
-        labelWidth = std::max(labelWidth, int(label.size()));
-        resultWidth = std::max(resultWidth, int(results.last().size()));
+        labelWidth = std::max(labelWidth, displayWidth(label));
+        resultWidth = std::max(resultWidth, displayWidth(results.last()));
     }
     for (std::size_t i = 0; i < ports.size(); ++i)
-        out(labels[qsizetype(i)].leftJustified(labelWidth) + QStringLiteral("  ")
-            + results[qsizetype(i)].leftJustified(resultWidth) + QStringLiteral("  ")
+        out(padToWidth(labels[qsizetype(i)], labelWidth) + QStringLiteral("  ")
+            + padToWidth(results[qsizetype(i)], resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
     const RoundTally tally = RoundTally::of(outcomes);
-    QString summary = QStringLiteral("%1 passed, %2 failed").arg(tally.passed).arg(tally.failed);
+    QString summary = QCoreApplication::translate("cli", "%1 passed, %2 failed")
+                          .arg(tally.passed)
+                          .arg(tally.failed);
     QStringList failed;
     for (const int port : tally.failedPorts)
         failed << labels[port];

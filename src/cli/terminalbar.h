@@ -37,7 +37,7 @@ public:
     void stepBegan(int, operations::Step step) override
     {
         progressEnded(0);
-        m_step = QString::fromLatin1(operations::stepDisplayName(step)).leftJustified(12).toUtf8();
+        m_step = common::padToWidth(operations::stepDisplayName(step), 12).toUtf8();
         m_lastFilled = -1;
     }
     void progressEnded(int) override

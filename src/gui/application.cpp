@@ -35,7 +35,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         m_messages->showError(QString::fromUtf8(error.what()));
     } catch (...) {
-        m_messages->showError(QStringLiteral("Unknown error"));
+        m_messages->showError(tr("Unknown error"));
     }
     return false;
 }

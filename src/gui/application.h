@@ -11,6 +11,8 @@ namespace at89::gui {
 // The application object. An error that escapes an event handler (one that no handler of the
 // windows caught) is shown in its error box; the handler is abandoned and the program goes on.
 class Application : public QApplication {
+    Q_OBJECT
+
 public:
     // Without a presenter the program's own message boxes show the errors.
     Application(int& argc, char** argv, std::shared_ptr<MessagePresenter> messages = {});

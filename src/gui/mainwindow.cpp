@@ -35,8 +35,10 @@ using at89::common::NativePath;
 using at89::common::Result;
 using at89::common::Status;
 using at89::i18n::kLanguageChinese;
+using at89::i18n::kLanguageCount;
 using at89::i18n::kLanguageEnglish;
 using at89::i18n::languageIndex;
+using at89::i18n::languageMenuText;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::i18n::openFailedText;
@@ -141,6 +143,14 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         [this] { runHandler(m_messages, [this] { setLanguage(kLanguageEnglish); }); });
     connect(m_ui->actionChinese, &QAction::triggered, this,
         [this] { runHandler(m_messages, [this] { setLanguage(kLanguageChinese); }); });
+    // The languages after the design's two, each captioned in its own script.
+    for (int language = kLanguageChinese + 1; language < kLanguageCount; ++language) {
+        QAction* action = m_ui->menuLanguage->addAction(languageMenuText(language));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, language] {
+            runHandler(m_messages, [this, language] { setLanguage(language); });
+        });
+    }
     connect(m_ui->actionOpenBinary, &QAction::triggered, this,
         handlerSlot(m_messages, this, &MainWindow::openBinaryImage));
     connect(m_ui->openBinaryButton, &QPushButton::clicked, this,
@@ -294,8 +304,7 @@ void MainWindow::loadSettings()
 {
     // Null when the settings file may not be read: then every read fails.
     const std::unique_ptr<QSettings> settings = m_services.settings->open().value_or(nullptr);
-    m_ui->actionEnglish->setChecked(false);
-    m_ui->actionChinese->setChecked(false);
+    checkLanguage(-1);
 
     auto read = [&](const char* name) {
         const std::optional<int> value
@@ -317,11 +326,10 @@ void MainWindow::loadSettings()
         m_options.autoLockBits = read(SettingKey::kAutoLockBits) != 0;
         m_options.lockBit1 = read(SettingKey::kLockBit1) != 0;
         m_options.lockBit2 = read(SettingKey::kLockBit2) != 0;
-        // The message table has English and Chinese only: any other index counts as unreadable.
+        // Only the languages there are: any other index counts as unreadable.
         if (!setLanguageIndex(read(SettingKey::kLanguage)))
             throw UnreadableSetting {};
-        m_ui->actionEnglish->setChecked(languageIndex() == kLanguageEnglish);
-        m_ui->actionChinese->setChecked(languageIndex() == kLanguageChinese);
+        checkLanguage(languageIndex());
     } catch (const UnreadableSetting&) {
         const ProgramSettings defaults;
         m_ui->portList->setCurrentIndex(defaults.portIndex);
@@ -466,11 +474,18 @@ void MainWindow::showNoResponseWarning()
     showNoResponseBox(m_messages);
 }
 
+void MainWindow::checkLanguage(int language)
+{
+    // The menu holds the languages in the order of their index.
+    const QList<QAction*> actions = m_ui->menuLanguage->actions();
+    for (qsizetype k = 0; k < actions.size(); ++k)
+        actions[k]->setChecked(k == language);
+}
+
 void MainWindow::setLanguage(int language)
 {
     m_shownSaveFailure.clear();
-    m_ui->actionEnglish->setChecked(language == kLanguageEnglish);
-    m_ui->actionChinese->setChecked(language == kLanguageChinese);
+    checkLanguage(language);
     setLanguageIndex(language);
     refreshCaptions();
     if (m_productionWindow)
@@ -511,8 +526,7 @@ void MainWindow::saveImage()
     } else
         saved = saveImageFile(path, m_image);
     if (!saved)
-        m_messages.showError(
-            QString::fromUtf8(saveFailedText()).arg(QDir::toNativeSeparators(path), saved.error()));
+        m_messages.showError(saveFailedText().arg(QDir::toNativeSeparators(path), saved.error()));
 }
 
 void MainWindow::loadImage(ImageKind kind)
@@ -548,7 +562,7 @@ void MainWindow::openImageFile(const QString& path, ImageKind kind)
 
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!result)
-        m_messages.showError(QString::fromUtf8(openFailedText()).arg(shownPath, result.error()));
+        m_messages.showError(openFailedText().arg(shownPath, result.error()));
     else if (const QString warning = loadWarning(*result, shownPath); !warning.isEmpty())
         m_messages.showWarning(warning);
 }

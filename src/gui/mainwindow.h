@@ -117,6 +117,8 @@ private:
     // on a port change.
     void showPortMap();
     void setLanguage(int language);
+    // The check mark on the language's menu item alone (none for -1).
+    void checkLanguage(int language);
     void openBinaryImage();
     void openHexImage();
     void saveImage();

@@ -125,8 +125,7 @@ bool RunDialog::imageMayGoToChip()
         go = m_host.messages().askYesNo(dataPastChipQuestion(source->extent, *chip));
         break;
     case ImageFit::NothingInChip:
-        m_host.messages().showWarning(
-            QString::fromUtf8(noDataRecordsText()).arg(source->shownFile));
+        m_host.messages().showWarning(noDataRecordsText().arg(source->shownFile));
         go = false;
         break;
     }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace at89::common {
 
 QString oneLine(const QString& text)
@@ -38,6 +40,45 @@ QString printable(const QString& text)
             shown += c;
     }
     return shown;
+}
+
+namespace {
+
+// East Asian wide and full-width characters, as terminals draw them.
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+} // namespace
+
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const char32_t c : text.toUcs4())
+        width += isWide(c) ? 2 : 1;
+    return width;
+}
+
+QString padToWidth(const QString& text, int width)
+{
+    return text + QString(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
+}
+
+QString cutToWidth(const QString& text, int width)
+{
+    QString cut;
+    int used = 0;
+    for (const char32_t c : text.toUcs4()) {
+        used += isWide(c) ? 2 : 1;
+        if (used > width)
+            break;
+        cut += QString::fromUcs4(&c, 1);
+    }
+    return cut;
 }
 
 } // namespace at89::common

@@ -13,4 +13,12 @@ QString oneLine(const QString& text);
 // they are.
 QString printable(const QString& text);
 
+// Columns a text takes on a terminal: two for each wide character (Chinese, Japanese and Korean
+// script, full-width forms), one for any other.
+int displayWidth(const QString& text);
+// The text with blanks after it up to width columns; as it is when it is as wide already.
+QString padToWidth(const QString& text, int width);
+// The text cut to at most width columns, never within a character.
+QString cutToWidth(const QString& text, int width);
+
 } // namespace at89::common

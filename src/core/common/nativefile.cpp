@@ -2,6 +2,7 @@
 
 #include "fileownership.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -302,7 +303,7 @@ FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
             problem.detail = file.errorString();
             file.cancelWriting();
             if (problem.detail.isEmpty())
-                problem.detail = QStringLiteral("Write error");
+                problem.detail = QCoreApplication::translate("common", "Write error");
             return failure(problem);
         }
         written += got;

@@ -6,13 +6,13 @@
 
 namespace at89::i18n {
 
-// Texts of the file errors and of the damaged-file warning, in the current language (UTF-8).
+// Texts of the file errors and of the damaged-file warning, in the current language.
 // %1 is the file, %2 the reason (or the number of damaged records), %3 the line of the first.
-const char* openFailedText();
-const char* saveFailedText();
-const char* damagedRecordsText();
+QString openFailedText();
+QString saveFailedText();
+QString damagedRecordsText();
 // %1 is the file.
-const char* noDataRecordsText();
+QString noDataRecordsText();
 
 // Why a file could not be read or saved, for the %2 of the texts above.
 QString fileProblemText(const common::FileProblem& problem);
@@ -20,9 +20,9 @@ QString fileProblemText(const common::FileProblem& problem);
 common::Status explained(const common::FileStatus& status);
 
 // The simulated programmer's chip file. %1 is the file, %2 the reason.
-const char* simulatedChipUnusableText();
-const char* simulatedChipNotKeptText();
+QString simulatedChipUnusableText();
+QString simulatedChipNotKeptText();
 // %1 the size the file has, %2 the size it should have.
-const char* wrongFileSizeText();
+QString wrongFileSizeText();
 
 } // namespace at89::i18n

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "i18n/language.h"
+
 #include <QString>
 
 namespace at89::i18n {
 
-// Every text that follows the chosen language, in English and Chinese (UTF-8), by name; the
-// value is the entry's place in the table. Entry 26 does not exist.
+// Every text that follows the chosen language, by name; the value is the entry's place in the
+// table. The table holds the English; the other languages are in translations/*.ts, each entry
+// told apart by its number. Entry 26 does not exist.
 enum class Message {
     Run = 0,
     Cancel = 1,
@@ -151,28 +154,17 @@ enum class Message {
 
 // The table's length, entry 26 included.
 inline constexpr int kMessageCount = 132;
-inline constexpr int kLanguageEnglish = 0;
-inline constexpr int kLanguageChinese = 1;
 
-// The text of the message in the given language; nullptr for an entry that does not exist
-// or a language other than English and Chinese.
-const char* messageEntry(Message message, int language);
-
-// The language index in force: 0 English, 1 Chinese.
-int languageIndex();
-// Only 0 and 1 are accepted; returns false and keeps the current index otherwise.
-bool setLanguageIndex(int language);
-inline bool isValidLanguage(int language)
-{
-    return language == kLanguageEnglish || language == kLanguageChinese;
-}
+// The text of the message in the given language; a null string for an entry that does not exist
+// or a language that does not exist.
+QString messageEntry(Message message, int language);
 
 // The message in the current language, or in the language given, ready for a widget or a
 // terminal; empty for an entry that does not exist.
 QString messageText(Message message);
 QString messageText(Message message, int language);
 
-// The warning shown when the programmer does not answer; Chinese in both languages.
+// The warning shown when the programmer does not answer; Chinese in every language.
 // Each carriage return starts a new line.
 extern const char* const kNoResponseWarning;
 extern const char* const kNoResponseCaption;

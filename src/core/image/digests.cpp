@@ -1,5 +1,7 @@
 #include "digests.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
@@ -90,12 +92,14 @@ QStringList digestLines(
 {
     QStringList lines;
     if (file)
-        lines << QStringLiteral("File CRC-32 : ") + file->crc32Text()
-              << QStringLiteral("File SHA-256 : ") + file->sha256Text();
+        lines << QCoreApplication::translate("image", "File CRC-32 : %1").arg(file->crc32Text())
+              << QCoreApplication::translate("image", "File SHA-256 : %1").arg(file->sha256Text());
     if (image) {
         const QString name = QString::fromLatin1(chipName);
-        lines << name + QStringLiteral(" image CRC-32 : ") + image->crc32Text()
-              << name + QStringLiteral(" image SHA-256 : ") + image->sha256Text();
+        lines << QCoreApplication::translate("image", "%1 image CRC-32 : %2")
+                     .arg(name, image->crc32Text())
+              << QCoreApplication::translate("image", "%1 image SHA-256 : %2")
+                     .arg(name, image->sha256Text());
     }
     return lines;
 }

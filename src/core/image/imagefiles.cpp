@@ -82,11 +82,10 @@ QString loadWarning(const LoadedImage& loaded, const QString& shownFile)
 {
     // Damaged records say more than the lack of data, which they may be the cause of.
     if (loaded.hex.badRecords > 0)
-        return QString::fromUtf8(damagedRecordsText())
-            .arg(shownFile, QString::number(loaded.hex.badRecords),
-                QString::number(loaded.hex.firstBadLine));
+        return damagedRecordsText().arg(shownFile, QString::number(loaded.hex.badRecords),
+            QString::number(loaded.hex.firstBadLine));
     if (loaded.noDataRecords)
-        return QString::fromUtf8(noDataRecordsText()).arg(shownFile);
+        return noDataRecordsText().arg(shownFile);
     return {};
 }
 

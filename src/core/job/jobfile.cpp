@@ -136,7 +136,7 @@ private:
         if (!found.isUndefined() && !found.isNull())
             return found;
         if (!optional)
-            refuse(key, QStringLiteral(" is missing."));
+            refuse(key, QCoreApplication::translate("job", " is missing."));
         return std::nullopt;
     }
     // A string that is not empty, or the refusal.
@@ -146,7 +146,8 @@ private:
         if (!found)
             return std::nullopt;
         if (!found->isString() || found->toString().isEmpty()) {
-            refuse(key, QStringLiteral(" is %1: give %2.").arg(jsonText(*found), what));
+            refuse(key,
+                QCoreApplication::translate("job", " is %1: give %2.").arg(jsonText(*found), what));
             return std::nullopt;
         }
         return found->toString();
@@ -157,11 +158,13 @@ private:
         const auto found = value(QStringLiteral("format"));
         if (!found)
             return refuse(QStringLiteral("format"),
-                QStringLiteral(" is missing: this is no job file (a job says \"format\": \"%1\").")
+                QCoreApplication::translate(
+                    "job", " is missing: this is no job file (a job says \"format\": \"%1\").")
                     .arg(QLatin1String(kFormat)));
         if (found->toString() != QLatin1String(kFormat))
             return refuse(QStringLiteral("format"),
-                QStringLiteral(" is %1, not \"%2\": this is no job file of this tool.")
+                QCoreApplication::translate(
+                    "job", " is %1, not \"%2\": this is no job file of this tool.")
                     .arg(jsonText(*found), QLatin1String(kFormat)));
         return true;
     }
@@ -173,13 +176,15 @@ private:
         const std::optional<qint64> number = wholeNumber(*found);
         if (!number || *number < 1)
             return refuse(QStringLiteral("version"),
-                QStringLiteral(" is %1: give a whole number, %2 for this tool's jobs.")
+                QCoreApplication::translate(
+                    "job", " is %1: give a whole number, %2 for this tool's jobs.")
                     .arg(jsonText(*found))
                     .arg(kVersion));
         if (*number > kVersion)
             return refuse(QStringLiteral("version"),
-                QStringLiteral(" is %1: the job was saved by a newer tool, and this one reads "
-                               "version %2 only.")
+                QCoreApplication::translate("job",
+                    " is %1: the job was saved by a newer tool, and this one reads "
+                    "version %2 only.")
                     .arg(*number)
                     .arg(kVersion));
         return true;
@@ -192,13 +197,14 @@ private:
         job.chip = found->isString() ? chipByName(found->toString()) : -1;
         if (job.chip < 0)
             return refuse(QStringLiteral("chip"),
-                QStringLiteral(" is %1: use AT89C1051, AT89C2051 or AT89C4051.")
+                QCoreApplication::translate("job", " is %1: use AT89C1051, AT89C2051 or AT89C4051.")
                     .arg(jsonText(*found)));
         return true;
     }
     bool image(Job& job)
     {
-        const auto file = text(QStringLiteral("image"), QStringLiteral("the image file's name"));
+        const auto file = text(
+            QStringLiteral("image"), QCoreApplication::translate("job", "the image file's name"));
         if (!file)
             return false;
         job.image = *file;
@@ -207,8 +213,9 @@ private:
             return false;
         if (!isSha256Text(digest->toString()))
             return refuse(QStringLiteral("image_sha256"),
-                QStringLiteral(" is %1: give the image file's SHA-256, 64 hex digits as "
-                               "sha256sum prints them.")
+                QCoreApplication::translate("job",
+                    " is %1: give the image file's SHA-256, 64 hex digits as "
+                    "sha256sum prints them.")
                     .arg(jsonText(*digest)));
         job.imageSha256 = digest->toString().toLower().toLatin1();
         return true;
@@ -221,21 +228,23 @@ private:
             return false;
         if (!found->isArray() || found->toArray().isEmpty())
             return refuse(key,
-                QStringLiteral(" is %1: list the steps, one or more of %2.")
+                QCoreApplication::translate("job", " is %1: list the steps, one or more of %2.")
                     .arg(jsonText(*found), stepListText()));
         for (const QJsonValue& item : found->toArray()) {
             const std::optional<Step> step = stepByName(item.toString());
             if (!step || stepRank(*step) < 0)
                 return refuse(key,
-                    QStringLiteral(": %1 is no step of a job, which programs chips: use %2.")
+                    QCoreApplication::translate(
+                        "job", ": %1 is no step of a job, which programs chips: use %2.")
                         .arg(jsonText(item), stepListText()));
             if (job.has(*step))
                 return refuse(key,
-                    QStringLiteral(": %1 is given twice; give each step once.")
+                    QCoreApplication::translate("job", ": %1 is given twice; give each step once.")
                         .arg(jsonText(item)));
             if (!job.steps.empty() && stepRank(job.steps.back()) > stepRank(*step))
                 return refuse(key,
-                    QStringLiteral(": %1 comes after \"%2\"; steps go in the order %3.")
+                    QCoreApplication::translate(
+                        "job", ": %1 comes after \"%2\"; steps go in the order %3.")
                         .arg(jsonText(item), QLatin1String(stepLogName(job.steps.back())),
                             stepListText()));
             job.steps.push_back(*step);
@@ -244,8 +253,9 @@ private:
         // step alone runs as its own command.
         if (job.steps.size() > 1 && !job.has(Step::Program))
             return refuse(key,
-                QStringLiteral(" holds %1 but not program: several steps run around program. "
-                               "Add program, or give one step alone.")
+                QCoreApplication::translate("job",
+                    " holds %1 but not program: several steps run around program. "
+                    "Add program, or give one step alone.")
                     .arg(stepsText(job.steps)));
         return true;
     }
@@ -258,23 +268,25 @@ private:
         const QJsonArray list = found->toArray();
         if (!found->isArray() || list.isEmpty())
             return refuse(key,
-                QStringLiteral(" is %1: list the ports, 1 to %2 of them.")
+                QCoreApplication::translate("job", " is %1: list the ports, 1 to %2 of them.")
                     .arg(jsonText(*found))
                     .arg(kMaxPorts));
         if (list.size() > kMaxPorts)
             return refuse(key,
-                QStringLiteral(" holds %1 ports: a job runs at most %2 at once.")
+                QCoreApplication::translate(
+                    "job", " holds %1 ports: a job runs at most %2 at once.")
                     .arg(list.size())
                     .arg(kMaxPorts));
         for (const QJsonValue& item : list) {
             if (!item.isString() || item.toString().isEmpty())
                 return refuse(key,
-                    QStringLiteral(": %1 is no port name: use COM1..COM18, a device path or "
-                                   "sim.")
+                    QCoreApplication::translate("job",
+                        ": %1 is no port name: use COM1..COM18, a device path or "
+                        "sim.")
                         .arg(jsonText(item)));
             if (job.ports.contains(item.toString()))
                 return refuse(key,
-                    QStringLiteral(": %1 is given twice; give each port once.")
+                    QCoreApplication::translate("job", ": %1 is given twice; give each port once.")
                         .arg(jsonText(item)));
             job.ports << item.toString();
         }
@@ -288,7 +300,8 @@ private:
             return true;
         if (!found->isObject())
             return refuse(key,
-                QStringLiteral(" is %1: give an object with \"file\" and \"address\".")
+                QCoreApplication::translate(
+                    "job", " is %1: give an object with \"file\" and \"address\".")
                     .arg(jsonText(*found)));
         const QJsonObject serial = found->toObject();
         auto part = [&](const char* name) { return serial.value(QLatin1String(name)); };
@@ -321,24 +334,27 @@ private:
                             "job", "give the series' first number, a whole number from 0."));
             }
         } else if (result.file.isEmpty())
-            return refusePart("file", QStringLiteral("give the serial-number file's name."));
+            return refusePart(
+                "file", QCoreApplication::translate("job", "give the serial-number file's name."));
         const std::optional<int> address = part("address").isString()
             ? parseAddressText(part("address").toString())
             : std::nullopt;
         if (!address)
             return refusePart("address",
-                QStringLiteral("give the address in hex, as the hex view shows it (07FE)."));
+                QCoreApplication::translate(
+                    "job", "give the address in hex, as the hex view shows it (07FE)."));
         result.placement.address = *address;
         if (!part("bytes").isUndefined() && !part("bytes").isNull()) {
             const std::optional<qint64> bytes = wholeNumber(part("bytes"));
             if (!bytes || *bytes < 1 || *bytes > 4)
-                return refusePart("bytes", QStringLiteral("use 1, 2, 3 or 4."));
+                return refusePart("bytes", QCoreApplication::translate("job", "use 1, 2, 3 or 4."));
             result.placement.bytes = int(*bytes);
         }
         if (!part("order").isUndefined() && !part("order").isNull()) {
             const QString order = part("order").toString();
             if (order != QLatin1String("little") && order != QLatin1String("big"))
-                return refusePart("order", QStringLiteral("use little or big."));
+                return refusePart(
+                    "order", QCoreApplication::translate("job", "use little or big."));
             result.placement.order
                 = order == QLatin1String("big") ? ByteOrder::Big : ByteOrder::Little;
         }
@@ -346,8 +362,9 @@ private:
             return refuse(key, QStringLiteral(": ") + fits.error());
         if (!job.has(Step::Program))
             return refuse(key,
-                QStringLiteral(": serial numbers go into the chips being programmed, and "
-                               "\"steps\" holds no program."));
+                QCoreApplication::translate("job",
+                    ": serial numbers go into the chips being programmed, and "
+                    "\"steps\" holds no program."));
         job.serial = result;
         return true;
     }
@@ -359,7 +376,8 @@ private:
             return true;
         if (!found->isString() || found->toString().isEmpty())
             return refuse(key,
-                QStringLiteral(" is %1: give the log file's name, or leave the key out.")
+                QCoreApplication::translate(
+                    "job", " is %1: give the log file's name, or leave the key out.")
                     .arg(jsonText(*found)));
         job.log = found->toString();
         return true;
@@ -371,7 +389,9 @@ private:
         if (!found)
             return true;
         if (!found->isBool())
-            return refuse(key, QStringLiteral(" is %1: use true or false.").arg(jsonText(*found)));
+            return refuse(key,
+                QCoreApplication::translate("job", " is %1: use true or false.")
+                    .arg(jsonText(*found)));
         job.alert = found->toBool();
         return true;
     }
@@ -388,10 +408,10 @@ Result<Job> readJob(const NativePath& path)
     const QString shown = printable(path.shown());
     const Result<FileRead, FileProblem> read = readRegularFile(path, kMaxJobFileSize);
     if (!read)
-        return failure(
-            oneLine(QString::fromUtf8(openFailedText()).arg(shown, fileProblemText(read.error()))));
+        return failure(oneLine(openFailedText().arg(shown, fileProblemText(read.error()))));
     if (read->bytes.size() > kMaxJobFileSize)
-        return failure(QStringLiteral("%1: %2 bytes are too many for a job file; this is no job.")
+        return failure(QCoreApplication::translate(
+            "job", "%1: %2 bytes are too many for a job file; this is no job.")
                            .arg(shown)
                            .arg(read->size));
     return parseJob(read->bytes, shown);
@@ -402,12 +422,13 @@ Result<Job> parseJob(const QByteArray& text, const QString& shownFile)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        return failure(
-            QStringLiteral("%1: this is no job file: its JSON does not read (%2 at byte %3).")
-                .arg(shownFile, error.errorString())
-                .arg(error.offset));
+        return failure(QCoreApplication::translate(
+            "job", "%1: this is no job file: its JSON does not read (%2 at byte %3).")
+                           .arg(shownFile, error.errorString())
+                           .arg(error.offset));
     if (!document.isObject())
-        return failure(QStringLiteral("%1: this is no job file: its JSON is not an object of keys.")
+        return failure(QCoreApplication::translate(
+            "job", "%1: this is no job file: its JSON is not an object of keys.")
                            .arg(shownFile));
     const QJsonObject object = document.object();
     return JobReader(object, shownFile).read();
@@ -461,8 +482,7 @@ QByteArray jobText(const Job& job)
 Status saveJob(const NativePath& path, const Job& job)
 {
     if (const FileStatus saved = saveFileAtomically(path, jobText(job)); !saved)
-        return failure(oneLine(
-            QString::fromUtf8(saveFailedText()).arg(path.shown(), fileProblemText(saved.error()))));
+        return failure(oneLine(saveFailedText().arg(path.shown(), fileProblemText(saved.error()))));
     return {};
 }
 

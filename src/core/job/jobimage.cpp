@@ -4,6 +4,8 @@
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
+#include <QCoreApplication>
+
 using at89::common::failure;
 using at89::common::FileProblem;
 using at89::common::FileRead;
@@ -20,11 +22,12 @@ Result<ImageFileBytes> readImageFileBytes(const NativePath& path)
 {
     const Result<FileRead, FileProblem> read = readRegularFile(path, kMaxImageFileSize);
     if (!read)
-        return failure(oneLine(QString::fromUtf8(openFailedText())
-                                   .arg(printable(path.shown()), fileProblemText(read.error()))));
+        return failure(
+            oneLine(openFailedText().arg(printable(path.shown()), fileProblemText(read.error()))));
     if (read->bytes.size() > kMaxImageFileSize)
-        return failure(QStringLiteral("The image \"%1\" holds %2 bytes, more than an image file of "
-                                      "any chip (at most %3).")
+        return failure(QCoreApplication::translate("job",
+            "The image \"%1\" holds %2 bytes, more than an image file of "
+            "any chip (at most %3).")
                            .arg(printable(path.shown()))
                            .arg(read->size)
                            .arg(kMaxImageFileSize));

@@ -3,6 +3,7 @@
 #include "link/wireformat.h"
 #include "ports/serialdevices.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <cstring>
@@ -130,7 +131,7 @@ QString QSerialLine::reason()
 void QSerialLine::lose(const QString& reason)
 {
     m_lost = true;
-    m_reason = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
+    m_reason = reason.isEmpty() ? QCoreApplication::translate("link", "Unknown error") : reason;
     // Let go of the device at once: an adapter plugged in again gets its old name back only once
     // nobody holds the old one.
     m_port.clearError();

@@ -50,15 +50,15 @@ const char* resultKey(Message message)
 QString ResultText::text(int language) const
 {
     if (!message)
-        return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)), arguments);
+        return source ? i18n::translated(language, "session", source) : words;
+    return filledIn(messageEntry(*message, language), arguments);
 }
 
 QString ResultText::in(int language) const
 {
     if (!message)
-        return words;
-    return filledIn(QString::fromUtf8(messageEntry(*message, language)).trimmed(), arguments);
+        return source ? i18n::translated(language, "session", source) : words;
+    return filledIn(messageEntry(*message, language).trimmed(), arguments);
 }
 
 } // namespace at89::operations

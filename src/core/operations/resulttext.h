@@ -23,12 +23,14 @@ inline constexpr const char* kError = "error"; // anything else that stopped the
 const char* resultKey(i18n::Message message);
 
 // A result in a few words: an entry of the message table with its arguments, or words of the
-// caller's own (English, whatever the language) with a key of the caller's.
+// caller's own with a key of the caller's: fixed words (a source text of the "session" context,
+// shown in each language) or a message made for the occasion (in the language it was made in).
 struct ResultText {
     std::optional<i18n::Message> message;
     QStringList arguments;
     QString words;
     const char* wordsKey = ResultKey::kError;
+    const char* source = nullptr; // the words as a source text, for fixed words
 
     static ResultText of(i18n::Message message, const QStringList& arguments = {})
     {
@@ -38,9 +40,13 @@ struct ResultText {
     {
         return { std::nullopt, {}, words, key };
     }
+    static ResultText fixed(const char* source, const char* key)
+    {
+        return { std::nullopt, {}, QString::fromUtf8(source), key, source };
+    }
     static ResultText interrupted()
     {
-        return plain(QStringLiteral("Interrupted"), ResultKey::kInterrupted);
+        return fixed(QT_TRANSLATE_NOOP("session", "Interrupted"), ResultKey::kInterrupted);
     }
     bool isEmpty() const { return !message && words.isEmpty(); }
     // The result's stable key (ResultKey, resultKey()).

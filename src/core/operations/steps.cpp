@@ -1,5 +1,7 @@
 #include "steps.h"
 
+#include <QCoreApplication>
+
 #include <iterator>
 
 namespace at89::operations {
@@ -12,14 +14,15 @@ struct Names {
 };
 
 // In the order of the enums.
+// The shown names are translated when shown.
 constexpr Names kStepNames[] = {
-    { "Identify", "identify" },
-    { "Erase", "erase" },
-    { "Check blank", "blank-check" },
-    { "Programming", "program" },
-    { "Read", "read" },
-    { "Verify", "verify" },
-    { "Lock bits", "lock" },
+    { QT_TRANSLATE_NOOP("operations", "Identify"), "identify" },
+    { QT_TRANSLATE_NOOP("operations", "Erase"), "erase" },
+    { QT_TRANSLATE_NOOP("operations", "Check blank"), "blank-check" },
+    { QT_TRANSLATE_NOOP("operations", "Programming"), "program" },
+    { QT_TRANSLATE_NOOP("operations", "Read"), "read" },
+    { QT_TRANSLATE_NOOP("operations", "Verify"), "verify" },
+    { QT_TRANSLATE_NOOP("operations", "Lock bits"), "lock" },
 };
 static_assert(std::size(kStepNames) == std::size_t(Step::Lock) + 1);
 
@@ -36,9 +39,9 @@ static_assert(std::size(kOperationNames) == std::size(kOperations));
 
 } // namespace
 
-const char* stepDisplayName(Step step)
+QString stepDisplayName(Step step)
 {
-    return kStepNames[std::size_t(step)].shown;
+    return QCoreApplication::translate("operations", kStepNames[std::size_t(step)].shown);
 }
 
 const char* stepLogName(Step step)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace at89::operations {
 
 // One vocabulary for what the programmer is asked to do, shared by the windows, the command-line
@@ -14,8 +16,8 @@ inline constexpr Operation kOperations[]
     = { Operation::Erase, Operation::CheckBlank, Operation::Programming, Operation::Read,
           Operation::Verify, Operation::WriteLockBit, Operation::Auto };
 
-// How a progress line names the step ("Check blank").
-const char* stepDisplayName(Step step);
+// How a progress line names the step ("Check blank"), in the current language.
+QString stepDisplayName(Step step);
 // How the production log names the step ("blank-check").
 const char* stepLogName(Step step);
 

@@ -29,8 +29,8 @@ struct PortDiagnosis {
     QString fix; // what the user can do; empty when nothing specific is known
 };
 
-// Decides from the facts; texts in the language given (0 English, 1 Chinese; any other value
-// gives English).
+// Decides from the facts; texts in the language given (an index of i18n::kLanguageCodes; any
+// other value gives English).
 PortDiagnosis diagnosePort(const PortFacts& facts, int language);
 
 // The facts of a device that Qt failed to open, with Qt's error. The simulated programmer ("sim")

@@ -1,5 +1,9 @@
 #include "ports/portlisting.h"
 
+#include "common/linetext.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace at89::ports {
@@ -15,19 +19,20 @@ QString portState(const PortLine& line, const PortListing& listing)
 {
     switch (line.source) {
     case PortSource::Simulated:
-        return QStringLiteral("simulated programmer");
+        return QCoreApplication::translate("ports", "simulated programmer");
     case PortSource::Default:
-        return QStringLiteral("default");
+        return QCoreApplication::translate("ports", "default");
     case PortSource::Unreadable:
-        return QStringLiteral("unreadable: %1, not one device name")
+        return QCoreApplication::translate("ports", "unreadable: %1, not one device name")
             .arg(entryProblemText(line.problem));
     case PortSource::Mapped:
         break;
     }
     if (line.deviceIndex < 0)
-        return QStringLiteral("mapped; no such device found");
+        return QCoreApplication::translate("ports", "mapped; no such device found");
     const QString node = listing.devices[line.deviceIndex].device.path;
-    return node == line.device ? QStringLiteral("mapped") : QStringLiteral("mapped: ") + node;
+    return node == line.device ? QCoreApplication::translate("ports", "mapped")
+                               : QCoreApplication::translate("ports", "mapped: %1").arg(node);
 }
 
 // Columns padded to their widest cell, two blanks apart; the last cell is not padded.
@@ -38,14 +43,14 @@ QString table(const QList<QStringList>& rows)
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (widths.size() <= i)
                 widths << 0;
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], qsizetype(common::displayWidth(row[i])));
         }
     }
     QString text;
     for (const QStringList& row : rows) {
         QString line;
         for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+            line += i + 1 < row.size() ? common::padToWidth(row[i], int(widths[i]) + 2) : row[i];
         text += line + QLatin1Char('\n');
     }
     return text;
@@ -84,11 +89,15 @@ QString formatPortListing(const PortListing& listing)
     QString text = table(portRows) + QLatin1Char('\n');
 
     if (listing.devices.isEmpty())
-        return text + QStringLiteral("No serial devices found.\n");
+        return text + QCoreApplication::translate("ports", "No serial devices found.\n");
     QList<QStringList> deviceRows;
-    deviceRows << QStringList { QStringLiteral("Device"), QStringLiteral("Ports"),
-        QStringLiteral("Description"), QStringLiteral("Manufacturer"),
-        QStringLiteral("Serial number"), QStringLiteral("USB ID"), QStringLiteral("Stable name") };
+    deviceRows << QStringList { QCoreApplication::translate("ports", "Device"),
+        QCoreApplication::translate("ports", "Ports"),
+        QCoreApplication::translate("ports", "Description"),
+        QCoreApplication::translate("ports", "Manufacturer"),
+        QCoreApplication::translate("ports", "Serial number"),
+        QCoreApplication::translate("ports", "USB ID"),
+        QCoreApplication::translate("ports", "Stable name") };
     for (const DeviceLine& line : listing.devices) {
         const SerialDevice& device = line.device;
         deviceRows << QStringList { device.path, orDash(line.ports.join(QLatin1Char(','))),
@@ -96,7 +105,8 @@ QString formatPortListing(const PortListing& listing)
             orDash(device.vendorProduct()),
             line.stableName == device.path ? QStringLiteral("-") : line.stableName };
     }
-    return text + QStringLiteral("Serial devices found:\n") + table(deviceRows);
+    return text + QCoreApplication::translate("ports", "Serial devices found:\n")
+        + table(deviceRows);
 }
 
 } // namespace at89::ports

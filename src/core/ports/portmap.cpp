@@ -1,5 +1,6 @@
 #include "ports/portmap.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace at89::ports {
@@ -56,15 +57,15 @@ QString entryProblemText(EntryProblem problem)
     case EntryProblem::None:
         break;
     case EntryProblem::List:
-        return QStringLiteral("a list of values");
+        return QCoreApplication::translate("ports", "a list of values");
     case EntryProblem::Invalid:
         return QStringLiteral("@Invalid()");
     case EntryProblem::Bytes:
         return QStringLiteral("bytes, @ByteArray(...)");
     case EntryProblem::OtherType:
-        return QStringLiteral("a value that is no text");
+        return QCoreApplication::translate("ports", "a value that is no text");
     case EntryProblem::TooLong:
-        return QStringLiteral("longer than %1 bytes").arg(kMaxEntryBytes);
+        return QCoreApplication::translate("ports", "longer than %1 bytes").arg(kMaxEntryBytes);
     }
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "common/nativefile.h"
 #include "image/digests.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -49,30 +50,34 @@ QString optionalChecksum(const std::optional<std::uint16_t>& value)
 
 QString cannotOpen(const NativePath& path, const QString& why)
 {
-    return QStringLiteral("The log \"%1\" cannot be opened: %2.").arg(path.shown(), why);
+    return QCoreApplication::translate("production", "The log \"%1\" cannot be opened: %2.")
+        .arg(path.shown(), why);
 }
 
 QString notWritten(const NativePath& path, const QString& why)
 {
-    return QStringLiteral("The log \"%1\" did not get its line: %2.").arg(path.shown(), why);
+    return QCoreApplication::translate("production", "The log \"%1\" did not get its line: %2.")
+        .arg(path.shown(), why);
 }
 
 QString notRegularText()
 {
-    return QStringLiteral("it is not a regular file but a device, a pipe, a socket or a folder");
+    return QCoreApplication::translate(
+        "production", "it is not a regular file but a device, a pipe, a socket or a folder");
 }
 
 QString notALogText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("production",
         "it is not empty and its first line is not the log's header, so it is no log of this "
         "tool; give a new file or a log this tool began");
 }
 
 QString notReadText(const QString& why)
 {
-    return QStringLiteral("it is not empty, and it cannot be read to see that it is a log of this "
-                          "tool (%1)")
+    return QCoreApplication::translate("production",
+        "it is not empty, and it cannot be read to see that it is a log of this "
+        "tool (%1)")
         .arg(why);
 }
 
@@ -320,8 +325,9 @@ Status ProductionLog::reopenWhenGone()
         return {};
     const Result<int> fd = openLogFile(m_path.bytes());
     if (!fd)
-        return failure(QStringLiteral("it was deleted or moved away during the run, and it "
-                                      "cannot be made again: %1")
+        return failure(QCoreApplication::translate("production",
+            "it was deleted or moved away during the run, and it "
+            "cannot be made again: %1")
                            .arg(fd.error()));
     ::close(m_fd);
     m_fd = *fd;
@@ -365,7 +371,8 @@ Status ProductionLog::appendFields(const QStringList& fields)
         if (got <= 0) {
             const int error = got < 0 ? errno : EIO;
             why = written == 0 ? systemText(error)
-                               : QStringLiteral("only %1 of its %2 bytes were written (%3)")
+                               : QCoreApplication::translate(
+                                   "production", "only %1 of its %2 bytes were written (%3)")
                                      .arg(written)
                                      .arg(bytes.size())
                                      .arg(systemText(error));
@@ -463,9 +470,9 @@ Status ProductionLog::reopenWhenGone()
         return {};
     const Result<HANDLE> handle = openLogFile(m_path);
     if (!handle)
-        return failure(
-            QStringLiteral("it was deleted during the run, and it cannot be made again: %1")
-                .arg(handle.error()));
+        return failure(QCoreApplication::translate(
+            "production", "it was deleted during the run, and it cannot be made again: %1")
+                           .arg(handle.error()));
     CloseHandle(static_cast<HANDLE>(m_handle));
     m_handle = *handle;
     return {};
@@ -511,7 +518,9 @@ Status ProductionLog::appendFields(const QStringList& fields)
     if (!WriteFile(handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr))
         why = systemText(GetLastError());
     else if (qsizetype(written) != bytes.size())
-        why = QStringLiteral("only %1 of its %2 bytes were written").arg(written).arg(bytes.size());
+        why = QCoreApplication::translate("production", "only %1 of its %2 bytes were written")
+                  .arg(written)
+                  .arg(bytes.size());
     else if (!FlushFileBuffers(handle))
         why = systemText(GetLastError());
     if (locked)

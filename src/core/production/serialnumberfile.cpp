@@ -3,6 +3,7 @@
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -162,9 +163,10 @@ QString reasonOf(const FileProblem& problem)
 {
     switch (problem.kind) {
     case FileProblem::NotRegular:
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("production", "it is not a regular file");
     case FileProblem::NoTemporaryFile:
-        return QStringLiteral("no temporary file can be made in \"%1\" (%2)")
+        return QCoreApplication::translate(
+            "production", "no temporary file can be made in \"%1\" (%2)")
             .arg(problem.folder, problem.detail);
     case FileProblem::System:
         break;
@@ -202,7 +204,8 @@ QString SerialNumberFile::lockPath() const
 
 QString SerialNumberFile::awaited() const
 {
-    return QStringLiteral("the lock on the serial-number file \"%1\" (lock file \"%2\")")
+    return QCoreApplication::translate(
+        "production", "the lock on the serial-number file \"%1\" (lock file \"%2\")")
         .arg(m_path.shown(), lockPath());
 }
 
@@ -218,7 +221,8 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
         return failure(Refusal { message, withoutStop(reason), false });
     };
     auto cannotBeLocked = [&](const QString& reason, const QString& advice) {
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be locked: %2.%3")
+        return refused(QCoreApplication::translate(
+                           "production", "The serial-number file \"%1\" cannot be locked: %2.%3")
                            .arg(shown, reason, advice),
             reason);
     };
@@ -229,72 +233,92 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     case Locking::Locked:
         break;
     case Locking::Stopped:
-        return failure(
-            Refusal { QStringLiteral("Stopped while waiting for the lock on the serial-number "
+        return failure(Refusal { QCoreApplication::translate("production",
+                                     "Stopped while waiting for the lock on the serial-number "
                                      "file \"%1\" (lock file \"%2\"); no number was taken.")
-                          .arg(shown, lockName),
-                QStringLiteral("stopped while waiting for its lock"), true });
+                                     .arg(shown, lockName),
+            QCoreApplication::translate("production", "stopped while waiting for its lock"),
+            true });
     case Locking::Busy: {
-        const QString reason
-            = QStringLiteral("it stayed locked by another run for %1 s (lock file \"%2\")")
-                  .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
+        const QString reason = QCoreApplication::translate(
+            "production", "it stayed locked by another run for %1 s (lock file \"%2\")")
+                                   .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
         return refused(
-            QStringLiteral("The serial-number file \"%1\" %2.").arg(shown, reason), reason);
+            QCoreApplication::translate("production", "The serial-number file \"%1\" %2.")
+                .arg(shown, reason),
+            reason);
     }
     case Locking::NotRegular:
-        return cannotBeLocked(QStringLiteral("its lock file \"%1\" is not a regular file but a "
-                                             "device, a pipe, a socket or a folder")
+        return cannotBeLocked(QCoreApplication::translate("production",
+                                  "its lock file \"%1\" is not a regular file but a "
+                                  "device, a pipe, a socket or a folder")
                                   .arg(lockName),
-            QStringLiteral(" Nothing was taken; remove it, or give another --serial-file."));
+            QCoreApplication::translate(
+                "production", " Nothing was taken; remove it, or give another --serial-file."));
     case Locking::Damaged:
-        return cannotBeLocked(
-            QStringLiteral("its lock file \"%1\" is damaged (it does not read as a lock)")
-                .arg(lockName),
-            QStringLiteral(" Nothing was taken; once no other run uses the serial-number file, "
-                           "remove the lock file."));
+        return cannotBeLocked(QCoreApplication::translate("production",
+                                  "its lock file \"%1\" is damaged (it does not read as a lock)")
+                                  .arg(lockName),
+            QCoreApplication::translate("production",
+                " Nothing was taken; once no other run uses the serial-number file, "
+                "remove the lock file."));
     case Locking::Failed:
         if (lock.error() == QLockFile::PermissionError)
-            return cannotBeLocked(
-                QStringLiteral("no lock file \"%1\" may be made beside it").arg(lockName), {});
+            return cannotBeLocked(QCoreApplication::translate(
+                                      "production", "no lock file \"%1\" may be made beside it")
+                                      .arg(lockName),
+                {});
         return cannotBeLocked(
-            QStringLiteral("the lock file \"%1\" cannot be made").arg(lockName), {});
+            QCoreApplication::translate("production", "the lock file \"%1\" cannot be made")
+                .arg(lockName),
+            {});
     }
     if (const qulonglong names = namesOf(m_path); names > 1) {
-        const QString reason = QStringLiteral("it has %1 names (hard links)").arg(names);
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2, and runs "
-                                      "through two names would hand out one number twice. Keep "
-                                      "one name; a symbolic link may give it another.")
+        const QString reason
+            = QCoreApplication::translate("production", "it has %1 names (hard links)").arg(names);
+        return refused(QCoreApplication::translate("production",
+                           "The serial-number file \"%1\" cannot be used: %2, and runs "
+                           "through two names would hand out one number twice. Keep "
+                           "one name; a symbolic link may give it another.")
                            .arg(shown, reason),
             reason);
     }
     const auto read = readRegularFile(m_path, kMaxFileSize);
     if (!read && read.error().missing)
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2. Make it "
-                                      "with the first serial number on its first line.")
+        return refused(QCoreApplication::translate("production",
+                           "The serial-number file \"%1\" cannot be read: %2. Make it "
+                           "with the first serial number on its first line.")
                            .arg(shown, withoutStop(fileProblemText(read.error()))),
             reasonOf(read.error()));
     if (!read)
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be read: %2.")
+        return refused(QCoreApplication::translate(
+                           "production", "The serial-number file \"%1\" cannot be read: %2.")
                            .arg(shown, withoutStop(fileProblemText(read.error()))),
             reasonOf(read.error()));
     if (read->bytes.size() > kMaxFileSize) {
-        const QString reason = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
-        return refused(
-            QStringLiteral("The serial-number file \"%1\" cannot be used: %2.").arg(shown, reason),
+        const QString reason
+            = QCoreApplication::translate("production", "it is larger than %1 bytes")
+                  .arg(kMaxFileSize);
+        return refused(QCoreApplication::translate(
+                           "production", "The serial-number file \"%1\" cannot be used: %2.")
+                           .arg(shown, reason),
             reason);
     }
     Result<SerialNumbers> numbers = parseSerialNumbers(read->bytes);
     if (!numbers)
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be used: %2")
+        return refused(QCoreApplication::translate(
+                           "production", "The serial-number file \"%1\" cannot be used: %2")
                            .arg(shown, numbers.error()),
-            QStringLiteral("it cannot be used: ") + numbers.error());
+            QCoreApplication::translate("production", "it cannot be used: %1")
+                .arg(numbers.error()));
     const Result<bool, Refusal> changed = change(*numbers);
     if (!changed)
         return failure(changed.error());
     if (!*changed)
         return {};
     if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
-        return refused(QStringLiteral("The serial-number file \"%1\" cannot be written: %2.")
+        return refused(QCoreApplication::translate(
+                           "production", "The serial-number file \"%1\" cannot be written: %2.")
                            .arg(shown, withoutStop(fileProblemText(saved.error()))),
             reasonOf(saved.error()));
     return {};
@@ -312,18 +336,18 @@ SerialNumberFile::Taken SerialNumberFile::take(
             if (number > largest) {
                 taken.outcome = Taken::TooLarge;
                 taken.number = number;
-                return refused(
-                    QStringLiteral("The next serial number in \"%1\", %2, is larger than %3, "
-                                   "the largest the serial number's bytes hold.")
-                        .arg(m_path.shown())
-                        .arg(number)
-                        .arg(largest));
+                return refused(QCoreApplication::translate("production",
+                    "The next serial number in \"%1\", %2, is larger than %3, "
+                    "the largest the serial number's bytes hold.")
+                                   .arg(m_path.shown())
+                                   .arg(number)
+                                   .arg(largest));
             }
             if (!fromGivenBack && number >= kLargestSerialNumber)
-                return refused(
-                    QStringLiteral("The serial-number file \"%1\" has no number left after %2.")
-                        .arg(m_path.shown())
-                        .arg(number));
+                return refused(QCoreApplication::translate(
+                    "production", "The serial-number file \"%1\" has no number left after %2.")
+                                   .arg(m_path.shown())
+                                   .arg(number));
             if (fromGivenBack)
                 numbers.givenBack.erase(numbers.givenBack.begin());
             else
@@ -352,12 +376,13 @@ Status SerialNumberFile::giveBack(SerialNumber number)
             return failure(Refusal { reason, withoutStop(reason), false });
         };
         if (number >= numbers.next)
-            return refused(QStringLiteral("it was never handed out (the next number there is %1)")
+            return refused(QCoreApplication::translate(
+                "production", "it was never handed out (the next number there is %1)")
                                .arg(numbers.next));
         auto& back = numbers.givenBack;
         const auto at = std::lower_bound(back.begin(), back.end(), number);
         if (at != back.end() && *at == number)
-            return refused(QStringLiteral("it is given back already"));
+            return refused(QCoreApplication::translate("production", "it is given back already"));
         back.insert(at, number);
         while (!back.empty() && back.back() + 1 == numbers.next) {
             back.pop_back();
@@ -367,9 +392,10 @@ Status SerialNumberFile::giveBack(SerialNumber number)
     });
     if (updated)
         return {};
-    return failure(QStringLiteral("number %1 was not given back to %2: %3")
-                       .arg(number)
-                       .arg(m_path.shown(), updated.error().reason));
+    return failure(
+        QCoreApplication::translate("production", "number %1 was not given back to %2: %3")
+            .arg(number)
+            .arg(m_path.shown(), updated.error().reason));
 }
 
 Result<SerialNumbers> SerialNumberFile::read() const

@@ -1,5 +1,6 @@
 #include "serialnumbers.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -46,10 +47,12 @@ Result<SerialNumbers> parseSerialNumbers(const QByteArray& text)
         const bool allDigits = std::all_of(
             digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!allDigits)
-            return fail(QStringLiteral("line %1 is not a decimal number (digits 0-9 only).")
+            return fail(QCoreApplication::translate(
+                "production", "line %1 is not a decimal number (digits 0-9 only).")
                             .arg(lineNumber));
         if (digits.size() > kMaxDigits)
-            return fail(QStringLiteral("the number on line %1 has more than %2 digits.")
+            return fail(QCoreApplication::translate(
+                "production", "the number on line %1 has more than %2 digits.")
                             .arg(lineNumber)
                             .arg(kMaxDigits));
         SerialNumber value = 0;
@@ -61,20 +64,23 @@ Result<SerialNumbers> parseSerialNumbers(const QByteArray& text)
             continue;
         }
         if (value >= numbers.next)
-            return fail(QStringLiteral("the number %1 on line %2 is given back but was never "
-                                       "handed out: it is not below the next number, %3.")
+            return fail(QCoreApplication::translate("production",
+                "the number %1 on line %2 is given back but was never "
+                "handed out: it is not below the next number, %3.")
                             .arg(value)
                             .arg(lineNumber)
                             .arg(numbers.next));
         numbers.givenBack.push_back(value);
     }
     if (!haveNext)
-        return fail(QStringLiteral("it holds no number; its first line must be the next serial "
-                                   "number."));
+        return fail(QCoreApplication::translate("production",
+            "it holds no number; its first line must be the next serial "
+            "number."));
     std::sort(numbers.givenBack.begin(), numbers.givenBack.end());
     const auto twice = std::adjacent_find(numbers.givenBack.begin(), numbers.givenBack.end());
     if (twice != numbers.givenBack.end())
-        return fail(QStringLiteral("the number %1 is given back twice.").arg(*twice));
+        return fail(QCoreApplication::translate("production", "the number %1 is given back twice.")
+                        .arg(*twice));
     return numbers;
 }
 

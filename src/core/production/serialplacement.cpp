@@ -1,5 +1,7 @@
 #include "serialplacement.h"
 
+#include <QCoreApplication>
+
 using at89::common::failure;
 using at89::common::Status;
 using at89::image::ChipInfo;
@@ -17,7 +19,8 @@ QString hexDigits(int value)
 
 QString bytesWord(int bytes)
 {
-    return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+    return bytes == 1 ? QCoreApplication::translate("production", "1 byte")
+                      : QCoreApplication::translate("production", "%1 bytes").arg(bytes);
 }
 
 } // namespace
@@ -32,11 +35,14 @@ SerialNumber SerialPlacement::largest() const
 Status SerialPlacement::check(const ChipInfo& chip) const
 {
     if (bytes < 1 || bytes > 4)
-        return failure(QStringLiteral("A serial number takes 1 to 4 bytes, not %1.").arg(bytes));
+        return failure(
+            QCoreApplication::translate("production", "A serial number takes 1 to 4 bytes, not %1.")
+                .arg(bytes));
     if (address < 0 || address > chip.flashSize - bytes)
         return failure(
-            QStringLiteral("The serial number at %1 (%2) lies outside the %3, whose addresses "
-                           "are 0000 to %4.")
+            QCoreApplication::translate("production",
+                "The serial number at %1 (%2) lies outside the %3, whose addresses "
+                "are 0000 to %4.")
                 .arg(address < 0 ? QString::number(address) : hexDigits(address), bytesWord(bytes),
                     QString::fromLatin1(chip.name), QString::fromLatin1(chip.lastAddress)));
     return {};
@@ -46,7 +52,8 @@ Status SerialPlacement::checkNumber(SerialNumber number) const
 {
     if (number <= largest())
         return {};
-    return failure(QStringLiteral("The serial number %1 does not fit in %2: at most %3 does.")
+    return failure(QCoreApplication::translate(
+        "production", "The serial number %1 does not fit in %2: at most %3 does.")
                        .arg(number)
                        .arg(bytesWord(bytes))
                        .arg(largest()));

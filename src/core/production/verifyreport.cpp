@@ -1,5 +1,7 @@
 #include "verifyreport.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using at89::i18n::Message;
@@ -46,7 +48,7 @@ VerifyReport compareReadBack(
         report.differences.push_back({ address, expected,
             came ? std::optional(readBack[std::size_t(address)]) : std::nullopt });
         if (report.lines.size() < VerifyReport::kListedDifferences)
-            report.lines << QStringLiteral("%1: expected %2, read %3")
+            report.lines << QCoreApplication::translate("production", "%1: expected %2, read %3")
                                 .arg(hexAddress(address), hexByte(expected),
                                     came ? hexByte(readBack[std::size_t(address)])
                                          : QStringLiteral("--"));

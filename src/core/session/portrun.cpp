@@ -18,6 +18,8 @@
 #include "session/simulatedchip.h"
 #include "simulator/simprogrammer.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 using at89::common::AppError;
@@ -131,8 +133,7 @@ Digests saveFile(const QString& argument, const ImageBuffer& image, ImageKind ki
     const Status saved = hex ? saveIntelHexFile(path, image, chipSize) : saveImageFile(path, image);
     if (!saved)
         throw PortFailure { kRunFileProblem,
-            oneLine(
-                QString::fromUtf8(saveFailedText()).arg(printable(path.shown()), saved.error())) };
+            oneLine(saveFailedText().arg(printable(path.shown()), saved.error())) };
     return hex ? digestsOf(intelHexText(image, chipSize)) : imageDigests(image, int(kShownSize));
 }
 
@@ -218,7 +219,8 @@ public:
     [[noreturn]] void noProgrammer() const
     {
         throw PortFailure { kRunNoAnswer,
-            QStringLiteral("%1 on %2: check the port setting, the RS232 cable and the power.")
+            QCoreApplication::translate(
+                "session", "%1 on %2: check the port setting, the RS232 cable and the power.")
                 .arg(msg(Message::DeviceNoResponse), m_port.device),
             ResultText::of(Message::DeviceNoResponse) };
     }
@@ -247,15 +249,17 @@ public:
         // A stop in the run's last tick finds the chip programmed all the same.
         if (!m_run->isRunning())
             throw PortFailure { interruptedStatus(),
-                QStringLiteral("%1: the programming run had sent all %2 packets; nothing after it "
-                               "was done.")
+                QCoreApplication::translate("session",
+                    "%1: the programming run had sent all %2 packets; nothing after it "
+                    "was done.")
                     .arg(interruptedBy())
                     .arg(chip()->packets),
                 ResultText::interrupted() };
         m_run->stop();
         throw PortFailure { interruptedStatus(),
-            QStringLiteral("%1: the programming run stopped after %2 of %3 packets; the chip is "
-                           "only partly programmed.")
+            QCoreApplication::translate("session",
+                "%1: the programming run stopped after %2 of %3 packets; the chip is "
+                "only partly programmed.")
                 .arg(interruptedBy())
                 .arg(m_run->packetPosition() / 16)
                 .arg(chip()->packets),
@@ -293,7 +297,8 @@ PortOutcome runPort(
     auto begin = [&](Step step) {
         if (job.catchInterrupts && stopSignal())
             throw PortFailure { interruptedStatus(),
-                QStringLiteral("%1: the command stopped before its %2 step.")
+                QCoreApplication::translate(
+                    "session", "%1: the command stopped before its %2 step.")
                     .arg(interruptedBy(), QLatin1String(stepLogName(step))),
                 ResultText::interrupted() };
         outcome.steps.push_back(step);
@@ -342,9 +347,10 @@ PortOutcome runPort(
 
         if (!command) {
             ui.endBar();
-            outcome.out << QStringLiteral("Programmer present on %1").arg(port.device);
-            outcome.result
-                = ResultText::plain(QStringLiteral("Programmer present"), ResultKey::kSuccess);
+            outcome.out << QCoreApplication::translate("session", "Programmer present on %1")
+                               .arg(port.device);
+            outcome.result = ResultText::fixed(
+                QT_TRANSLATE_NOOP("session", "Programmer present"), ResultKey::kSuccess);
         } else if (command == Operation::Erase) {
             begin(Step::Erase);
             ui.step(Step::Erase);

@@ -6,6 +6,7 @@
 #include "production/portnames.h"
 #include "session/simulatedchip.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -66,7 +67,8 @@ QString sameDeviceTwice(const std::vector<SessionPort>& ports, bool fromJob)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
             if (ports[i].unreadable.isEmpty() && ports[j].unreadable.isEmpty()
                 && sameDevice(ports[i].device, ports[j].device))
-                return QStringLiteral("%1 and %2 lead to one device, %3: give each device once.")
+                return QCoreApplication::translate(
+                    "session", "%1 and %2 lead to one device, %3: give each device once.")
                     .arg(named(ports[i].label), named(ports[j].label), ports[i].device);
     return {};
 }
@@ -82,8 +84,9 @@ QStringList unknownPortKeyWarnings(const QSettings& store)
 {
     QStringList warnings;
     for (const QString& key : PortMap::unknownKeys(store))
-        warnings << QStringLiteral("The [Ports] entry \"%1\" in \"%2\" names no port "
-                                   "COM1..COM18; it is ignored.")
+        warnings << QCoreApplication::translate("session",
+            "The [Ports] entry \"%1\" in \"%2\" names no port "
+            "COM1..COM18; it is ignored.")
                         .arg(key, QDir::toNativeSeparators(store.fileName()));
     return warnings;
 }
@@ -93,7 +96,8 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
 {
     std::vector<SessionPort> result;
     if (ports.size() > kMaxSessionPorts)
-        return failure(QStringLiteral("At most %1 ports at once: --port was given %2 times.")
+        return failure(QCoreApplication::translate(
+            "session", "At most %1 ports at once: --port was given %2 times.")
                            .arg(kMaxSessionPorts)
                            .arg(ports.size()));
     bool mapChecked = false;
@@ -104,11 +108,11 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
             target.box = -1; // numbered below
         else if (ports::portNumber(port) >= 0) { // COM and a number: a port of the list or none
             if (PortMap::portNumber(port) < 0)
-                return failure(given
-                        ? QStringLiteral(
-                            "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
-                              .arg(port)
-                        : QStringLiteral("No port is selected: give --port COM1..COM18, a device "
+                return failure(given ? QCoreApplication::translate("session",
+                                   "Unknown port \"%1\": use COM1..COM18, a device path or sim.")
+                                           .arg(port)
+                                     : QCoreApplication::translate("session",
+                                         "No port is selected: give --port COM1..COM18, a device "
                                          "path or sim."));
             if (store && !mapChecked && warn)
                 for (const QString& warning : unknownPortKeyWarnings(*store))
@@ -118,14 +122,14 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
             const int number = PortMap::portNumber(port);
             target.device = map.device(number);
             if (const EntryProblem problem = map.problem(number); problem != EntryProblem::None)
-                target.unreadable
-                    = QStringLiteral("%1: the [Ports] entry %2 in \"%3\" does not read as one "
-                                     "device name (%4); nothing was opened. Give it one device "
-                                     "path, or pick one in the port map window.")
-                          .arg(messageText(Message::PortCannotOpen).trimmed(),
-                              PortMap::portName(number),
-                              QDir::toNativeSeparators(store->fileName()),
-                              entryProblemText(problem));
+                target.unreadable = QCoreApplication::translate("session",
+                    "%1: the [Ports] entry %2 in \"%3\" does not read as one "
+                    "device name (%4); nothing was opened. Give it one device "
+                    "path, or pick one in the port map window.")
+                                        .arg(messageText(Message::PortCannotOpen).trimmed(),
+                                            PortMap::portName(number),
+                                            QDir::toNativeSeparators(store->fileName()),
+                                            entryProblemText(problem));
         } else
             target.device = port; // a device path
         if (target.box == 0)

@@ -7,6 +7,7 @@
 #include "production/portnames.h"
 #include "session/portrun.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -45,8 +46,8 @@ void refuseSaveTarget(const QString& argument)
     const NativePath path = NativePath::fromArgument(argument);
     if (const FileStatus target = checkSaveTarget(path); !target)
         throw PortFailure { kRunFileProblem,
-            oneLine(QString::fromUtf8(saveFailedText())
-                        .arg(printable(path.shown()), fileProblemText(target.error()))) };
+            oneLine(
+                saveFailedText().arg(printable(path.shown()), fileProblemText(target.error()))) };
 }
 
 // One number for each port, before any chip is touched. When one cannot be had, the numbers
@@ -65,11 +66,10 @@ void takeSerialNumbers(
                 : number.outcome == SerialTaken::Unreachable ? int(kRunNoAnswer)
                                                              : int(kRunFileProblem);
             PortFailure failure { status,
-                interrupted
-                    ? QStringLiteral("%1: the command stopped while waiting for %2; no chip was "
-                                     "touched.")
-                          .arg(interruptedBy(), file.awaited())
-                    : number.error };
+                interrupted ? QCoreApplication::translate(
+                    "session", "%1: the command stopped while waiting for %2; no chip was touched.")
+                                  .arg(interruptedBy(), file.awaited())
+                            : number.error };
             // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
                 if (const Status back = file.giveBack(*it); !back)
@@ -199,16 +199,18 @@ void setReadTargets(const QString& file, std::vector<SessionPort>& ports)
 {
     if (ports.size() > 1 && !hasPortPlaceholder(file))
         throw PortFailure { kRunFileProblem,
-            QStringLiteral("With several ports, read needs {port} in the file name (read "
-                           "chip-{port}.bin), so that each port saves its own file.") };
+            QCoreApplication::translate("session",
+                "With several ports, read needs {port} in the file name (read "
+                "chip-{port}.bin), so that each port saves its own file.") };
     for (SessionPort& port : ports)
         port.readTarget = expandPortTemplate(file, port.label);
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
             if (ports[i].readTarget == ports[j].readTarget)
                 throw PortFailure { kRunFileProblem,
-                    QStringLiteral("--port %1 and --port %2 would both save to \"%3\" ({port} is "
-                                   "the last part of a port's name, made fit for a file name).")
+                    QCoreApplication::translate("session",
+                        "--port %1 and --port %2 would both save to \"%3\" ({port} is "
+                        "the last part of a port's name, made fit for a file name).")
                         .arg(ports[i].label, ports[j].label,
                             NativePath::fromArgument(ports[i].readTarget).shown()) };
     for (const SessionPort& port : ports)

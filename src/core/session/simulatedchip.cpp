@@ -46,9 +46,9 @@ void loadSimulatedChip(
     if (!read)
         reason = fileProblemText(read.error());
     else if (read->bytes.size() != kChipFileSize)
-        reason = QString::fromUtf8(wrongFileSizeText()).arg(read->size).arg(kChipFileSize);
+        reason = wrongFileSizeText().arg(read->size).arg(kChipFileSize);
     if (!reason.isEmpty()) {
-        warn(QString::fromUtf8(simulatedChipUnusableText()).arg(path, reason));
+        warn(simulatedChipUnusableText().arg(path, reason));
         return;
     }
     const QByteArray& bytes = read->bytes;
@@ -66,8 +66,7 @@ void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
     data.append(box.lockBit1 ? '\1' : '\0');
     data.append(box.lockBit2 ? '\1' : '\0');
     if (const FileStatus saved = saveFileAtomically(NativePath::fromText(path), data); !saved)
-        warn(QString::fromUtf8(simulatedChipNotKeptText())
-                 .arg(path, fileProblemText(saved.error())));
+        warn(simulatedChipNotKeptText().arg(path, fileProblemText(saved.error())));
 }
 
 } // namespace at89::session

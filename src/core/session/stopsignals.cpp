@@ -1,5 +1,7 @@
 #include "stopsignals.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace at89::session {
@@ -40,13 +42,13 @@ QString interruptedBy()
 {
     switch (g_interrupted) {
     case SIGTERM:
-        return QStringLiteral("Interrupted by SIGTERM");
+        return QCoreApplication::translate("session", "Interrupted by SIGTERM");
 #ifdef SIGHUP
     case SIGHUP:
-        return QStringLiteral("Interrupted by SIGHUP");
+        return QCoreApplication::translate("session", "Interrupted by SIGHUP");
 #endif
     default:
-        return QStringLiteral("Interrupted");
+        return QCoreApplication::translate("session", "Interrupted");
     }
 }
 

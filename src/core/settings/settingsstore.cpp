@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/fileownership.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,18 +39,21 @@ struct SettingsFile {
 
 QString inTheWay(const QString& path, const QString& why)
 {
-    return QStringLiteral("The settings file \"%1\" %2: it is neither read nor replaced.")
+    return QCoreApplication::translate(
+        "settings", "The settings file \"%1\" %2: it is neither read nor replaced.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
 QString notRegular(const QString& path)
 {
-    return inTheWay(path, QStringLiteral("is not a regular file"));
+    return inTheWay(path, QCoreApplication::translate("settings", "is not a regular file"));
 }
 
 QString tooLarge(const QString& path)
 {
-    return inTheWay(path, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileSize));
+    return inTheWay(path,
+        QCoreApplication::translate("settings", "is larger than %1 bytes")
+            .arg(kMaxSettingsFileSize));
 }
 
 // Reads a settings file only when it is a regular file (or a link to one) of sane size. A FIFO
@@ -71,7 +75,7 @@ Result<SettingsFile> inspectSettingsFile(const QString& path)
         // No file, a link to nothing, or a path through a regular file: there is nothing to read.
         if (errno != ENOENT && errno != ENOTDIR)
             return failure(inTheWay(path,
-                QStringLiteral("cannot be opened (%1)")
+                QCoreApplication::translate("settings", "cannot be opened (%1)")
                     .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         result.missing = true;
         return result;
@@ -189,7 +193,8 @@ void sync(QSettings& settings, const SettingsPlace& place)
 
 [[noreturn]] void failedToSet(const char* name, const QString& why = {})
 {
-    QString text = QStringLiteral("Failed to set data for '%1'").arg(QLatin1String(name));
+    QString text = QCoreApplication::translate("settings", "Failed to set data for '%1'")
+                       .arg(QLatin1String(name));
     if (!why.isEmpty())
         text += QLatin1Char('\n') + why;
     throw AppError(text.toStdString());
