@@ -226,6 +226,7 @@ private slots:
             { Message::JobIncomplete, { '1' } },
             { Message::TileSerial, { '1' } },
             { Message::TooManyPorts, { '1' } },
+            { Message::FileInTwoRoles, { '1' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)

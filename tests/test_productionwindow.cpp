@@ -223,6 +223,66 @@ private slots:
         QCOMPARE(readFile(path("jobs/serials.txt")), serialsByWindow);
     }
 
+    // What the tool refuses before any chip is touched, a round refuses too: a damaged HEX
+    // file when the job programs, and a file given in two roles. Nothing is written.
+    void roundIsRefusedBeforeAnyChip_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<bool>("damagedHex");
+        QTest::addColumn<QString>("refusal");
+        const QString damaged = messageText(Message::DamagedImageRefused);
+        const QString twice = messageText(Message::FileInTwoRoles).section(' ', 1, 4);
+        QTest::newRow("damaged HEX, programmed") << QJsonObject {} << true << damaged;
+        QTest::newRow("damaged HEX, only verified")
+            << QJsonObject { { "steps", QJsonArray { "verify" } }, { "serial", QJsonValue() } }
+            << true << QString();
+        QTest::newRow("log is the image") << QJsonObject { { "log", "fw.bin" } } << false << twice;
+        QTest::newRow("log is the serial-number file")
+            << QJsonObject { { "log", "serials.txt" } } << false << twice;
+        QTest::newRow("log is the job file")
+            << QJsonObject { { "log", "p.at89job" } } << false << twice;
+        QTest::newRow("log is the serial-number file's lock")
+            << QJsonObject { { "log", "serials.txt.lock" } } << false << twice;
+        QTest::newRow("serial-number file is the image") << QJsonObject {
+            { "serial", QJsonObject { { "file", "fw.bin" }, { "address", "07FE" } } }
+        } << false << twice;
+    }
+    void roundIsRefusedBeforeAnyChip()
+    {
+        QFETCH(QJsonObject, changes);
+        QFETCH(bool, damagedHex);
+        QFETCH(QString, refusal);
+        writeJob(changes);
+        if (damagedHex) {
+            // One whole record, one that is not.
+            const QByteArray hex = ":0400000001020304F2\n:04001000ZZ\n:00000001FF\n";
+            writeFile(path("jobs/fw.hex"), hex);
+            QJsonObject job = QJsonDocument::fromJson(readFile(jobPath())).object();
+            job.insert("image", "fw.hex");
+            job.insert("image_sha256", sha256(hex));
+            writeFile(jobPath(), QJsonDocument(job).toJson());
+        }
+        const QByteArray image = readFile(path("jobs/fw.bin"));
+        const QByteArray serials = readFile(path("jobs/serials.txt"));
+        const QByteArray jobText = readFile(jobPath());
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        if (refusal.isEmpty()) {
+            QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+            QVERIFY(m_messages->errors.isEmpty());
+            return;
+        }
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(m_messages->errors.size(), 1);
+        QVERIFY2(m_messages->errors[0].contains(refusal), qPrintable(m_messages->errors[0]));
+        QVERIFY(!window.isRunning());
+        QCOMPARE(readFile(path("jobs/fw.bin")), image);
+        QCOMPARE(readFile(path("jobs/serials.txt")), serials);
+        QCOMPARE(readFile(jobPath()), jobText);
+        QVERIFY(!QFile::exists(path("jobs/production.csv")));
+    }
+
     // Esc stops each port between two packets: every chip fails as stopped, and the numbers
     // go back for the next round.
     void escapeStopsTheRound()

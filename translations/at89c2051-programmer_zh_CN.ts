@@ -1582,6 +1582,16 @@ Take the new image into the job and run the round with it?</source>
         <comment>entry 131</comment>
         <translation>此作业的序列号或日志存放在数据库中, 本窗口无法连接: 请用 at89c2051-cli --job FILE run 运行。没有发送任何数据。</translation>
     </message>
+    <message>
+        <source>Nothing was programmed: mend the file and choose it again.</source>
+        <comment>entry 132</comment>
+        <translation>没有烧录任何芯片: 请修复文件后重新选择。</translation>
+    </message>
+    <message>
+        <source>%1 is given in two of the job&apos;s roles (the image, the job file, the serial-number file and its lock, the log): give each its own file. Nothing was sent.</source>
+        <comment>entry 133</comment>
+        <translation>%1 在作业中承担了两种用途 (映像文件、作业文件、序列号文件及其锁文件、日志): 请为每种用途分别指定文件。没有发送任何数据。</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>

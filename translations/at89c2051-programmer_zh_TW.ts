@@ -1582,6 +1582,16 @@ Take the new image into the job and run the round with it?</source>
         <comment>entry 131</comment>
         <translation>此工作的序號或記錄檔存放在資料庫中, 本視窗無法連線: 請以 at89c2051-cli --job FILE run 執行。沒有傳送任何資料。</translation>
     </message>
+    <message>
+        <source>Nothing was programmed: mend the file and choose it again.</source>
+        <comment>entry 132</comment>
+        <translation>沒有燒錄任何晶片: 請修好檔案後再選一次。</translation>
+    </message>
+    <message>
+        <source>%1 is given in two of the job&apos;s roles (the image, the job file, the serial-number file and its lock, the log): give each its own file. Nothing was sent.</source>
+        <comment>entry 133</comment>
+        <translation>%1 在工作中擔任兩種角色 (映像檔、工作檔、序號檔及其鎖定檔、記錄檔): 請各用各的檔案。沒有送出任何資料。</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>

@@ -14,6 +14,7 @@
 #include "portclaims.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
+#include "production/portnames.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "productiontile.h"
@@ -55,6 +56,7 @@ using at89::image::imageFit;
 using at89::image::kChips;
 using at89::image::kindByName;
 using at89::image::LoadedImage;
+using at89::image::loadWarning;
 using at89::image::nothingForChipLine;
 using at89::job::ImageFileBytes;
 using at89::job::imageFromBytes;
@@ -68,6 +70,7 @@ using at89::operations::Step;
 using at89::ports::PortMap;
 using at89::production::ByteOrder;
 using at89::production::ProductionLog;
+using at89::production::sameFile;
 using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
 using at89::session::PortFailure;
@@ -432,6 +435,32 @@ bool ProductionWindow::leaveUnsavedJob()
     return !m_unsaved || m_services.messages->askYesNo(messageText(Message::JobUnsaved));
 }
 
+QString ProductionWindow::fileInTwoRoles(const NativePath& image) const
+{
+    // The files a round writes to, and every file of the job they must not be.
+    std::vector<NativePath> written;
+    std::vector<NativePath> files { image };
+    if (!m_jobPath.isEmpty())
+        files.push_back(NativePath::fromText(m_jobPath));
+    if (m_job.serial && m_job.serial->database.isEmpty()) {
+        const SerialNumberFile serials(NativePath::fromArgument(jobArgument(m_job.serial->file)));
+        written.push_back(serials.path());
+        files.push_back(serials.path());
+        files.push_back(NativePath::fromText(serials.lockPath()));
+    }
+    if (!m_job.log.isEmpty() && !job::isDatabaseUrl(m_job.log)) {
+        written.push_back(NativePath::fromArgument(jobArgument(m_job.log)));
+        files.push_back(written.back());
+    }
+    for (const NativePath& one : written) {
+        const int roles = int(std::count_if(files.begin(), files.end(),
+            [&one](const NativePath& other) { return sameFile(one, other); }));
+        if (roles > 1)
+            return one.shown();
+    }
+    return {};
+}
+
 QString ProductionWindow::jobArgument(const QString& path) const
 {
     return m_jobPath.isEmpty() ? path : job::jobFilePath(m_jobPath, path);
@@ -751,6 +780,20 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         return;
     case ImageFit::NothingInChip:
         messages.showError(nothingForChipLine(imagePath.shown(), loaded->extent, chip));
+        return;
+    }
+    // What the tool refuses, a round refuses: a damaged HEX file is not programmed, and no file
+    // serves in two roles (the log appended to the image or to the serial-number file would
+    // ruin it).
+    if (m_job.has(Step::Program)) {
+        if (const QString warning = loadWarning(*loaded, imagePath.shown()); !warning.isEmpty()) {
+            messages.showError(
+                warning + QLatin1Char('\n') + messageText(Message::DamagedImageRefused));
+            return;
+        }
+    }
+    if (const QString twice = fileInTwoRoles(imagePath); !twice.isEmpty()) {
+        messages.showError(messageText(Message::FileInTwoRoles).arg(twice));
         return;
     }
 

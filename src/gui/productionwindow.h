@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/nativepath.h"
 #include "job/job.h"
 #include "services.h"
 #include "session/portoutcome.h"
@@ -84,6 +85,8 @@ private:
 
     // The job's files as the tool takes them, from the job file's folder.
     QString jobArgument(const QString& path) const;
+    // A file that the job gives in two roles, as shown; empty when each has its own.
+    QString fileInTwoRoles(const common::NativePath& image) const;
 
     Ui::ProductionWindow* m_ui;
     Services m_services;

@@ -236,6 +236,14 @@ constexpr Entry kTable[kMessageCount] = {
         "This job keeps its serial numbers or its log in a database, which this window does not "
         "reach: run it with at89c2051-cli --job FILE run. Nothing was sent.",
         "entry 131"),
+    /* 132 */
+    QT_TRANSLATE_NOOP3(
+        "messages", "Nothing was programmed: mend the file and choose it again.", "entry 132"),
+    /* 133 */
+    QT_TRANSLATE_NOOP3("messages",
+        "%1 is given in two of the job's roles (the image, the job file, the serial-number file "
+        "and its lock, the log): give each its own file. Nothing was sent.",
+        "entry 133"),
 };
 
 } // namespace

@@ -150,10 +150,14 @@ enum class Message {
     OrderLittle = 129,
     OrderBig = 130,
     DatabaseJobRefused = 131,
+    // A round refused before any chip is touched: the image's HEX records are damaged and the
+    // job programs; %1 a file the job gives in two roles.
+    DamagedImageRefused = 132,
+    FileInTwoRoles = 133,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 132;
+inline constexpr int kMessageCount = 134;
 
 // The text of the message in the given language; a null string for an entry that does not exist
 // or a language that does not exist.
