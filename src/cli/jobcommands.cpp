@@ -147,9 +147,6 @@ CheckedJob checkedJob(const Invocation& call)
     if (usesImage)
         request.imageFile = checked.imageFile;
 
-    FileRoles roles;
-    roles.written.push_back({ QStringLiteral("\"image\""), image });
-    roles.written.push_back({ QCoreApplication::translate("cli", "the job file"), jobArgument });
     checked.files.station = call.parser.value(QStringLiteral("station"));
     if (job.serial) {
         request.serial = job.serial->placement;
@@ -161,7 +158,6 @@ CheckedJob checkedJob(const Invocation& call)
                 checked.files.serialStart = QString::number(*job.serial->start);
         } else {
             checked.files.serialFile = jobFilePath(jobArgument, job.serial->file);
-            roles.addSerialFile(QStringLiteral("\"serial\": \"file\""), checked.files.serialFile);
         }
     }
     if (isDatabaseUrl(job.log)) {
@@ -170,9 +166,8 @@ CheckedJob checkedJob(const Invocation& call)
     } else if (!job.log.isEmpty()) {
         checked.files.log = jobFilePath(jobArgument, job.log);
         checked.files.logPrefix = keyPrefix("log");
-        roles.checked.push_back({ QStringLiteral("\"log\""), checked.files.log });
     }
-    roles.refuseOneFileInTwo(
+    refuseOneFileInTwo(jobFileRoles(job, jobArgument),
         prefix + QCoreApplication::translate("cli", "%1 (\"%2\") and %3 (\"%4\") are one file"));
     checked.files.alert = job.alert;
     return checked;

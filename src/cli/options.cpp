@@ -51,6 +51,7 @@ using at89::image::nothingForChipLine;
 using at89::image::parseAddressText;
 using at89::ports::portNameAt;
 using at89::production::ByteOrder;
+using at89::production::FileRoles;
 using at89::production::sameFile;
 using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
@@ -499,30 +500,19 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
             QStringLiteral("--serial-file"), parser.value(QStringLiteral("serial-file")));
     if (parser.isSet(QStringLiteral("log")))
         roles.checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
-    roles.refuseOneFileInTwo(
-        QCoreApplication::translate("cli", "%1 \"%2\" and %3 \"%4\" are one file"));
+    refuseOneFileInTwo(
+        roles, QCoreApplication::translate("cli", "%1 \"%2\" and %3 \"%4\" are one file"));
 }
 
-void FileRoles::addSerialFile(const QString& name, const QString& file)
+void refuseOneFileInTwo(const FileRoles& roles, const QString& oneFile)
 {
-    checked.push_back({ name, file });
-    written.push_back(checked.back());
-    written.push_back({ QCoreApplication::translate("cli", "the lock of %1").arg(name),
-        SerialNumberFile(NativePath::fromArgument(file)).lockPath() });
-}
-
-void FileRoles::refuseOneFileInTwo(const QString& oneFile) const
-{
-    for (const Role& one : checked)
-        for (const Role& other : written)
-            if (one.name != other.name
-                && sameFile(
-                    NativePath::fromArgument(one.file), NativePath::fromArgument(other.file)))
-                throw Exit { kUsage,
-                    oneFile.arg(one.name, NativePath::fromArgument(one.file).shown(), other.name,
-                        NativePath::fromArgument(other.file).shown())
-                        + QCoreApplication::translate(
-                            "cli", ": give each its own file. Nothing was done.") };
+    const std::optional<FileRoles::Clash> clash = roles.clash();
+    if (!clash)
+        return;
+    throw Exit { kUsage,
+        oneFile.arg(clash->one.name, NativePath::fromArgument(clash->one.file).shown(),
+            clash->other.name, NativePath::fromArgument(clash->other.file).shown())
+            + QCoreApplication::translate("cli", ": give each its own file. Nothing was done.") };
 }
 
 } // namespace at89::cli

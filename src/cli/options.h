@@ -8,6 +8,8 @@
 #include "session/productionsession.h"
 #include "settings/settingsschema.h"
 
+#include "production/fileroles.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -94,20 +96,8 @@ std::optional<production::SerialPlacement> serialPlacement(
 void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
     const QStringList& args, const std::vector<PortTarget>& ports);
 
-// The files of a run by their roles, as messages name them, and the file each argument names.
-struct FileRoles {
-    struct Role {
-        QString name;
-        QString file;
-    };
-    std::vector<Role> checked; // the files the run writes to: the log, the serial-number file
-    std::vector<Role> written; // what those must not be: the image, the files read saves ...
-
-    // The serial-number file is checked, and neither it nor its lock may be the log.
-    void addSerialFile(const QString& name, const QString& file);
-    // Throws Exit when a checked file is another role's file. oneFile says so: %1 and %3 the
-    // roles, %2 and %4 their files.
-    void refuseOneFileInTwo(const QString& oneFile) const;
-};
+// Throws Exit when a file the run writes to is another role's file (one file, one role).
+// oneFile says so: %1 and %3 the roles, %2 and %4 their files.
+void refuseOneFileInTwo(const production::FileRoles& roles, const QString& oneFile);
 
 } // namespace at89::cli

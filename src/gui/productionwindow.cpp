@@ -14,7 +14,6 @@
 #include "portclaims.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
-#include "production/portnames.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "productiontile.h"
@@ -61,6 +60,7 @@ using at89::image::nothingForChipLine;
 using at89::job::ImageFileBytes;
 using at89::job::imageFromBytes;
 using at89::job::Job;
+using at89::job::jobFileRoles;
 using at89::job::JobSerial;
 using at89::job::kMaxPorts;
 using at89::job::readImageFileBytes;
@@ -69,8 +69,8 @@ using at89::job::setSessionOperation;
 using at89::operations::Step;
 using at89::ports::PortMap;
 using at89::production::ByteOrder;
+using at89::production::FileRoles;
 using at89::production::ProductionLog;
-using at89::production::sameFile;
 using at89::production::SerialNumberFile;
 using at89::production::SerialPlacement;
 using at89::session::PortFailure;
@@ -435,30 +435,10 @@ bool ProductionWindow::leaveUnsavedJob()
     return !m_unsaved || m_services.messages->askYesNo(messageText(Message::JobUnsaved));
 }
 
-QString ProductionWindow::fileInTwoRoles(const NativePath& image) const
+QString ProductionWindow::fileInTwoRoles() const
 {
-    // The files a round writes to, and every file of the job they must not be.
-    std::vector<NativePath> written;
-    std::vector<NativePath> files { image };
-    if (!m_jobPath.isEmpty())
-        files.push_back(NativePath::fromText(m_jobPath));
-    if (m_job.serial && m_job.serial->database.isEmpty()) {
-        const SerialNumberFile serials(NativePath::fromArgument(jobArgument(m_job.serial->file)));
-        written.push_back(serials.path());
-        files.push_back(serials.path());
-        files.push_back(NativePath::fromText(serials.lockPath()));
-    }
-    if (!m_job.log.isEmpty() && !job::isDatabaseUrl(m_job.log)) {
-        written.push_back(NativePath::fromArgument(jobArgument(m_job.log)));
-        files.push_back(written.back());
-    }
-    for (const NativePath& one : written) {
-        const int roles = int(std::count_if(files.begin(), files.end(),
-            [&one](const NativePath& other) { return sameFile(one, other); }));
-        if (roles > 1)
-            return one.shown();
-    }
-    return {};
+    const std::optional<FileRoles::Clash> clash = jobFileRoles(m_job, m_jobPath).clash();
+    return clash ? NativePath::fromArgument(clash->one.file).shown() : QString();
 }
 
 QString ProductionWindow::jobArgument(const QString& path) const
@@ -792,7 +772,7 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
             return;
         }
     }
-    if (const QString twice = fileInTwoRoles(imagePath); !twice.isEmpty()) {
+    if (const QString twice = fileInTwoRoles(); !twice.isEmpty()) {
         messages.showError(messageText(Message::FileInTwoRoles).arg(twice));
         return;
     }

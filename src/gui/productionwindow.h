@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/nativepath.h"
 #include "job/job.h"
 #include "services.h"
 #include "session/portoutcome.h"
@@ -86,7 +85,7 @@ private:
     // The job's files as the tool takes them, from the job file's folder.
     QString jobArgument(const QString& path) const;
     // A file that the job gives in two roles, as shown; empty when each has its own.
-    QString fileInTwoRoles(const common::NativePath& image) const;
+    QString fileInTwoRoles() const;
 
     Ui::ProductionWindow* m_ui;
     Services m_services;

@@ -1,6 +1,9 @@
 #include "jobsession.h"
 
+#include "jobfile.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 
 using at89::common::Result;
 using at89::image::ImageBuffer;
@@ -51,6 +54,20 @@ Result<LoadedImage> imageFromBytes(const QByteArray& bytes, ImageKind kind, Imag
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return readImage(buffer, kind, image);
+}
+
+production::FileRoles jobFileRoles(const Job& job, const QString& jobFile)
+{
+    production::FileRoles roles;
+    roles.written.push_back({ QStringLiteral("\"image\""), jobFilePath(jobFile, job.image) });
+    if (!jobFile.isEmpty())
+        roles.written.push_back({ QCoreApplication::translate("cli", "the job file"), jobFile });
+    if (job.serial && job.serial->database.isEmpty())
+        roles.addSerialFile(
+            QStringLiteral("\"serial\": \"file\""), jobFilePath(jobFile, job.serial->file));
+    if (!job.log.isEmpty() && !isDatabaseUrl(job.log))
+        roles.checked.push_back({ QStringLiteral("\"log\""), jobFilePath(jobFile, job.log) });
+    return roles;
 }
 
 } // namespace at89::job

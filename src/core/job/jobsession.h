@@ -4,6 +4,7 @@
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
 #include "job.h"
+#include "production/fileroles.h"
 #include "session/sessionrequest.h"
 
 #include <QByteArray>
@@ -19,5 +20,10 @@ void setSessionOperation(const Job& job, session::SessionRequest& request);
 // digest was compared with the job's. Fails with why.
 common::Result<image::LoadedImage> imageFromBytes(
     const QByteArray& bytes, image::ImageKind kind, image::ImageBuffer& image);
+
+// The job's files by their roles: the image and the job file (when the job has one), then the
+// serial-number file and the log that a round writes to, each as the job names it (a database
+// holds neither). jobFile is the job file as an argument, empty for a job not yet saved.
+production::FileRoles jobFileRoles(const Job& job, const QString& jobFile);
 
 } // namespace at89::job
