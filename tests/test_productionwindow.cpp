@@ -387,7 +387,7 @@ private slots:
         QVERIFY(window.isVisible());
         if (!answer) {
             QVERIFY(window.isRunning());
-            at89::session::requestStop(); // not to wait for the whole round
+            QTest::keyClick(&window, Qt::Key_Escape); // Stop: not to wait for the whole round
         }
         QVERIFY(finished.wait(20000));
         QCOMPARE(window.isVisible(), !answer);
@@ -550,7 +550,7 @@ private slots:
         QCOMPARE(m_messages->errors,
             QStringList { "COM2 is in use by a round of the Production window: wait for the "
                           "round to end, or pick another port." });
-        at89::session::requestStop();
+        QTest::keyClick(&second, Qt::Key_Escape); // its Stop
         QVERIFY(finished.wait(20000));
         testServices().settings->open().value()->remove("Ports/COM2");
     }

@@ -4,12 +4,15 @@
 #include "session/productionsession.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -87,6 +90,23 @@ private:
     QMutex m_mutex;
     std::vector<Call> m_calls;
     std::set<std::pair<int, Qt::HANDLE>> m_progressThreads;
+};
+
+// Calls onProgram when the session's port begins programming, on the port's thread.
+class StopAtProgram : public SessionObserver {
+public:
+    std::function<void()> onProgram;
+    QStringList steps;
+
+    void stepBegan(int, Step step) override
+    {
+        steps << QString::fromLatin1(stepLogName(step));
+        if (step == Step::Program && onProgram)
+            onProgram();
+    }
+    void progress(int, int, int) override { }
+    void warning(int, const QString&) override { }
+    void outcome(int, const PortOutcome&) override { }
 };
 
 } // namespace
@@ -182,6 +202,76 @@ private slots:
         QVERIFY(*firstThreads.begin() != *secondThreads.begin());
         QVERIFY(!firstThreads.count(QThread::currentThreadId()));
         QVERIFY(!secondThreads.count(QThread::currentThreadId()));
+    }
+
+    // Two sessions in one process, each with its own stop: the one stopped, by its owner or by
+    // a signal while it owns the signals, ends in its program step; the other runs to its end.
+    void aStopEndsOnlyItsOwnSession_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the owner's stop()
+        QTest::addColumn<bool>("catchSignals"); // the stopped session owns the signals
+
+        QTest::newRow("stop(), as a window's Stop") << 0 << false;
+        QTest::newRow("stop() of the session owning the signals") << 0 << true;
+        QTest::newRow("SIGINT") << SIGINT << true;
+        QTest::newRow("SIGTERM") << SIGTERM << true;
+    }
+    void aStopEndsOnlyItsOwnSession()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, catchSignals);
+
+        auto request = [](bool signals) {
+            SessionRequest request;
+            request.operation = Operation::Auto;
+            request.chip = 1; // AT89C2051
+            request.switches.virtualTime = true;
+            request.catchInterrupts = true;
+            request.catchSignals = signals;
+            return request;
+        };
+        auto onePort = [this](const QString& chipFile) {
+            std::vector<SessionPort> ports(1);
+            ports[0].box = 1;
+            ports[0].label = ports[0].device = QStringLiteral("sim");
+            ports[0].chipFile = m_dir->filePath(chipFile);
+            return ports;
+        };
+        ProductionSession stopped(request(catchSignals), onePort("stopped.bin"));
+        ProductionSession other(request(false), onePort("other.bin"));
+        stopped.prepare();
+        other.prepare();
+
+        StopAtProgram stoppedSteps;
+        stoppedSteps.onProgram = [&] {
+            if (signal)
+                std::raise(signal);
+            else
+                stopped.stop();
+        };
+        StopAtProgram otherSteps;
+        std::vector<PortOutcome> otherOutcomes;
+        // The other session starts programming only once the first was stopped.
+        QMutex mutex;
+        mutex.lock();
+        otherSteps.onProgram = [&] { QMutexLocker wait(&mutex); };
+        std::unique_ptr<QThread> otherThread(
+            QThread::create([&] { otherOutcomes = other.run(otherSteps); }));
+        otherThread->start();
+        const std::vector<PortOutcome> stoppedOutcomes = stopped.run(stoppedSteps);
+        mutex.unlock();
+        QVERIFY(otherThread->wait(QDeadlineTimer(60000)));
+
+        const int status = 128 + (signal ? signal : SIGINT);
+        QCOMPARE(stopped.stoppedStatus(), status);
+        QCOMPARE(stoppedOutcomes[0].status, status);
+        QCOMPARE(
+            stoppedSteps.steps, (QStringList { "identify", "erase", "blank-check", "program" }));
+        QCOMPARE(other.stoppedStatus(), 0);
+        QCOMPARE(otherOutcomes[0].status, int(kRunSucceeded));
+        QCOMPARE(otherOutcomes[0].result.in(kLanguageEnglish), QString("Auto Programming Success"));
+        QCOMPARE(otherSteps.steps,
+            (QStringList { "identify", "erase", "blank-check", "program", "verify", "lock" }));
     }
 };
 

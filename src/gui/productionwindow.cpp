@@ -289,7 +289,7 @@ ProductionWindow::~ProductionWindow()
 {
     // The ports stop between two packets and give their numbers back before the window goes.
     if (m_round) {
-        session::requestStop();
+        m_round->session->stop();
         m_round->thread->wait();
         if (m_services.portClaims)
             m_services.portClaims->setRoundDevices({});
@@ -864,7 +864,7 @@ void ProductionWindow::stopRound()
 {
     if (!m_round)
         return;
-    session::requestStop();
+    m_round->session->stop();
     m_ui->summaryLabel->setText(messageText(Message::RoundStopping));
 }
 

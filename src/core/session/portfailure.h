@@ -8,7 +8,7 @@
 namespace at89::session {
 
 // How a port's run, or the whole session, ended; the tool gives them as its exit statuses, a
-// stopped run 128 + the signal (interruptedStatus()).
+// stopped run 128 + the signal (StopToken::stoppedStatus()).
 enum RunStatus { kRunSucceeded = 0, kRunFailed = 1, kRunFileProblem = 2, kRunNoAnswer = 3 };
 
 // Ends a port's run, or the session before any chip is touched, with a status and one line

@@ -142,10 +142,11 @@ public:
     // ownInterrupts: the stop signals are caught only while the programming run ticks (one
     // port, nothing to tidy up); otherwise the caller catches them for the whole command.
     PortSession(const SessionPort& port, int chip, PortReporter& ui,
-        const SimulatorSwitches& switches, bool ownInterrupts)
+        const SimulatorSwitches& switches, StopToken& stop, bool ownInterrupts)
         : m_port(port)
         , m_chip(chip)
         , m_ui(ui)
+        , m_stop(stop)
         , m_ownInterrupts(ownInterrupts)
     {
         const bool simulated = port.box > 0;
@@ -241,26 +242,26 @@ public:
         {
             std::optional<InterruptScope> interrupts;
             if (m_ownInterrupts)
-                interrupts.emplace();
-            ::runTicks(*m_clock, *m_run, [] { return stopSignal() != 0; });
+                interrupts.emplace(m_stop);
+            ::runTicks(*m_clock, *m_run, [this] { return m_stop.isTripped(); });
         }
-        if (!stopSignal())
+        if (!m_stop.isTripped())
             return;
         // A stop in the run's last tick finds the chip programmed all the same.
         if (!m_run->isRunning())
-            throw PortFailure { interruptedStatus(),
+            throw PortFailure { m_stop.stoppedStatus(),
                 QCoreApplication::translate("session",
                     "%1: the programming run had sent all %2 packets; nothing after it "
                     "was done.")
-                    .arg(interruptedBy())
+                    .arg(m_stop.stoppedBy())
                     .arg(chip()->packets),
                 ResultText::interrupted() };
         m_run->stop();
-        throw PortFailure { interruptedStatus(),
+        throw PortFailure { m_stop.stoppedStatus(),
             QCoreApplication::translate("session",
                 "%1: the programming run stopped after %2 of %3 packets; the chip is "
                 "only partly programmed.")
-                .arg(interruptedBy())
+                .arg(m_stop.stoppedBy())
                 .arg(m_run->packetPosition() / 16)
                 .arg(chip()->packets),
             ResultText::interrupted() };
@@ -274,6 +275,7 @@ private:
     SessionPort m_port;
     int m_chip;
     PortReporter& m_ui;
+    StopToken& m_stop;
     bool m_ownInterrupts;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<SimulatedProgrammer> m_box;
@@ -285,8 +287,8 @@ private:
 
 } // namespace
 
-PortOutcome runPort(
-    const SessionRequest& job, const SessionPort& port, SessionObserver& observer, int index)
+PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionObserver& observer,
+    int index, StopToken& stop)
 {
     PortOutcome outcome;
     PortReporter ui(observer, index);
@@ -295,11 +297,11 @@ PortOutcome runPort(
     // A step begins: the command stops before it when a stop signal came, else the log and
     // the progress line name it.
     auto begin = [&](Step step) {
-        if (job.catchInterrupts && stopSignal())
-            throw PortFailure { interruptedStatus(),
+        if (job.catchInterrupts && stop.isTripped())
+            throw PortFailure { stop.stoppedStatus(),
                 QCoreApplication::translate(
                     "session", "%1: the command stopped before its %2 step.")
-                    .arg(interruptedBy(), QLatin1String(stepLogName(step))),
+                    .arg(stop.stoppedBy(), QLatin1String(stepLogName(step))),
                 ResultText::interrupted() };
         outcome.steps.push_back(step);
     };
@@ -328,8 +330,8 @@ PortOutcome runPort(
         outcome.status = kRunFailed;
     };
     auto run = [&] {
-        session
-            = std::make_unique<PortSession>(port, job.chip, ui, job.switches, !job.catchInterrupts);
+        session = std::make_unique<PortSession>(
+            port, job.chip, ui, job.switches, stop, !job.catchInterrupts);
         if (command == Operation::Programming || command == Operation::Verify
             || command == Operation::Auto) {
             session->image() = job.image;

@@ -54,21 +54,22 @@ void refuseSaveTarget(const QString& argument)
 // taken go back (the newest first, so the next new number goes back down) and the command
 // stops; a stop signal while it waits for the file's lock stops it at once. A source that
 // cannot be reached stops it as a box that does not answer would.
-void takeSerialNumbers(
-    SerialSource& file, const SerialPlacement& placement, std::vector<SessionPort>& ports)
+void takeSerialNumbers(SerialSource& file, const SerialPlacement& placement,
+    std::vector<SessionPort>& ports, const StopToken& stop)
 {
     std::vector<SerialNumber> taken;
     for (SessionPort& port : ports) {
-        const SerialTaken number = file.take(placement.largest(), [] { return stopSignal() != 0; });
+        const SerialTaken number
+            = file.take(placement.largest(), [&stop] { return stop.isTripped(); });
         if (!number.ok()) {
             const bool interrupted = number.outcome == SerialTaken::Interrupted;
-            const int status = interrupted                   ? interruptedStatus()
+            const int status = interrupted                   ? stop.stoppedStatus()
                 : number.outcome == SerialTaken::Unreachable ? int(kRunNoAnswer)
                                                              : int(kRunFileProblem);
             PortFailure failure { status,
                 interrupted ? QCoreApplication::translate(
                     "session", "%1: the command stopped while waiting for %2; no chip was touched.")
-                                  .arg(interruptedBy(), file.awaited())
+                                  .arg(stop.stoppedBy(), file.awaited())
                             : number.error };
             // Each number that stays out told on its own, as after a chip.
             for (auto it = taken.rbegin(); it != taken.rend(); ++it)
@@ -94,11 +95,9 @@ ProductionSession::~ProductionSession() = default;
 void ProductionSession::prepare()
 {
     if (m_request.catchInterrupts && m_request.catchSignals)
-        m_interrupts.emplace();
-    else if (m_request.catchInterrupts)
-        clearStop();
+        m_interrupts.emplace(m_stop);
     if (m_request.serial)
-        takeSerialNumbers(*m_request.serialFile, *m_request.serial, m_ports);
+        takeSerialNumbers(*m_request.serialFile, *m_request.serial, m_ports, m_stop);
 }
 
 std::vector<PortOutcome> ProductionSession::run(
@@ -108,7 +107,7 @@ std::vector<PortOutcome> ProductionSession::run(
     auto work = [&](int i) {
         const auto at = std::size_t(i);
         observer.portStarted(i);
-        PortOutcome outcome = runPort(m_request, m_ports[at], observer, i);
+        PortOutcome outcome = runPort(m_request, m_ports[at], observer, i, m_stop);
         finishPort(i, outcome, observer);
         observer.outcome(i, outcome);
         outcomes[at] = std::move(outcome);
@@ -132,7 +131,7 @@ std::vector<PortOutcome> ProductionSession::run(
 
 int ProductionSession::stoppedStatus() const
 {
-    return m_request.catchInterrupts && stopSignal() ? interruptedStatus() : 0;
+    return m_request.catchInterrupts && m_stop.isTripped() ? m_stop.stoppedStatus() : 0;
 }
 
 // After the chip: its number goes back unless the command succeeded, and the log gets the

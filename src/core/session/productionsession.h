@@ -34,14 +34,19 @@ public:
     // places them. Throws PortFailure when a number cannot be had (the numbers taken go back).
     void prepare();
 
+    // Stops the session as Ctrl-C does: each port stops before its next step, or between two
+    // packets. Safe from any thread; the session's owner calls it (a window's Stop).
+    void stop() { m_stop.trip(); }
+    const StopToken& stopToken() const { return m_stop; }
+
     // Runs every port, each on a thread of its own, and calls whileWaiting on this thread about
     // every 100 ms until all have ended. Returns the ports' outcomes, in the ports' order.
     std::vector<PortOutcome> run(
         SessionObserver& observer, const std::function<void()>& whileWaiting = {});
 
-    // 128 + the signal when a stop signal came while the ports ran, even where a port was in
-    // its last step and finished it: the caller is told the run was stopped, and each port's
-    // result stays as it was. 0 otherwise.
+    // 128 + the signal when a stop (a signal, or stop()) came while the ports ran, even where a
+    // port was in its last step and finished it: the caller is told the run was stopped, and each
+    // port's result stays as it was. 0 otherwise.
     int stoppedStatus() const;
 
 private:
@@ -49,6 +54,7 @@ private:
 
     SessionRequest m_request;
     std::vector<SessionPort> m_ports;
+    StopToken m_stop;
     std::optional<InterruptScope> m_interrupts;
 };
 

@@ -38,7 +38,7 @@ struct SessionRequest {
     // step: with several ports, a log or serial numbers, where a stop must still be tidied up.
     bool catchInterrupts = false;
     // With catchInterrupts: the signals themselves are caught (the tool); a window stops its
-    // round through requestStop() alone and leaves the signals to end the program.
+    // round through ProductionSession::stop() alone and leaves the signals to end the program.
     bool catchSignals = true;
     std::optional<production::SerialPlacement> serial;
     // Where the numbers come from and the log lines go: a file of the bench's own, or a
