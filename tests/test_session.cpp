@@ -1,5 +1,6 @@
 #include "filehelpers.h"
 #include "image/chips.h"
+#include "lines/sessionlines.h"
 #include "production/productionlog.h"
 #include "session/productionsession.h"
 
@@ -181,7 +182,7 @@ private slots:
         QVERIFY2(log, qPrintable(failureText(log)));
         request.log = log->get();
 
-        ProductionSession session(request, twoBoxes());
+        ProductionSession session(request, twoBoxes(), at89::lines::sessionLines());
         session.prepare();
         RecordingObserver observer;
         int waits = 0;
@@ -237,8 +238,9 @@ private slots:
             ports[0].chipFile = m_dir->filePath(chipFile);
             return ports;
         };
-        ProductionSession stopped(request(catchSignals), onePort("stopped.bin"));
-        ProductionSession other(request(false), onePort("other.bin"));
+        ProductionSession stopped(
+            request(catchSignals), onePort("stopped.bin"), at89::lines::sessionLines());
+        ProductionSession other(request(false), onePort("other.bin"), at89::lines::sessionLines());
         stopped.prepare();
         other.prepare();
 

@@ -9,6 +9,7 @@
 #include "image/imagebuffer.h"
 #include "jobcommands.h"
 #include "jsonreport.h"
+#include "lines/sessionlines.h"
 #include "options.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
@@ -235,7 +236,7 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
                 = std::make_unique<SerialNumberFile>(NativePath::fromArgument(files.serialFile));
         job.serialFile = serialSource.get();
     }
-    ProductionSession session(std::move(job), std::move(ports));
+    ProductionSession session(std::move(job), std::move(ports), lines::sessionLines());
     try {
         session.prepare();
     } catch (PortFailure& failure) {

@@ -1,5 +1,6 @@
 #include "application.h"
 #include "common/version.h"
+#include "lines/portlines.h"
 #include "link/realclock.h"
 #include "mainwindow.h"
 #include "operations/pacedrun.h"
@@ -7,7 +8,6 @@
 #include "portclaims.h"
 #include "productionwindow.h"
 #include "services.h"
-#include "session/portlines.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 #include "startfile.h"
@@ -30,9 +30,9 @@ using at89::gui::StartFileKind;
 using at89::gui::startFileKind;
 using at89::gui::SystemFileDialogs;
 using at89::image::ImageKind;
+using at89::lines::portLines;
 using at89::link::RealClock;
 using at89::operations::TimerTicks;
-using at89::session::portLines;
 using at89::settings::programSettingsPlaces;
 using at89::settings::SettingsStore;
 

@@ -10,6 +10,7 @@
 #include "job/jobfile.h"
 #include "job/jobimage.h"
 #include "job/jobsession.h"
+#include "lines/sessionlines.h"
 #include "messagepresenter.h"
 #include "portclaims.h"
 #include "ports/portmap.h"
@@ -824,7 +825,8 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
     // Stop stops each port between two packets; the signals still end the program.
     request.catchInterrupts = true;
     request.catchSignals = false;
-    round->session = std::make_unique<ProductionSession>(std::move(request), std::move(ports));
+    round->session = std::make_unique<ProductionSession>(
+        std::move(request), std::move(ports), lines::sessionLines());
     try {
         round->session->prepare();
     } catch (const PortFailure& failure) {

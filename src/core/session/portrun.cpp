@@ -7,16 +7,11 @@
 #include "image/chips.h"
 #include "image/intelhexwriter.h"
 #include "link/programmer.h"
-#include "link/realclock.h"
-#include "link/virtualclock.h"
 #include "operations/autosequence.h"
 #include "operations/programmingrun.h"
 #include "operations/tickpace.h"
 #include "ports/portdiagnosis.h"
 #include "ports/systemportfacts.h"
-#include "session/portlines.h"
-#include "session/simulatedchip.h"
-#include "simulator/simprogrammer.h"
 
 #include <QCoreApplication>
 
@@ -51,9 +46,6 @@ using at89::link::LineLost;
 using at89::link::PortOpenFailure;
 using at89::link::Programmer;
 using at89::link::ProgrammerUi;
-using at89::link::RealClock;
-using at89::link::SerialLineFactory;
-using at89::link::VirtualClock;
 using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
 using at89::operations::AutoStart;
@@ -75,7 +67,6 @@ using at89::ports::PortDiagnosis;
 using at89::ports::SystemPortFacts;
 using at89::production::programmedChecksum;
 using at89::production::programmedSha256;
-using at89::simulator::SimulatedProgrammer;
 
 namespace at89::session {
 
@@ -141,39 +132,26 @@ class PortSession : public ProgrammingRun::Host {
 public:
     // ownInterrupts: the stop signals are caught only while the programming run ticks (one
     // port, nothing to tidy up); otherwise the caller catches them for the whole command.
-    PortSession(const SessionPort& port, int chip, PortReporter& ui,
-        const SimulatorSwitches& switches, StopToken& stop, bool ownInterrupts)
+    PortSession(const SessionPort& port, int chip, PortReporter& ui, PortLink portLink,
+        StopToken& stop, bool ownInterrupts)
         : m_port(port)
         , m_chip(chip)
         , m_ui(ui)
         , m_stop(stop)
         , m_ownInterrupts(ownInterrupts)
+        , m_clock(std::move(portLink.clock))
+        , m_finished(std::move(portLink.finished))
     {
-        const bool simulated = port.box > 0;
-        if (simulated && switches.virtualTime)
-            m_clock = std::make_shared<VirtualClock>();
-        else
-            m_clock = std::make_shared<RealClock>();
-        if (simulated) {
-            m_box = std::make_shared<SimulatedProgrammer>(m_clock);
-            loadSimulatedChip(*m_box, port.chipFile, m_ui.warner());
-            if (switches.faultyBox == 0 || switches.faultyBox == port.box) {
-                m_box->faults.dropLineAfter = switches.dropLineAfter;
-                m_box->faults.readBackLimit = switches.readBackLimit;
-            }
-        }
-        const QString device = port.device;
-        const SerialLineFactory factory
-            = portLines([device](const QString&) { return device; }, m_box, m_clock, device);
-        m_link = std::make_unique<Programmer>(*m_clock, m_ui, factory, [this] { return m_chip; });
+        m_link = std::make_unique<Programmer>(
+            *m_clock, m_ui, std::move(portLink.lines), [this] { return m_chip; });
         m_run = std::make_unique<ProgrammingRun>(*m_link, m_image, *this);
         m_startUs = m_clock->nowUs();
     }
     ~PortSession() override
     {
         m_ui.endBar();
-        if (m_box)
-            storeSimulatedChip(*m_box, m_port.chipFile, m_ui.warner());
+        if (m_finished)
+            m_finished();
     }
 
     ImageBuffer& image() { return m_image; }
@@ -278,7 +256,7 @@ private:
     StopToken& m_stop;
     bool m_ownInterrupts;
     std::shared_ptr<Clock> m_clock;
-    std::shared_ptr<SimulatedProgrammer> m_box;
+    std::function<void()> m_finished;
     ImageBuffer m_image {};
     std::unique_ptr<Programmer> m_link;
     std::unique_ptr<ProgrammingRun> m_run;
@@ -288,7 +266,7 @@ private:
 } // namespace
 
 PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionObserver& observer,
-    int index, StopToken& stop)
+    int index, StopToken& stop, const PortLinkFactory& lines)
 {
     PortOutcome outcome;
     PortReporter ui(observer, index);
@@ -331,7 +309,7 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
     };
     auto run = [&] {
         session = std::make_unique<PortSession>(
-            port, job.chip, ui, job.switches, stop, !job.catchInterrupts);
+            port, job.chip, ui, lines(port, job.switches, ui.warner()), stop, !job.catchInterrupts);
         if (command == Operation::Programming || command == Operation::Verify
             || command == Operation::Auto) {
             session->image() = job.image;

@@ -4,11 +4,11 @@
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
 #include "production/portnames.h"
-#include "session/simulatedchip.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -74,6 +74,15 @@ QString sameDeviceTwice(const std::vector<SessionPort>& ports, bool fromJob)
 }
 
 } // namespace
+
+QString simulatedChipPath(int box)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Zeq");
+    if (box > 1)
+        return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
+    return dir + QStringLiteral("/simulated-chip.bin");
+}
 
 QString simulatedDeviceName(int box)
 {

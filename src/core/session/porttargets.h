@@ -16,6 +16,10 @@ namespace at89::session {
 // Ports one session may use at once.
 inline constexpr int kMaxSessionPorts = 16;
 
+// Where simulated box number box keeps its chip between runs of the tool: box 1 (sim) in
+// simulated-chip.bin, box N (sim:N) in simulated-chip-N.bin.
+QString simulatedChipPath(int box);
+
 // The device name of simulated box number box: "sim" for the first, "sim:N" for the others.
 QString simulatedDeviceName(int box);
 

@@ -84,9 +84,11 @@ void takeSerialNumbers(SerialSource& file, const SerialPlacement& placement,
 
 } // namespace
 
-ProductionSession::ProductionSession(SessionRequest request, std::vector<SessionPort> ports)
+ProductionSession::ProductionSession(
+    SessionRequest request, std::vector<SessionPort> ports, PortLinkFactory lines)
     : m_request(std::move(request))
     , m_ports(std::move(ports))
+    , m_lines(std::move(lines))
 {
 }
 
@@ -107,7 +109,7 @@ std::vector<PortOutcome> ProductionSession::run(
     auto work = [&](int i) {
         const auto at = std::size_t(i);
         observer.portStarted(i);
-        PortOutcome outcome = runPort(m_request, m_ports[at], observer, i, m_stop);
+        PortOutcome outcome = runPort(m_request, m_ports[at], observer, i, m_stop, m_lines);
         finishPort(i, outcome, observer);
         observer.outcome(i, outcome);
         outcomes[at] = std::move(outcome);

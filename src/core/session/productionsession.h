@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/portfailure.h"
+#include "session/portlink.h"
 #include "session/portoutcome.h"
 #include "session/sessionobserver.h"
 #include "session/sessionport.h"
@@ -20,7 +21,9 @@ namespace at89::session {
 // numbers, the log, the read targets and stopping on a signal are its business.
 class ProductionSession {
 public:
-    ProductionSession(SessionRequest request, std::vector<SessionPort> ports);
+    // lines makes each port's link (its clock and line) on the port's thread.
+    ProductionSession(
+        SessionRequest request, std::vector<SessionPort> ports, PortLinkFactory lines);
     ~ProductionSession();
     ProductionSession(const ProductionSession&) = delete;
     ProductionSession& operator=(const ProductionSession&) = delete;
@@ -54,6 +57,7 @@ private:
 
     SessionRequest m_request;
     std::vector<SessionPort> m_ports;
+    PortLinkFactory m_lines;
     StopToken m_stop;
     std::optional<InterruptScope> m_interrupts;
 };

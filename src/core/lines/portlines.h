@@ -13,7 +13,7 @@ namespace at89::settings {
 class SettingsStore;
 } // namespace at89::settings
 
-namespace at89::session {
+namespace at89::lines {
 
 // The lines behind the port names, for the windows and the production session alike: each port
 // name opens the device deviceOf gives it, a serial port or, for sim and sim:N, the simulated
@@ -28,4 +28,4 @@ link::SerialLineFactory portLines(std::function<QString(const QString& portName)
 link::SerialLineFactory portLines(std::shared_ptr<link::Clock> clock,
     std::shared_ptr<const settings::SettingsStore> settings, bool simulateAll);
 
-} // namespace at89::session
+} // namespace at89::lines

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -19,16 +18,7 @@ using at89::i18n::simulatedChipUnusableText;
 using at89::i18n::wrongFileSizeText;
 using at89::simulator::SimulatedProgrammer;
 
-namespace at89::session {
-
-QString simulatedChipPath(int box)
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Zeq");
-    if (box > 1)
-        return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
-    return dir + QStringLiteral("/simulated-chip.bin");
-}
+namespace at89::lines {
 
 namespace {
 
@@ -69,4 +59,4 @@ void storeSimulatedChip(const SimulatedProgrammer& box, const QString& path,
         warn(simulatedChipNotKeptText().arg(path, fileProblemText(saved.error())));
 }
 
-} // namespace at89::session
+} // namespace at89::lines

@@ -17,7 +17,7 @@ using at89::simulator::SimulatedLine;
 using at89::simulator::simulatedLines;
 using at89::simulator::SimulatedProgrammer;
 
-namespace at89::session {
+namespace at89::lines {
 
 SerialLineFactory portLines(std::function<QString(const QString& portName)> deviceOf,
     std::shared_ptr<SimulatedProgrammer> box, std::shared_ptr<Clock> clock,
@@ -49,4 +49,4 @@ SerialLineFactory portLines(
         box, clock);
 }
 
-} // namespace at89::session
+} // namespace at89::lines

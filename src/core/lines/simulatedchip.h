@@ -6,12 +6,10 @@
 
 #include <functional>
 
-namespace at89::session {
+namespace at89::lines {
 
-// Where the simulated programmer keeps its chip between runs of the tool, so that a chip
-// programmed by one command reads back in the next. Box 1 (sim) has simulated-chip.bin, box N
-// (sim:N) simulated-chip-N.bin.
-QString simulatedChipPath(int box);
+// The simulated programmer keeps its chip in a file between runs of the tool, so that a chip
+// programmed by one command reads back in the next (session::simulatedChipPath() names it).
 
 // Reads only a regular file of the chip file's size: a pipe would block the tool, a link to an
 // endless device would fill its memory. Anything else leaves the chip blank, with a warning.
@@ -21,4 +19,4 @@ void loadSimulatedChip(simulator::SimulatedProgrammer& box, const QString& path,
 void storeSimulatedChip(const simulator::SimulatedProgrammer& box, const QString& path,
     const std::function<void(const QString&)>& warn);
 
-} // namespace at89::session
+} // namespace at89::lines
