@@ -19,18 +19,17 @@ inline double cpuSeconds()
         + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-class BarUi : public at89::link::ProgrammerUi {
+class BarUi : public at89::link::ProgrammerEvents {
 public:
     QProgressBar bar;
-    void setProgress(int maximum, int position) override
+    void progress(int maximum, int position) override
     {
         at89::gui::showProgress(bar, maximum, position);
     }
-    void setProgressMaximum(int maximum) override
+    void progressMaximum(int maximum) override
     {
         at89::gui::showProgress(bar, maximum, bar.value());
     }
-    void showPortStatus(at89::i18n::Message) override { }
-    void showNoResponseWarning() override { std::fprintf(stderr, "no response warning!\n"); }
-    void refreshCaptions() override { }
+    void portStatus(at89::link::PortStatus) override { }
+    void noAnswer() override { std::fprintf(stderr, "no response warning!\n"); }
 };

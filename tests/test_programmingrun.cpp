@@ -27,18 +27,17 @@ using namespace at89::simulator;
 class TestProgrammingRun : public QObject {
     Q_OBJECT
 
-    struct Ui : ProgrammerUi {
+    struct Ui : ProgrammerEvents {
         int warnings = 0;
         std::function<void()> beforePacket; // at the start of every tick's programmer command
-        void setProgress(int, int) override { }
-        void setProgressMaximum(int) override
+        void progress(int, int) override { }
+        void progressMaximum(int) override
         {
             if (beforePacket)
                 beforePacket();
         }
-        void showPortStatus(Message) override { }
-        void showNoResponseWarning() override { ++warnings; }
-        void refreshCaptions() override { }
+        void portStatus(PortStatus) override { }
+        void noAnswer() override { ++warnings; }
     };
     struct Host : ProgrammingRun::Host {
         bool ticking = false;

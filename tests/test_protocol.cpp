@@ -2,6 +2,7 @@
 #include "image/chips.h"
 #include "link/programmer.h"
 #include "link/virtualclock.h"
+#include "operations/portstatusmessage.h"
 #include "operations/programmingrun.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
@@ -29,29 +30,29 @@ using namespace at89::simulator;
 namespace {
 // Shows the commands' visible effects as notes in the box's record, so one trace holds the
 // line and the window side in their true order.
-class RecordingUi : public ProgrammerUi {
+class RecordingUi : public ProgrammerEvents {
 public:
     explicit RecordingUi(SimulatedProgrammer& box)
         : m_box(box)
     {
     }
-    void setProgress(int maximum, int position) override
+    void progress(int maximum, int position) override
     {
         m_box.note("P" + std::to_string(maximum) + "/" + std::to_string(position));
     }
-    void setProgressMaximum(int maximum) override { m_box.note("PM" + std::to_string(maximum)); }
-    void showPortStatus(Message message) override
+    void progressMaximum(int maximum) override { m_box.note("PM" + std::to_string(maximum)); }
+    void portStatus(PortStatus shown) override
     {
-        status = message;
-        m_box.note("S" + std::to_string(static_cast<int>(message))); // the entry's number
+        status = portStatusMessage(shown);
+        m_box.note("S" + std::to_string(static_cast<int>(status))); // the label's entry number
     }
-    void showNoResponseWarning() override
+    void noAnswer() override
     {
         ++warnings;
         m_box.note("!");
     }
-    void refreshCaptions() override { m_box.note("C"); }
-    void showOpenFailure(const PortOpenFailure& failure) override { openFailures << failure; }
+    void identified() override { m_box.note("C"); }
+    void openFailed(const PortOpenFailure& failure) override { openFailures << failure; }
 
     Message status = Message::Run; // no status shown yet
     int warnings = 0;

@@ -1,6 +1,7 @@
 #include "link/programmer.h"
 #include "link/qserialline.h"
 #include "link/realclock.h"
+#include "operations/portstatusmessage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 
 using namespace at89::i18n;
 using namespace at89::link;
+using at89::operations::portStatusMessage;
 
 // The Qt serial line against a pseudo-terminal pair: the line opens the slave side, the test
 // plays the programmer on the master side.
@@ -276,13 +278,12 @@ private slots:
     // reason, and says so in the port status label.
     void commandStopsWhenTheLineIsLost()
     {
-        struct StatusUi : ProgrammerUi {
+        struct StatusUi : ProgrammerEvents {
             QList<Message> statuses;
             int lastStep = -1;
-            void setProgress(int, int position) override { lastStep = position; }
-            void showPortStatus(Message message) override { statuses << message; }
-            void showNoResponseWarning() override { }
-            void refreshCaptions() override { }
+            void progress(int, int position) override { lastStep = position; }
+            void portStatus(PortStatus status) override { statuses << portStatusMessage(status); }
+            void noAnswer() override { }
         } ui;
         RealClock clock;
         const QString device = slaveName;
@@ -334,14 +335,13 @@ private slots:
         std::uint8_t buf[4];
         QCOMPARE(missing.read(buf, 4), 0);
 
-        struct StatusUi : ProgrammerUi {
+        struct StatusUi : ProgrammerEvents {
             Message status = Message::Run; // no status shown yet
             QList<PortOpenFailure> failures;
-            void setProgress(int, int) override { }
-            void showPortStatus(Message message) override { status = message; }
-            void showOpenFailure(const PortOpenFailure& failure) override { failures << failure; }
-            void showNoResponseWarning() override { }
-            void refreshCaptions() override { }
+            void progress(int, int) override { }
+            void portStatus(PortStatus shown) override { status = portStatusMessage(shown); }
+            void openFailed(const PortOpenFailure& failure) override { failures << failure; }
+            void noAnswer() override { }
         } ui;
         RealClock clock;
         Programmer link(

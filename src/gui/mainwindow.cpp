@@ -20,6 +20,7 @@
 #include "settings/settingsschema.h"
 #include "settings/settingsstore.h"
 #include "ui_mainwindow.h"
+#include "windowprogrammerevents.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -107,8 +108,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         *m_ui->portStatusLabel, *m_ui->portList, *services.serialDevices, *services.portFacts);
     m_aboutDialog = std::make_unique<AboutDialog>();
 
+    m_programmerEvents = std::make_unique<WindowProgrammerEvents>(*this);
     m_programmer = std::make_unique<Programmer>(
-        *services.clock, *this, services.lines, [this] { return chipIndex(); });
+        *services.clock, *m_programmerEvents, services.lines, [this] { return chipIndex(); });
     m_pacedRun = std::make_unique<PacedRun>(*m_programmer, m_image, *services.ticks);
     services.ticks->setHandler([this] { runHandler(m_messages, [this] { m_pacedRun->tick(); }); });
     // The end of a run is shown in the operation dialog, hidden or not; the automatic sequence

@@ -27,11 +27,12 @@ class OperationDialog;
 class PortMapDialog;
 class PortStatusDisplay;
 class ProductionWindow;
+class WindowProgrammerEvents;
 
 // The main window: chip and port lists, the operation buttons, the hex view of the image
 // buffer with its checksum, and the menus. It owns the programmer, the image and the dialogs,
 // and lends the dialogs what they work on.
-class MainWindow : public QMainWindow, public link::ProgrammerUi, public OperationHost {
+class MainWindow : public QMainWindow, public OperationHost {
     Q_OBJECT
 
 public:
@@ -74,13 +75,14 @@ public:
     // The filters the open dialog was last given.
     const QStringList& openDialogFilters() const { return m_openFilters; }
 
-    // What the programmer commands show here.
-    void setProgress(int maximum, int position) override;
-    void setProgressMaximum(int maximum) override;
-    void showPortStatus(i18n::Message message) override;
-    void showOpenFailure(const link::PortOpenFailure& failure) override;
-    void showNoResponseWarning() override;
-    void refreshCaptions() override;
+    // What the programmer commands show here (through WindowProgrammerEvents).
+    void setProgress(int maximum, int position);
+    void setProgressMaximum(int maximum);
+    void showPortStatus(i18n::Message message);
+    void showOpenFailure(const link::PortOpenFailure& failure);
+    void showNoResponseWarning();
+    // The captions in the current language (after every identification too).
+    void refreshCaptions();
 
     // What the dialogs need from here.
     MessagePresenter& messages() override { return m_messages; }
@@ -139,6 +141,7 @@ private:
     image::ImageBuffer m_image {};
     std::optional<image::ImageSource> m_imageSource; // the file m_image holds, if it holds one
     settings::Options m_options {};
+    std::unique_ptr<WindowProgrammerEvents> m_programmerEvents;
     std::unique_ptr<link::Programmer> m_programmer;
     std::unique_ptr<operations::PacedRun> m_pacedRun;
     // The operation of the dialog opened last.

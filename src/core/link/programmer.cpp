@@ -62,10 +62,10 @@ private:
 constexpr int kFallbackChip = 1;
 } // namespace
 
-Programmer::Programmer(
-    Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex)
+Programmer::Programmer(Clock& clock, ProgrammerEvents& events, SerialLineFactory factory,
+    std::function<int()> chipIndex)
     : m_clock(clock)
-    , m_ui(ui)
+    , m_events(events)
     , m_factory(std::move(factory))
     , m_chipIndex(std::move(chipIndex))
 {
@@ -88,7 +88,7 @@ void Programmer::checkLine()
 {
     if (!m_line || !m_line->lost())
         return;
-    m_ui.showPortStatus(Message::PortLost);
+    m_events.portStatus(PortStatus::Lost);
     throw LineLost(m_portName, m_line->device(), m_line->failureReason());
 }
 
@@ -101,7 +101,7 @@ bool Programmer::reopenIfLost()
         return false;
     m_line->close();
     const bool opened = m_line->open();
-    m_ui.showPortStatus(opened ? Message::PortConnected : Message::PortCannotOpen);
+    m_events.portStatus(opened ? PortStatus::Connected : PortStatus::CannotOpen);
     if (!opened)
         showOpenFailure();
     if (m_line->lost())
@@ -177,7 +177,7 @@ void Programmer::openPort(const QString& portName)
     if (m_factory)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
-    m_ui.showPortStatus(ok ? Message::PortConnected : Message::PortCannotOpen);
+    m_events.portStatus(ok ? PortStatus::Connected : PortStatus::CannotOpen);
     if (!ok && m_line)
         showOpenFailure();
     queue(wire::kOpenQueues);
@@ -185,7 +185,7 @@ void Programmer::openPort(const QString& portName)
 
 void Programmer::showOpenFailure()
 {
-    m_ui.showOpenFailure(PortOpenFailure {
+    m_events.openFailed(PortOpenFailure {
         m_portName, m_line->device(), m_line->openError(), m_line->failureReason() });
 }
 
@@ -222,7 +222,7 @@ void Programmer::identifyUnguarded()
     std::uint8_t reply[wire::kReplyLength] = {};
     read(reply, wire::kReplyLength); // the identification's own count is never looked at
     m_present = std::memcmp(reply, wire::kTag, wire::kTagLength) == 0;
-    m_ui.refreshCaptions();
+    m_events.identified();
 }
 
 void Programmer::identify()
@@ -238,9 +238,9 @@ void Programmer::warnUnguarded()
 {
     if (m_present)
         return;
-    m_ui.showPortStatus(Message::DeviceNoResponse);
+    m_events.portStatus(PortStatus::NoAnswer);
     WaitScope waiting(m_waiting); // the box runs its own event loop
-    m_ui.showNoResponseWarning();
+    m_events.noAnswer();
 }
 
 void Programmer::warnIfNoResponse()
@@ -257,11 +257,11 @@ void Programmer::sendFrame(const std::uint8_t (&frame)[wire::kFrameLength], Fram
     for (int i = 0; i < wire::kFrameLength; ++i) {
         write(frame[i]);
         if (progress == FrameProgress::AfterWrite)
-            m_ui.setProgress(wire::kFrameLength - 1, i);
+            m_events.progress(wire::kFrameLength - 1, i);
         pause(wire::kFrameByteMs);
         purge();
         if (progress == FrameProgress::AfterPurge)
-            m_ui.setProgress(wire::kFrameLength - 1, i);
+            m_events.progress(wire::kFrameLength - 1, i);
     }
 }
 
@@ -330,7 +330,7 @@ void Programmer::readChipUnguarded(std::uint8_t* target)
     // The whole wait is taken even when the reply is complete earlier: the box sends the chip
     // at its own pace and the read below takes everything in one go.
     for (int s = 0; s < wire::kReadWaitSteps; ++s) {
-        m_ui.setProgress(wire::kReadWaitSteps, s);
+        m_events.progress(wire::kReadWaitSteps, s);
         pause(chip->readWaitStepMs);
     }
     m_transferCount = static_cast<std::uint32_t>(read(target, wire::kReadBackLength));
@@ -353,7 +353,7 @@ void Programmer::sendPacket(std::span<const std::uint8_t> data, int packet, int 
     if (guard.refused())
         return;
     reopenIfLost();
-    m_ui.setProgressMaximum(packets);
+    m_events.progressMaximum(packets);
     if (data.size() != wire::kPacketData)
         throw AppError("The programming run has gone past the end of the image buffer.");
     std::uint8_t frame[wire::kFrameLength];
@@ -364,7 +364,7 @@ void Programmer::sendPacket(std::span<const std::uint8_t> data, int packet, int 
         write(byte);
         purge();
     }
-    m_ui.setProgress(packets, packet);
+    m_events.progress(packets, packet);
     purge();
 }
 
@@ -374,7 +374,7 @@ void Programmer::skipPacket(int packets)
     if (guard.refused())
         return;
     reopenIfLost();
-    m_ui.setProgressMaximum(packets);
+    m_events.progressMaximum(packets);
 }
 
 void Programmer::purgeInput()

@@ -3,7 +3,7 @@
 #include "image/chips.h"
 #include "link/clock.h"
 #include "link/linelost.h"
-#include "link/programmerui.h"
+#include "link/programmerevents.h"
 #include "link/serialline.h"
 #include "link/wireformat.h"
 
@@ -20,15 +20,15 @@ namespace at89::link {
 class Programmer {
 public:
     // chipIndex() reads the chip list's selection at the moment a command needs it.
-    Programmer(
-        Clock& clock, ProgrammerUi& ui, SerialLineFactory factory, std::function<int()> chipIndex);
+    Programmer(Clock& clock, ProgrammerEvents& events, SerialLineFactory factory,
+        std::function<int()> chipIndex);
     ~Programmer();
 
-    // The port: openPort shows PortConnected or PortCannotOpen in the port status label.
+    // The port: openPort reports PortStatus::Connected or PortStatus::CannotOpen.
     //
     // When the line is lost during a command, the command raises LineLost at once, sending
-    // nothing more, and the port status label shows PortLost. The next command opens the port
-    // again first (PortConnected or PortCannotOpen); when it does not open, that command raises
+    // nothing more, and reports PortStatus::Lost. The next command opens the port again first
+    // (Connected or CannotOpen); when it does not open, that command raises
     // LineLost too, so a command never runs on a port that failed. A port that never opened
     // stays as it is: its commands send nothing and the identification finds no programmer.
     void openPort(const QString& portName);
@@ -100,7 +100,7 @@ private:
     int read(std::uint8_t* buffer, int maxBytes);
 
     Clock& m_clock;
-    ProgrammerUi& m_ui;
+    ProgrammerEvents& m_events;
     SerialLineFactory m_factory;
     std::function<int()> m_chipIndex;
     std::unique_ptr<SerialLine> m_line;

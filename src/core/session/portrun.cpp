@@ -44,8 +44,9 @@ using at89::image::saveIntelHexFile;
 using at89::link::Clock;
 using at89::link::LineLost;
 using at89::link::PortOpenFailure;
+using at89::link::PortStatus;
 using at89::link::Programmer;
-using at89::link::ProgrammerUi;
+using at89::link::ProgrammerEvents;
 using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
 using at89::operations::AutoStart;
@@ -79,7 +80,7 @@ QString msg(Message message)
 
 // What the programmer shows of one port goes to the session's observer; the port status and
 // why the port did not open are kept for the run's messages.
-class PortReporter : public ProgrammerUi {
+class PortReporter : public ProgrammerEvents {
 public:
     PortReporter(SessionObserver& observer, int port)
         : m_observer(observer)
@@ -87,14 +88,13 @@ public:
     {
     }
 
-    void setProgress(int maximum, int position) override
+    void progress(int maximum, int position) override
     {
         m_observer.progress(m_port, maximum, position);
     }
-    void showPortStatus(Message message) override { m_portStatus = message; }
-    void showOpenFailure(const PortOpenFailure& failure) override { m_openFailure = failure; }
-    void showNoResponseWarning() override { }
-    void refreshCaptions() override { }
+    void portStatus(PortStatus status) override { m_portStatus = status; }
+    void openFailed(const PortOpenFailure& failure) override { m_openFailure = failure; }
+    void noAnswer() override { }
 
     // A step of the command begins (the bar starts anew).
     void step(Step step) { m_observer.stepBegan(m_port, step); }
@@ -105,13 +105,13 @@ public:
         return [this](const QString& text) { warn(text); };
     }
 
-    Message portStatus() const { return m_portStatus; }
+    PortStatus lastPortStatus() const { return m_portStatus; }
     const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
 
 private:
     SessionObserver& m_observer;
     int m_port;
-    Message m_portStatus = Message::PortConnected;
+    PortStatus m_portStatus = PortStatus::Connected;
     std::optional<PortOpenFailure> m_openFailure;
 };
 
@@ -170,7 +170,7 @@ public:
             throw PortFailure { kRunNoAnswer, m_port.unreadable,
                 ResultText::of(Message::PortCannotOpen) };
         m_link->openPort(m_port.label);
-        if (m_ui.portStatus() == Message::PortCannotOpen)
+        if (m_ui.lastPortStatus() == PortStatus::CannotOpen)
             throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(),
                 ResultText::of(Message::PortCannotOpen) };
         m_link->identify();
