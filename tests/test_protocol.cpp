@@ -2,6 +2,7 @@
 #include "image/chips.h"
 #include "link/programmer.h"
 #include "link/virtualclock.h"
+#include "operations/errortext.h"
 #include "operations/portstatusmessage.h"
 #include "operations/programmingrun.h"
 #include "ports/portmap.h"
@@ -838,7 +839,7 @@ private slots:
             QCOMPARE(lost.port(), QStringLiteral("COM1"));
             QCOMPARE(lost.device(), QStringLiteral("sim"));
             QCOMPARE(lost.reason(), QStringLiteral("Input/output error"));
-            QCOMPARE(QString::fromUtf8(lost.what()),
+            QCOMPARE(errorText(lost),
                 QStringLiteral("The programmer's port COM1 (sim) stopped working: Input/output "
                                "error. Check the cable; the next command opens the port again."));
         }

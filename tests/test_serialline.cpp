@@ -1,6 +1,7 @@
 #include "link/programmer.h"
 #include "link/qserialline.h"
 #include "link/realclock.h"
+#include "operations/errortext.h"
 #include "operations/portstatusmessage.h"
 
 #include <QCoreApplication>
@@ -307,7 +308,7 @@ private slots:
             QCOMPARE(lost.port(), QStringLiteral("COM3"));
             QCOMPARE(lost.device(), device);
             QVERIFY(!lost.reason().isEmpty());
-            const QString text = QString::fromUtf8(lost.what());
+            const QString text = at89::operations::errorText(lost);
             QVERIFY2(text.startsWith(QStringLiteral("The programmer's port COM3 (%1) stopped "
                                                     "working: %2.")
                                          .arg(device, lost.reason())),

@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "jsonreport.h"
 #include "link/programmer.h"
+#include "operations/errortext.h"
 #include "options.h"
 #include "terminal.h"
 
@@ -14,6 +15,7 @@
 using at89::common::AppError;
 using at89::common::failure;
 using at89::link::LineLost;
+using at89::operations::errorText;
 using at89::session::PortFailure;
 using at89::settings::SettingsStore;
 
@@ -122,9 +124,9 @@ int runCli(
             printErr(QStringLiteral("at89c2051-cli: ") + further);
         return failure.status;
     } catch (const LineLost& lost) {
-        return fail(kNoAnswer, QString::fromUtf8(lost.what()));
+        return fail(kNoAnswer, errorText(lost));
     } catch (const AppError& error) {
-        return fail(kUsage, QString::fromUtf8(error.what()));
+        return fail(kUsage, errorText(error));
     }
 }
 

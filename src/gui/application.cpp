@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "messageboxes.h"
+#include "operations/errortext.h"
 
 // Q_INIT_RESOURCE names the resources' initializer in the namespace it stands in: the global one.
 static void initResourcesOnce()
@@ -33,7 +34,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        m_messages->showError(QString::fromUtf8(error.what()));
+        m_messages->showError(operations::errorText(error));
     } catch (...) {
         m_messages->showError(tr("Unknown error"));
     }

@@ -3,6 +3,7 @@
 #include "lines/portlines.h"
 #include "link/realclock.h"
 #include "mainwindow.h"
+#include "operations/errortext.h"
 #include "operations/pacedrun.h"
 #include "operations/timerticks.h"
 #include "portclaims.h"
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
         return app.exec();
     } catch (const std::exception& error) {
         // The application object is gone by now: the message goes to standard error.
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", at89::operations::errorText(error).toUtf8().constData());
         return 1;
     }
 }

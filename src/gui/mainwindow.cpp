@@ -9,6 +9,7 @@
 #include "image/intelhexwriter.h"
 #include "lockandautodialog.h"
 #include "operationdialog.h"
+#include "operations/errortext.h"
 #include "operations/pacedrun.h"
 #include "portclaims.h"
 #include "portmapdialog.h"
@@ -65,6 +66,7 @@ using at89::image::saveImageFile;
 using at89::image::saveIntelHexFile;
 using at89::link::PortOpenFailure;
 using at89::link::Programmer;
+using at89::operations::errorText;
 using at89::operations::Operation;
 using at89::operations::PacedRun;
 using at89::ports::PortMap;
@@ -182,7 +184,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     try {
         startUp();
     } catch (const std::exception& error) {
-        m_messages.showError(QString::fromUtf8(error.what()));
+        m_messages.showError(errorText(error));
     }
     m_operationDialog = std::make_unique<OperationDialog>(*this);
     m_lockAndAutoDialog = std::make_unique<LockAndAutoDialog>(*this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/errortext.h"
+
 #include <QString>
 
 #include <exception>
@@ -34,7 +36,7 @@ template <class Body> void runHandler(MessagePresenter& messages, Body&& body)
     try {
         body();
     } catch (const std::exception& error) {
-        messages.showError(QString::fromUtf8(error.what()));
+        messages.showError(operations::errorText(error));
     }
 }
 

@@ -7,8 +7,8 @@
 namespace at89::link {
 
 // The serial line failed in the middle of a command (the adapter unplugged, a write that did not
-// go out): the command stopped at once. what() is the message for the user, in the language of
-// the moment it was raised.
+// go out): the command stopped at once. It carries the facts; operations::errorText() words them
+// for the user.
 class LineLost : public common::AppError {
 public:
     LineLost(const QString& port, const QString& device, const QString& reason);
@@ -21,6 +21,12 @@ private:
     QString m_port;
     QString m_device;
     QString m_reason;
+};
+
+// A command that needs the selected chip found none selected; it sent nothing.
+class NoChipSelected : public common::AppError {
+public:
+    NoChipSelected();
 };
 
 } // namespace at89::link

@@ -1,7 +1,6 @@
 #include "link/programmer.h"
 
 #include "common/apperror.h"
-#include "i18n/messages.h"
 #include "image/chips.h"
 #include "link/wireformat.h"
 
@@ -9,9 +8,6 @@
 #include <cstring>
 
 using at89::common::AppError;
-using at89::i18n::kLanguageEnglish;
-using at89::i18n::Message;
-using at89::i18n::messageText;
 using at89::image::chipAt;
 using at89::image::ChipInfo;
 using at89::image::kChips;
@@ -77,7 +73,7 @@ const ChipInfo& Programmer::selectedChip() const
 {
     const ChipInfo* chip = chipAt(m_chipIndex ? m_chipIndex() : -1);
     if (!chip)
-        throw AppError(messageText(Message::NoChipSelected, kLanguageEnglish).toStdString());
+        throw NoChipSelected();
     return *chip;
 }
 

@@ -60,11 +60,11 @@ public:
     // fewer bytes than the chip holds came back (transferCount() tells how many), or when
     // expected is shorter than the chip. readBack, when given, receives what came back (4096
     // bytes, zero past transferCount()) for a report of the differences; it is left empty when
-    // nothing was read (no programmer, no chip, a lost line). Raises AppError, sending nothing,
-    // when no chip is selected.
+    // nothing was read (no programmer, no chip, a lost line). Raises NoChipSelected, sending
+    // nothing, when no chip is selected.
     bool verifyChip(
         std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack = nullptr);
-    // The selected chip. Raises AppError when none is.
+    // The selected chip. Raises NoChipSelected when none is.
     const image::ChipInfo& selectedChip() const;
 
     bool isPresent() const { return m_present; }

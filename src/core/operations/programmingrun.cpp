@@ -1,15 +1,10 @@
 #include "programmingrun.h"
 
-#include "common/apperror.h"
-#include "i18n/messages.h"
+#include "link/linelost.h"
 
 #include <algorithm>
 #include <span>
 
-using at89::common::AppError;
-using at89::i18n::kLanguageEnglish;
-using at89::i18n::Message;
-using at89::i18n::messageText;
 using at89::image::ChipInfo;
 using at89::image::ImageBuffer;
 using at89::image::kImageSize;
@@ -19,9 +14,8 @@ namespace at89::operations {
 
 void requireChip(const ChipInfo* chip)
 {
-    // In English whatever the language, as the other errors the core raises.
     if (!chip)
-        throw AppError(messageText(Message::NoChipSelected, kLanguageEnglish).toStdString());
+        throw link::NoChipSelected();
 }
 
 ProgrammingRun::ProgrammingRun(Programmer& programmer, const ImageBuffer& image, Host& host)

@@ -8,6 +8,7 @@
 #include "image/intelhexwriter.h"
 #include "link/programmer.h"
 #include "operations/autosequence.h"
+#include "operations/errortext.h"
 #include "operations/programmingrun.h"
 #include "operations/tickpace.h"
 #include "ports/portdiagnosis.h"
@@ -51,6 +52,7 @@ using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
 using at89::operations::AutoStart;
 using at89::operations::AutoSteps;
+using at89::operations::errorText;
 using at89::operations::Operation;
 using at89::operations::OperationOutcome;
 using at89::operations::programmingOutcome;
@@ -449,11 +451,11 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
             : ResultText::plain(exit.message);
     } catch (const LineLost& lost) {
         outcome.status = kRunNoAnswer;
-        outcome.errors << QString::fromUtf8(lost.what());
+        outcome.errors << errorText(lost);
         outcome.result = ResultText::of(Message::PortLost);
     } catch (const AppError& error) {
         outcome.status = kRunFileProblem;
-        outcome.errors << QString::fromUtf8(error.what());
+        outcome.errors << errorText(error);
         outcome.result = ResultText::plain(outcome.errors.last());
     }
     if (session)
