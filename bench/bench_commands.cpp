@@ -32,6 +32,7 @@ using at89::i18n::Message;
 using at89::image::ChipInfo;
 using at89::image::ImageBuffer;
 using at89::image::kChips;
+using at89::link::CommandResult;
 using at89::link::Programmer;
 using at89::link::RealClock;
 using at89::link::SerialLine;
@@ -232,8 +233,8 @@ int main(int argc, char** argv)
         const std::string name = chip.name;
         measure(name + " erase", leastErase(), 1.02, [&] { link.eraseChip(); });
         bool blank = false;
-        measure(
-            name + " blank check", leastBlankCheck(), 1.02, [&] { blank = link.checkBlankChip(); });
+        measure(name + " blank check", leastBlankCheck(), 1.02,
+            [&] { blank = link.checkBlankChip() == CommandResult::Done; });
         check(blank, "blank check after erase said not blank");
         if (!quick || c == 0) {
             measure(name + " programming run", leastProgramming(chip), 1.01, [&] {
@@ -245,7 +246,8 @@ int main(int argc, char** argv)
         check(link.transferCount() == static_cast<std::uint32_t>(chip.flashSize),
             "read-back incomplete");
         bool same = false;
-        measure(name + " verify", leastRead(chip), 1.02, [&] { same = link.verifyChip(image); });
+        measure(name + " verify", leastRead(chip), 1.02,
+            [&] { same = link.verifyChip(image) == CommandResult::Done; });
         if (!quick || c == 0)
             check(same, "verify after programming failed");
     }

@@ -437,7 +437,7 @@ private slots:
         } else if (command == "erase") {
             link->eraseChip();
         } else if (command == "blank") {
-            result = QString::number(link->checkBlankChip());
+            result = QString::number(link->checkBlankChip() == CommandResult::Done);
         } else if (command == "read") {
             std::vector<std::uint8_t> target(4096, 0);
             link->readChip(target.data());
@@ -460,10 +460,10 @@ private slots:
         } else if (command == "lockAll") {
             link->writeLockBits(true, true);
         } else if (command == "verify") {
-            result = QString::number(link->verifyChip(image));
+            result = QString::number(link->verifyChip(image) == CommandResult::Done);
         } else if (command == "verifyReadBack") {
             std::vector<std::uint8_t> readBack(3, 0x55);
-            result = QString::number(link->verifyChip(image, &readBack));
+            result = QString::number(link->verifyChip(image, &readBack) == CommandResult::Done);
             QCOMPARE(readBack.size(), std::size_t(4096));
             QVERIFY(std::equal(readBack.begin(), readBack.begin() + 2048, box->flash.begin()));
             QVERIFY(std::all_of(
@@ -548,18 +548,18 @@ private slots:
         if (programmed)
             box->flash[100] = 0x12;
         start();
-        QCOMPARE(link->checkBlankChip(), blank);
+        QCOMPARE(link->checkBlankChip() == CommandResult::Done, blank);
     }
 
     void secondBlankCheckUnansweredIsFalse()
     {
         start();
-        QVERIFY(link->checkBlankChip());
+        QVERIFY(link->checkBlankChip() == CommandResult::Done);
         box->faults.silent = true;
-        QVERIFY(!link->checkBlankChip());
+        QVERIFY(link->checkBlankChip() != CommandResult::Done);
         box->faults.silent = false;
         box->faults.notBlank = true;
-        QVERIFY(!link->checkBlankChip());
+        QVERIFY(link->checkBlankChip() != CommandResult::Done);
     }
 
     void readBack_data()
@@ -620,7 +620,7 @@ private slots:
             box->flash[std::size_t(a)] = image[std::size_t(a)] = std::uint8_t(a + 1);
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->verifyChip(image), same);
+        QCOMPARE(link->verifyChip(image) == CommandResult::Done, same);
         QCOMPARE(int(link->transferCount()), limit < 0 ? 2048 : limit);
         QCOMPARE(int(link->expectedCount()), 2048);
     }
@@ -667,11 +667,11 @@ private slots:
         box->faults.corruptAt = corruptAt;
         box->faults.readBackLimit = limit;
         start();
-        QCOMPARE(link->verifyChip(image), same);
+        QCOMPARE(link->verifyChip(image) == CommandResult::Done, same);
 
         // The read-back as it came, the corrupted byte too, for the report.
         std::vector<std::uint8_t> readBack;
-        QCOMPARE(link->verifyChip(image, &readBack), same);
+        QCOMPARE(link->verifyChip(image, &readBack) == CommandResult::Done, same);
         const int received = int(link->transferCount());
         QCOMPARE(received, limit < 0 ? kChips[std::size_t(chipIndex)].flashSize : limit);
         for (int a = 0; a < received; ++a)
@@ -687,7 +687,7 @@ private slots:
         box->faults.silent = true;
         start();
         std::vector<std::uint8_t> readBack(4096, 0x55);
-        QVERIFY(!link->verifyChip(image, &readBack));
+        QVERIFY(link->verifyChip(image, &readBack) != CommandResult::Done);
         QVERIFY(readBack.empty()); // nothing was read
         QCOMPARE(ui->warnings, 1);
         QCOMPARE(ui->status, Message::DeviceNoResponse);
@@ -770,11 +770,11 @@ private slots:
         QCOMPARE(ui->status, Message::DeviceNoResponse);
         QCOMPARE(ui->warnings, 1);
         noPort.eraseChip();
-        QVERIFY(!noPort.checkBlankChip());
+        QVERIFY(noPort.checkBlankChip() != CommandResult::Done);
         std::vector<std::uint8_t> target(4096);
         noPort.readChip(target.data());
         noPort.writeLockBits(true, true);
-        QVERIFY(!noPort.verifyChip(image));
+        QVERIFY(noPort.verifyChip(image) != CommandResult::Done);
         noPort.closePort();
         noPort.closePort();
     }
@@ -907,6 +907,107 @@ private slots:
         link->closePort();
         link->openPort(QStringLiteral("COM2"));
         QCOMPARE(trace(), QStringLiteral("Z O S31 Q4/4"));
+    }
+
+    // What each command came to, as a value: done, refused (called from inside another
+    // command's wait), no answer, not blank, a mismatch; a lost line ends the command instead.
+    void commandResult_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("result");
+
+        const QStringList commands { "erase", "blank", "lock", "verify" };
+        for (const QString& command : commands) {
+            const QByteArray name = command.toLatin1();
+            QTest::newRow(name + ", done") << command << "none"
+                                           << "done";
+            QTest::newRow(name + ", refused inside a wait") << command << "reentered"
+                                                            << "refused";
+            QTest::newRow(name + ", silent box") << command << "silent"
+                                                 << "no answer";
+            QTest::newRow(name + ", line lost") << command << "lost"
+                                                << "line lost";
+        }
+        QTest::newRow("blank, programmed chip") << "blank"
+                                                << "programmed"
+                                                << "not blank";
+        QTest::newRow("blank, the box says not blank") << "blank"
+                                                       << "notBlank"
+                                                       << "not blank";
+        QTest::newRow("verify, programmed chip") << "verify"
+                                                 << "programmed"
+                                                 << "mismatch";
+        QTest::newRow("verify, short read-back") << "verify"
+                                                 << "short"
+                                                 << "mismatch";
+        QTest::newRow("verify, one byte short") << "verify"
+                                                << "oneShort"
+                                                << "mismatch";
+    }
+    void commandResult()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(QString, result);
+
+        chip = 1;
+        start();
+        image.fill(0xFF); // the erased chip
+        if (fault == "silent")
+            box->faults.silent = true;
+        else if (fault == "programmed")
+            box->flash[100] = 0x12;
+        else if (fault == "notBlank")
+            box->faults.notBlank = true;
+        else if (fault == "short")
+            box->faults.readBackLimit = 100;
+        else if (fault == "oneShort")
+            box->faults.readBackLimit = 2047;
+        else if (fault == "lost")
+            box->faults.dropLineAfter = box->lineBytes() + 3;
+        auto run = [&] {
+            if (command == "erase")
+                return link->eraseChip();
+            if (command == "blank")
+                return link->checkBlankChip();
+            if (command == "lock")
+                return link->writeLockBits(true, true);
+            return link->verifyChip(image);
+        };
+        auto name = [](CommandResult value) {
+            switch (value) {
+            case CommandResult::Done:
+                return QStringLiteral("done");
+            case CommandResult::Refused:
+                return QStringLiteral("refused");
+            case CommandResult::NoAnswer:
+                return QStringLiteral("no answer");
+            case CommandResult::NotBlank:
+                return QStringLiteral("not blank");
+            case CommandResult::Mismatch:
+                return QStringLiteral("mismatch");
+            }
+            return QStringLiteral("?");
+        };
+        QString came;
+        try {
+            if (fault == "reentered") {
+                // The command asked for from a timer event inside the identification's wait.
+                clock->duringSleep = [&] {
+                    if (came.isEmpty())
+                        came = name(run());
+                };
+                link->identify();
+                clock->duringSleep = {};
+            } else {
+                came = name(run());
+            }
+        } catch (const LineLost&) {
+            came = QStringLiteral("line lost");
+        }
+        QCOMPARE(came, result);
+        QCOMPARE(ui->warnings, fault == "silent" && command != "blank" ? 1 : 0);
     }
 
     // A timer event delivered while a command waits must not start another command.

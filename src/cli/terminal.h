@@ -4,6 +4,7 @@
 #include "i18n/messages.h"
 #include "operations/resulttext.h"
 #include "session/portoutcome.h"
+#include "session/runstatus.h"
 #include "session/sessionport.h"
 
 #include <QByteArray>
@@ -17,7 +18,11 @@ namespace at89::cli {
 // What the tool writes: standard output and error, a progress bar or the board, the summary of
 // several ports. The statuses it ends with.
 
-enum ExitCode { kSuccess = 0, kFailed = 1, kUsage = 2, kNoAnswer = 3 };
+// The tool's names of the statuses a run ends with: one type from the core to the exit code.
+inline constexpr session::RunStatus kSuccess = session::kRunSucceeded;
+inline constexpr session::RunStatus kFailed = session::kRunFailed;
+inline constexpr session::RunStatus kUsage = session::kRunFileProblem;
+inline constexpr session::RunStatus kNoAnswer = session::kRunNoAnswer;
 
 // Ends a command early with an exit status and one line for standard error, and the result in
 // a few words when it is more than that line.

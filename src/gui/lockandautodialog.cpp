@@ -10,6 +10,7 @@
 using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
+using at89::link::CommandResult;
 using at89::link::LineLost;
 using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
@@ -114,7 +115,8 @@ void LockAndAutoDialog::runWriteLockBits()
 {
     bool written = false;
     try {
-        written = m_host.programmer().writeLockBits(lockBit1Checked(), lockBit2Checked());
+        written = m_host.programmer().writeLockBits(lockBit1Checked(), lockBit2Checked())
+            == CommandResult::Done;
     } catch (const LineLost&) {
         m_ui->resultLabel->hide(); // an earlier success of this opening must not stand for this run
         throw;

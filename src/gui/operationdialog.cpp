@@ -11,6 +11,7 @@ using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::image::ImageBuffer;
+using at89::link::CommandResult;
 using at89::link::LineLost;
 using at89::link::Programmer;
 using at89::operations::Operation;
@@ -91,13 +92,14 @@ void OperationDialog::perform(Operation operation)
     case Operation::Erase:
         showBusy();
         // Without a programmer nothing is sent and the dialog stays as it is until closed.
-        if (link.eraseChip())
+        if (link.eraseChip() == CommandResult::Done)
             showResult(messageText(Message::EraseSuccess));
         break;
     case Operation::CheckBlank:
         showBusy();
         showResult(
-            messageText(link.checkBlankChip() ? Message::CheckBlankOk : Message::CheckBlankFailed));
+            messageText(link.checkBlankChip() == CommandResult::Done ? Message::CheckBlankOk
+                                                                     : Message::CheckBlankFailed));
         break;
     case Operation::Programming:
         requireChip(m_host.selectedChip());
@@ -139,7 +141,7 @@ void OperationDialog::perform(Operation operation)
             break;
         {
             std::vector<std::uint8_t> readBack;
-            const bool same = link.verifyChip(m_host.image(), &readBack);
+            const bool same = link.verifyChip(m_host.image(), &readBack) == CommandResult::Done;
             const OperationOutcome outcome
                 = verifyOutcome(link, same, m_host.image(), readBack, m_host.selectedChip());
             showResult(

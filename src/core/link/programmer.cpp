@@ -271,30 +271,30 @@ bool Programmer::answeringProgrammer()
     return m_present;
 }
 
-bool Programmer::eraseChip()
+CommandResult Programmer::eraseChip()
 {
     Guard guard(*this);
     if (guard.refused())
-        return false;
+        return CommandResult::Refused;
     // A line lost inside a frame leaves the box holding part of it. Every other command resets
     // the box with its DTR pulses first; the erase does not, so after the port came back the box
     // is reset and identified first, or its next frame would start in the middle of the old one.
     if (!answeringProgrammer())
-        return false;
+        return CommandResult::NoAnswer;
     std::uint8_t frame[wire::kFrameLength];
     std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::Erase));
     queue(wire::kEraseQueues);
     sendFrame(frame, FrameProgress::AfterWrite);
     pause(wire::kFrameAnswerMs);
     purge();
-    return true;
+    return CommandResult::Done;
 }
 
-bool Programmer::checkBlankChip()
+CommandResult Programmer::checkBlankChip()
 {
     Guard guard(*this);
     if (guard.refused())
-        return false;
+        return CommandResult::Refused;
     reopenIfLost();
     std::uint8_t frame[wire::kFrameLength];
     std::fill(std::begin(frame), std::end(frame), wire::byteOf(wire::Command::BlankCheck));
@@ -304,7 +304,9 @@ bool Programmer::checkBlankChip()
     pause(wire::kFrameAnswerMs);
     std::uint8_t reply[wire::kReplyLength] = {};
     m_transferCount = static_cast<std::uint32_t>(read(reply, wire::kReplyLength));
-    return reply[0] == wire::byteOf(wire::Reply::Blank);
+    if (reply[0] == wire::byteOf(wire::Reply::Blank))
+        return CommandResult::Done;
+    return m_transferCount == 0 ? CommandResult::NoAnswer : CommandResult::NotBlank;
 }
 
 void Programmer::readChipUnguarded(std::uint8_t* target)
@@ -394,34 +396,36 @@ void Programmer::writeLockBit(wire::LockBit which)
     pause(wire::kLockBitMs);
 }
 
-bool Programmer::writeLockBits(bool lockBit1, bool lockBit2)
+CommandResult Programmer::writeLockBits(bool lockBit1, bool lockBit2)
 {
     Guard guard(*this);
-    if (guard.refused() || !answeringProgrammer())
-        return false;
+    if (guard.refused())
+        return CommandResult::Refused;
+    if (!answeringProgrammer())
+        return CommandResult::NoAnswer;
     if (lockBit1)
         writeLockBit(wire::LockBit::One);
     if (lockBit2)
         writeLockBit(wire::LockBit::Two);
-    return true;
+    return CommandResult::Done;
 }
 
 // --- Verify. ---
 
-bool Programmer::verifyChip(
+CommandResult Programmer::verifyChip(
     std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack)
 {
     if (readBack)
         readBack->clear();
     Guard guard(*this);
     if (guard.refused())
-        return false;
+        return CommandResult::Refused;
     const ChipInfo& chip = selectedChip();
     reopenIfLost();
     std::vector<std::uint8_t> bytes(wire::kReadBackLength, 0);
     readChipUnguarded(bytes.data());
     if (!m_present)
-        return false;
+        return CommandResult::NoAnswer;
     // Bytes that did not come back never compare equal, whatever the image holds there.
     const auto size = static_cast<std::size_t>(chip.flashSize);
     const bool same = m_transferCount >= static_cast<std::uint32_t>(chip.flashSize)
@@ -429,7 +433,7 @@ bool Programmer::verifyChip(
         && std::equal(bytes.begin(), bytes.begin() + chip.flashSize, expected.begin());
     if (readBack)
         *readBack = std::move(bytes);
-    return same;
+    return same ? CommandResult::Done : CommandResult::Mismatch;
 }
 
 } // namespace at89::link

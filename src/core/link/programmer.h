@@ -15,6 +15,16 @@
 
 namespace at89::link {
 
+// What a programmer command came to. A lost line is no value of it: the command raises LineLost,
+// which ends it (and the command around it).
+enum class CommandResult {
+    Done,
+    Refused, // called from inside another command's wait (or its warning box): nothing sent
+    NoAnswer, // no programmer answered: nothing sent, or nothing came back
+    NotBlank, // the blank check found bytes programmed
+    Mismatch, // the chip read back differs from the image, or less of it came back
+};
+
 // The conversation with the programmer box over one serial line: the port, the reset pulses,
 // the identification and the chip commands, with their exact bytes and pauses.
 class Programmer {
@@ -38,9 +48,11 @@ public:
     void warnIfNoResponse();
     // The erase and the lock bits get no answer from the box, so they go out only to a box that
     // answered: one that did not answer its latest identification is identified again first.
-    // False, with the no-response warning shown and nothing sent, when no programmer answers.
-    bool eraseChip();
-    bool checkBlankChip();
+    // NoAnswer, with the no-response warning shown and nothing sent, when no programmer answers.
+    CommandResult eraseChip();
+    // Done when the box says the chip is blank, NotBlank when it says it is not, NoAnswer when
+    // no reply came.
+    CommandResult checkBlankChip();
     // Reads up to 4096 bytes into target (which must hold 4096); the count is transferCount(),
     // the chip's size expectedCount(): anything less is a short read-back.
     void readChip(std::uint8_t* target);
@@ -55,14 +67,15 @@ public:
     // with it too, after whatever followed the run's end.
     void purgeInput();
     // Lock bit 1 and/or 2, each a complete command of its own.
-    bool writeLockBits(bool lockBit1, bool lockBit2);
-    // Reads the chip back and compares the chip's size of it with expected. False also when
-    // fewer bytes than the chip holds came back (transferCount() tells how many), or when
-    // expected is shorter than the chip. readBack, when given, receives what came back (4096
+    CommandResult writeLockBits(bool lockBit1, bool lockBit2);
+    // Reads the chip back and compares the chip's size of it with expected: Done when they are
+    // the same, NoAnswer when no programmer answered. Mismatch also when fewer bytes than the
+    // chip holds came back (transferCount() tells how many), or when expected is shorter than
+    // the chip. readBack, when given, receives what came back (4096
     // bytes, zero past transferCount()) for a report of the differences; it is left empty when
     // nothing was read (no programmer, no chip, a lost line). Raises NoChipSelected, sending
     // nothing, when no chip is selected.
-    bool verifyChip(
+    CommandResult verifyChip(
         std::span<const std::uint8_t> expected, std::vector<std::uint8_t>* readBack = nullptr);
     // The selected chip. Raises NoChipSelected when none is.
     const image::ChipInfo& selectedChip() const;
@@ -75,7 +88,7 @@ public:
 
     // True while a command is running; a timer tick that finds it set must not start another.
     // A command called from inside another one's wait (or its warning box) does nothing and
-    // returns false: sendPacket then sends nothing, so check isBusy() before counting a packet.
+    // returns Refused: sendPacket then sends nothing, so check isBusy() before counting a packet.
     bool isBusy() const { return m_depth > 0; }
 
 private:

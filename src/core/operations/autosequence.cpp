@@ -2,6 +2,7 @@
 
 using at89::i18n::Message;
 using at89::image::ChipInfo;
+using at89::link::CommandResult;
 using at89::link::Programmer;
 
 namespace at89::operations {
@@ -18,12 +19,12 @@ AutoStart AutoSequence::start(const AutoSteps& steps, const ChipInfo* chip)
     Programmer& link = m_run.programmer();
     if (steps.erase) {
         begin(Step::Erase);
-        if (!link.eraseChip())
+        if (link.eraseChip() != CommandResult::Done)
             return AutoStart::NoProgrammer;
     }
     if (steps.checkBlank) {
         begin(Step::BlankCheck);
-        if (!link.checkBlankChip())
+        if (link.checkBlankChip() != CommandResult::Done)
             return AutoStart::CheckBlankFailed;
     }
     if (!steps.programming)
@@ -39,12 +40,12 @@ Message AutoSequence::finish(bool verify, bool writeLockBits, std::vector<std::u
     Programmer& link = m_run.programmer();
     if (verify) {
         begin(Step::Verify);
-        if (!link.verifyChip(m_run.image(), readBack))
+        if (link.verifyChip(m_run.image(), readBack) != CommandResult::Done)
             return Message::VerifyFailed;
     }
     if (writeLockBits) {
         begin(Step::Lock);
-        if (!link.writeLockBits(true, true))
+        if (link.writeLockBits(true, true) != CommandResult::Done)
             return Message::DeviceNoResponse;
     }
     return Message::AutoProgrammingSuccess;

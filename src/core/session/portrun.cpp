@@ -43,6 +43,7 @@ using at89::image::kShownSize;
 using at89::image::saveImageFile;
 using at89::image::saveIntelHexFile;
 using at89::link::Clock;
+using at89::link::CommandResult;
 using at89::link::LineLost;
 using at89::link::PortOpenFailure;
 using at89::link::PortStatus;
@@ -336,14 +337,14 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
         } else if (command == Operation::Erase) {
             begin(Step::Erase);
             ui.step(Step::Erase);
-            if (!link.eraseChip())
+            if (link.eraseChip() != CommandResult::Done)
                 session->noProgrammer();
             ui.endBar();
             report(Message::EraseSuccess, true);
         } else if (command == Operation::CheckBlank) {
             begin(Step::BlankCheck);
             ui.step(Step::BlankCheck);
-            const bool blank = link.checkBlankChip();
+            const bool blank = link.checkBlankChip() == CommandResult::Done;
             ui.endBar();
             report(blank ? Message::CheckBlankOk : Message::CheckBlankFailed, blank);
         } else if (command == Operation::Programming) {
@@ -380,7 +381,7 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
             begin(Step::Verify);
             ui.step(Step::Verify);
             std::vector<std::uint8_t> readBack;
-            const bool same = link.verifyChip(session->image(), &readBack);
+            const bool same = link.verifyChip(session->image(), &readBack) == CommandResult::Done;
             ui.endBar();
             session->requirePresent();
             const OperationOutcome verified
@@ -393,7 +394,7 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
         } else if (command == Operation::WriteLockBit) {
             begin(Step::Lock);
             ui.step(Step::Lock);
-            if (!link.writeLockBits(job.lockBit1, job.lockBit2))
+            if (link.writeLockBits(job.lockBit1, job.lockBit2) != CommandResult::Done)
                 session->noProgrammer();
             ui.endBar();
             report(Message::WriteLockBitSuccess, true);
