@@ -8,6 +8,7 @@
 #include "i18n/messages.h"
 #include "image/intelhexwriter.h"
 #include "lockandautodialog.h"
+#include "mainwindowsettings.h"
 #include "operationdialog.h"
 #include "operations/errortext.h"
 #include "operations/pacedrun.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 
-using at89::common::AppError;
 using at89::common::failure;
 using at89::common::NativePath;
 using at89::common::Result;
@@ -71,12 +71,9 @@ using at89::operations::Operation;
 using at89::operations::PacedRun;
 using at89::ports::PortMap;
 using at89::ports::portNameAt;
+using at89::settings::kPortCount;
 using at89::settings::Options;
 using at89::settings::ProgramSettings;
-namespace SettingKey = at89::settings::SettingKey;
-using at89::settings::kPortCount;
-using at89::settings::readStoredInt;
-using at89::settings::storedValues;
 
 namespace at89::gui {
 
@@ -95,6 +92,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     , m_ui(new Ui::MainWindow)
     , m_services(services)
     , m_messages(*services.messages)
+    , m_settings(services.settings)
     // Never offered: each loader sets its own before the dialog shows.
     , m_openFilters { kRawOpenFilter, kHexOpenFilter }
 {
@@ -287,64 +285,30 @@ void MainWindow::showChecksum()
 
 namespace {
 
-// Raised inside loadSettings for the first value that cannot be used; never leaves it.
-struct UnreadableSetting { };
-
 void selectIndex(QComboBox* list, int index)
 {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-// A stored window edge, applied as it is unless it lies beyond any screen by far: Qt adds the
-// window's size to it (and the dialogs their offsets), which must stay within an int.
-int windowEdge(int stored)
-{
-    return std::clamp(stored, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 } // namespace
 
 void MainWindow::loadSettings()
 {
-    // Null when the settings file may not be read: then every read fails.
-    const std::unique_ptr<QSettings> settings = m_services.settings->open().value_or(nullptr);
     checkLanguage(-1);
-
-    auto read = [&](const char* name) {
-        const std::optional<int> value
-            = settings ? readStoredInt(*settings, name) : std::optional<int>();
-        if (!value)
-            throw UnreadableSetting {};
-        return *value;
-    };
-    try {
-        // Each value takes effect as soon as it has been read.
-        selectIndex(m_ui->portList, read(SettingKey::kPortIndex));
-        selectIndex(m_ui->chipList, read(SettingKey::kChip));
-        move(x(), windowEdge(read(SettingKey::kWindowTop)));
-        move(windowEdge(read(SettingKey::kWindowLeft)), y());
-        m_options.autoErase = read(SettingKey::kAutoErase) != 0;
-        m_options.autoCheckBlank = read(SettingKey::kAutoCheckBlank) != 0;
-        m_options.autoProgram = read(SettingKey::kAutoProgram) != 0;
-        m_options.autoVerify = read(SettingKey::kAutoVerify) != 0;
-        m_options.autoLockBits = read(SettingKey::kAutoLockBits) != 0;
-        m_options.lockBit1 = read(SettingKey::kLockBit1) != 0;
-        m_options.lockBit2 = read(SettingKey::kLockBit2) != 0;
-        // Only the languages there are: any other index counts as unreadable.
-        if (!setLanguageIndex(read(SettingKey::kLanguage)))
-            throw UnreadableSetting {};
+    const std::optional<ProgramSettings> stored = m_settings.load();
+    const ProgramSettings values = stored.value_or(ProgramSettings {});
+    selectIndex(m_ui->portList, values.portIndex);
+    selectIndex(m_ui->chipList, values.chip);
+    move(values.windowLeft, values.windowTop);
+    m_options = values.options;
+    setLanguageIndex(values.language);
+    if (stored) {
         checkLanguage(languageIndex());
-    } catch (const UnreadableSetting&) {
-        const ProgramSettings defaults;
-        m_ui->portList->setCurrentIndex(defaults.portIndex);
-        m_ui->chipList->setCurrentIndex(defaults.chip);
-        setLanguageIndex(defaults.language);
-        m_options = defaults.options;
-        move(defaults.windowLeft, defaults.windowTop);
-        // Start-up goes on when the defaults cannot be written back: the failure is shown, and
-        // the port, the captions and the identification follow all the same.
-        runHandler(m_messages, [this] { saveSettings(); });
+        return;
     }
+    // The defaults are written back. Start-up goes on when they cannot be: the failure is shown,
+    // and the port, the captions and the identification follow all the same.
+    runHandler(m_messages, [this] { saveSettings(); });
     // The port name follows the port list's selection (COM0 with none).
 }
 
@@ -357,24 +321,14 @@ void MainWindow::saveSettings()
     current.windowTop = y();
     current.windowLeft = x();
     current.options = m_options;
-    try {
-        m_services.settings->write(storedValues(current));
-    } catch (const AppError& error) {
-        // A store that cannot be written fails every save the same way, each mouse move's too.
-        // The user hears of it once, and again after a save went through or after a change of
-        // chip, port or language.
-        const QString failure = QString::fromUtf8(error.what());
-        if (failure == m_shownSaveFailure)
-            return;
-        m_shownSaveFailure = failure;
-        throw;
-    }
-    m_shownSaveFailure.clear();
+    // A failure is told once, and again after a save went through or after a change of chip,
+    // port or language.
+    m_settings.save(current);
 }
 
 void MainWindow::onChipChanged()
 {
-    m_shownSaveFailure.clear();
+    m_settings.forgetShownFailure();
     saveSettings();
     showStopAddress();
     showChecksum();
@@ -399,7 +353,7 @@ void MainWindow::onPortChanged()
 {
     if (refuseRoundPort())
         return;
-    m_shownSaveFailure.clear();
+    m_settings.forgetShownFailure();
     programmer().closePort();
     programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
     showPortDevice();
@@ -488,7 +442,7 @@ void MainWindow::checkLanguage(int language)
 
 void MainWindow::setLanguage(int language)
 {
-    m_shownSaveFailure.clear();
+    m_settings.forgetShownFailure();
     checkLanguage(language);
     setLanguageIndex(language);
     refreshCaptions();

@@ -5,6 +5,7 @@
 #include "image/imagefiles.h"
 #include "image/imagesource.h"
 #include "link/programmer.h"
+#include "mainwindowsettings.h"
 #include "operationhost.h"
 #include "operations/programmingrun.h"
 #include "services.h"
@@ -104,9 +105,7 @@ private:
     int chipIndex() const;
 
     // The stored settings: loadSettings applies them (the defaults, written back, when any of
-    // them cannot be read); saveSettings writes all twelve and raises AppError when one cannot be
-    // written, unless the same failure was raised before and nothing since called for showing it
-    // again.
+    // them cannot be read); saveSettings writes all twelve (MainWindowSettings::save).
     void loadSettings();
     void saveSettings();
 
@@ -135,6 +134,7 @@ private:
     Ui::MainWindow* m_ui;
     Services m_services;
     MessagePresenter& m_messages;
+    MainWindowSettings m_settings;
     // The open dialog's filters as the last load set them, and the one it was left with.
     QStringList m_openFilters;
     QString m_openChosenFilter;
@@ -156,8 +156,6 @@ private:
     bool m_portHeld = false;
     int m_heldPortIndex = -1;
     bool m_activatedOnce = false;
-    // The save failure last raised by saveSettings; empty after a save went through.
-    QString m_shownSaveFailure;
 };
 
 } // namespace at89::gui
