@@ -8,13 +8,16 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+namespace at89::common {
+class SharedAppendFile;
+} // namespace at89::common
 
 namespace at89::production {
 
@@ -72,15 +75,9 @@ public:
 private:
     explicit ProductionLog(const common::NativePath& path);
     common::Status appendFields(const QStringList& fields);
-    common::Status reopenWhenGone();
 
     common::NativePath m_path;
-    QMutex m_mutex; // the threads of one process append one at a time
-#ifndef Q_OS_WIN
-    int m_fd = -1;
-#else
-    void* m_handle = nullptr;
-#endif
+    std::unique_ptr<common::SharedAppendFile> m_file;
 };
 
 } // namespace at89::production
