@@ -1,6 +1,7 @@
 #include "productiontile.h"
 
 #include "i18n/messages.h"
+#include "operations/steps.h"
 #include "progress.h"
 #include "session/roundtally.h"
 
@@ -14,6 +15,7 @@ using at89::i18n::languageIndex;
 using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::operations::Step;
+using at89::operations::stepButtonName;
 using at89::session::durationText;
 using at89::session::kRunSucceeded;
 using at89::session::PortOutcome;
@@ -21,28 +23,6 @@ using at89::session::PortOutcome;
 namespace at89::gui {
 
 namespace {
-
-// A step as the main window's buttons name it.
-QString stepText(Step step)
-{
-    switch (step) {
-    case Step::Identify:
-        return messageText(Message::StepIdentify);
-    case Step::Erase:
-        return messageText(Message::Erase).trimmed();
-    case Step::BlankCheck:
-        return messageText(Message::CheckBlank).trimmed();
-    case Step::Program:
-        return messageText(Message::Programming).trimmed();
-    case Step::Read:
-        return messageText(Message::ReadFlash).trimmed();
-    case Step::Verify:
-        return messageText(Message::Verify).trimmed();
-    case Step::Lock:
-        return messageText(Message::WriteLockBit).trimmed();
-    }
-    return {};
-}
 
 QLabel* namedLabel(const char* name, QWidget* parent)
 {
@@ -120,7 +100,7 @@ void ProductionTile::showWaiting()
 void ProductionTile::showStep(Step step)
 {
     m_step = step;
-    m_stepLabel->setText(stepText(step));
+    m_stepLabel->setText(stepButtonName(step));
     m_progressBar->reset();
     if (m_state != State::Running)
         showState(State::Running, QString());
@@ -154,7 +134,7 @@ void ProductionTile::refreshCaptions()
 {
     m_runAgainButton->setText(messageText(Message::TileRunAgain));
     if (m_state == State::Running && m_step)
-        m_stepLabel->setText(stepText(*m_step));
+        m_stepLabel->setText(stepButtonName(*m_step));
 }
 
 // The result in words, with an icon of its own for each state: never told by colour alone.

@@ -1,5 +1,7 @@
 #include "steps.h"
 
+#include "i18n/messages.h"
+
 #include <QCoreApplication>
 
 #include <iterator>
@@ -42,6 +44,29 @@ static_assert(std::size(kOperationNames) == std::size(kOperations));
 QString stepDisplayName(Step step)
 {
     return QCoreApplication::translate("operations", kStepNames[std::size_t(step)].shown);
+}
+
+QString stepButtonName(Step step)
+{
+    using i18n::Message;
+    using i18n::messageText;
+    switch (step) {
+    case Step::Identify:
+        return messageText(Message::StepIdentify);
+    case Step::Erase:
+        return messageText(Message::Erase).trimmed();
+    case Step::BlankCheck:
+        return messageText(Message::CheckBlank).trimmed();
+    case Step::Program:
+        return messageText(Message::Programming).trimmed();
+    case Step::Read:
+        return messageText(Message::ReadFlash).trimmed();
+    case Step::Verify:
+        return messageText(Message::Verify).trimmed();
+    case Step::Lock:
+        return messageText(Message::WriteLockBit).trimmed();
+    }
+    return {};
 }
 
 const char* stepLogName(Step step)

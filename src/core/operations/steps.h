@@ -18,6 +18,9 @@ inline constexpr Operation kOperations[]
 
 // How a progress line names the step ("Check blank"), in the current language.
 QString stepDisplayName(Step step);
+// How the main window's buttons name the step ("Check Blank"), in the current language: a
+// production tile shows it.
+QString stepButtonName(Step step);
 // How the production log names the step ("blank-check").
 const char* stepLogName(Step step);
 
