@@ -222,13 +222,13 @@ private slots:
         QFETCH(int, signal);
         QFETCH(bool, catchSignals);
 
-        auto request = [](bool signals) {
+        auto request = [](bool ownsSignals) {
             SessionRequest request;
             request.operation = Operation::Auto;
             request.chip = 1; // AT89C2051
             request.switches.virtualTime = true;
             request.catchInterrupts = true;
-            request.catchSignals = signals;
+            request.catchSignals = ownsSignals;
             return request;
         };
         auto onePort = [this](const QString& chipFile) {
