@@ -85,7 +85,7 @@ int runCli(
             writeOut(text.toUtf8() + '\n');
             return int(kSuccess);
         } catch (const Exit& exit) {
-            return fail(exit.code, exit.message);
+            return fail(exit.status, exit.message);
         }
     };
 
@@ -115,9 +115,8 @@ int runCli(
 
     try {
         return runCommand(parser, parser.positionalArguments(), settings, switches);
-    } catch (const Exit& exit) {
-        return fail(exit.code, exit.message);
     } catch (const PortFailure& failure) {
+        // Exit is the same type: a command of the tool ends as a session does.
         // One line each: the failure, then each number that could not go back.
         fail(failure.status, failure.message);
         for (const QString& further : failure.further)

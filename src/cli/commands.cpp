@@ -267,7 +267,7 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
             printOut(onePortResultLine(session.ports().front(), session.request().chip, outcome));
         } catch (const Exit& exit) {
             outcome.errors << exit.message;
-            status = std::max(status, exit.code);
+            status = std::max(status, exit.status);
         }
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + error);

@@ -3,6 +3,7 @@
 #include "boardobserver.h"
 #include "i18n/messages.h"
 #include "operations/resulttext.h"
+#include "session/portfailure.h"
 #include "session/portoutcome.h"
 #include "session/runstatus.h"
 #include "session/sessionport.h"
@@ -25,12 +26,9 @@ inline constexpr session::RunStatus kUsage = session::kRunFileProblem;
 inline constexpr session::RunStatus kNoAnswer = session::kRunNoAnswer;
 
 // Ends a command early with an exit status and one line for standard error, and the result in
-// a few words when it is more than that line.
-struct Exit {
-    int code;
-    QString message;
-    operations::ResultText result = {};
-};
+// a few words when it is more than that line: the session's own failure, one type from the core to
+// the exit code.
+using Exit = session::PortFailure;
 
 // One line for standard error.
 void printErr(const QString& line);
