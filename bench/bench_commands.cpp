@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     TimerHost host;
     ProgrammingRun run(link, image, host);
     host.attach(run);
-    link.openPort(QStringLiteral("COM1"));
+    (void)link.openPort(QStringLiteral("COM1"));
 
     std::printf("Commands against the simulated programmer, real time%s\n",
         quick ? " (--quick: long runs left out)" : "");

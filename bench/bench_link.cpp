@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     ui.bar.show();
     int chip = 2;
     Programmer link(*clock, ui, simulatedLines(box, clock), [&] { return chip; });
-    link.openPort(QStringLiteral("COM1"));
+    (void)link.openPort(QStringLiteral("COM1"));
 
     measure("identification", [&] { link.identify(); });
     std::printf("  programmer present: %s\n", link.isPresent() ? "yes" : "no");

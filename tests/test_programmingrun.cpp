@@ -102,7 +102,7 @@ private slots:
             image[a] = static_cast<std::uint8_t>(a ^ (a >> 8));
         link = std::make_unique<Programmer>(
             *clock, ui, simulatedLines(box, clock), [this] { return chipIndex; });
-        link->openPort(QStringLiteral("COM1"));
+        (void)link->openPort(QStringLiteral("COM1"));
     }
 
     void runTakesOneTickPerPacketAndOneToFinish()

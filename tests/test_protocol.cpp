@@ -295,7 +295,7 @@ class TestProtocol : public QObject {
     // Opens COM1 on the box and starts the record afresh.
     void start()
     {
-        link->openPort(QStringLiteral("COM1"));
+        (void)link->openPort(QStringLiteral("COM1"));
         box->clearRecord();
     }
     QString trace() const { return Trace(box->record()); }
@@ -762,8 +762,10 @@ private slots:
     {
         Programmer noPort(
             *clock, *ui, [](const QString&) { return nullptr; }, [] { return 1; });
-        noPort.openPort(QStringLiteral("COM0"));
+        const auto opened = noPort.openPort(QStringLiteral("COM0"));
         QCOMPARE(ui->status, Message::PortCannotOpen);
+        QVERIFY(!opened); // with no line to tell why
+        QVERIFY(!opened.error().line);
         noPort.identify();
         QVERIFY(!noPort.isPresent());
         noPort.warnIfNoResponse();
@@ -905,7 +907,7 @@ private slots:
     {
         start();
         link->closePort();
-        link->openPort(QStringLiteral("COM2"));
+        (void)link->openPort(QStringLiteral("COM2"));
         QCOMPARE(trace(), QStringLiteral("Z O S31 Q4/4"));
     }
 

@@ -292,7 +292,7 @@ private slots:
         Programmer link(
             clock, ui, [device](const QString&) { return std::make_unique<QSerialLine>(device); },
             [] { return 1; });
-        link.openPort(QStringLiteral("COM3"));
+        (void)link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.statuses, QList<Message>({ Message::PortConnected }));
         // The blank check sends its frame after its reset pulses (800 ms), whether or not a box
         // answers (the erase and the lock bits go out only to a box that answered).
@@ -351,15 +351,19 @@ private slots:
                 return std::make_unique<QSerialLine>(QStringLiteral("/dev/no-such-tty-here"));
             },
             [] { return 1; });
-        link.openPort(QStringLiteral("COM3"));
+        const auto opened = link.openPort(QStringLiteral("COM3"));
         QCOMPARE(ui.status, Message::PortCannotOpen);
+        // The caller has the same as a value.
+        QVERIFY(!opened);
+        QVERIFY(opened.error().line.has_value());
+        QCOMPARE(opened.error().line->device, QStringLiteral("/dev/no-such-tty-here"));
         // What the window needs to find out why: the port, its device and Qt's error.
         QCOMPARE(ui.failures.size(), 1);
         QCOMPARE(ui.failures[0].portName, QStringLiteral("COM3"));
         QCOMPARE(ui.failures[0].device, QStringLiteral("/dev/no-such-tty-here"));
         QCOMPARE(ui.failures[0].error, QSerialPort::DeviceNotFoundError);
         QCOMPARE(ui.failures[0].reason, missing.failureReason());
-        link.openPort(QStringLiteral("COM3"));
+        (void)link.openPort(QStringLiteral("COM3"));
         link.closePort();
     }
 

@@ -210,7 +210,7 @@ void MainWindow::startUp()
     viewFont.setFixedPitch(true);
     m_ui->hexView->setFont(viewFont);
     loadSettings();
-    programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    (void)programmer().openPort(portNameAt(m_ui->portList->currentIndex())); // the label tells
     showPortDevice();
     refreshCaptions();
     fillImage(m_image, 0x00);
@@ -355,7 +355,7 @@ void MainWindow::onPortChanged()
         return;
     m_settings.forgetShownFailure();
     programmer().closePort();
-    programmer().openPort(portNameAt(m_ui->portList->currentIndex()));
+    (void)programmer().openPort(portNameAt(m_ui->portList->currentIndex())); // the label tells
     showPortDevice();
     saveSettings();
     programmer().identify();

@@ -99,7 +99,7 @@ bool Programmer::reopenIfLost()
     const bool opened = m_line->open();
     m_events.portStatus(opened ? PortStatus::Connected : PortStatus::CannotOpen);
     if (!opened)
-        showOpenFailure();
+        m_events.openFailed(openFailure());
     if (m_line->lost())
         throw LineLost(m_portName, m_line->device(), m_line->failureReason());
     queue(wire::kOpenQueues);
@@ -163,26 +163,32 @@ int Programmer::read(std::uint8_t* buffer, int maxBytes)
 
 // --- The port. ---
 
-void Programmer::openPort(const QString& portName)
+common::Result<void, PortNotOpened> Programmer::openPort(const QString& portName)
 {
     Guard guard(*this);
     if (guard.refused())
-        return;
+        return {};
     m_line.reset();
     m_portName = portName;
     if (m_factory)
         m_line = m_factory(portName);
     const bool ok = m_line && m_line->open();
     m_events.portStatus(ok ? PortStatus::Connected : PortStatus::CannotOpen);
-    if (!ok && m_line)
-        showOpenFailure();
+    std::optional<PortOpenFailure> why;
+    if (!ok && m_line) {
+        why = openFailure();
+        m_events.openFailed(*why);
+    }
     queue(wire::kOpenQueues);
+    if (!ok)
+        return common::failure(PortNotOpened { why });
+    return {};
 }
 
-void Programmer::showOpenFailure()
+PortOpenFailure Programmer::openFailure() const
 {
-    m_events.openFailed(PortOpenFailure {
-        m_portName, m_line->device(), m_line->openError(), m_line->failureReason() });
+    return PortOpenFailure { m_portName, m_line->device(), m_line->openError(),
+        m_line->failureReason() };
 }
 
 void Programmer::closePort()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "image/chips.h"
 #include "link/clock.h"
 #include "link/linelost.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,11 @@ enum class CommandResult {
     NoAnswer, // no programmer answered: nothing sent, or nothing came back
     NotBlank, // the blank check found bytes programmed
     Mismatch, // the chip read back differs from the image, or less of it came back
+};
+
+// Why a port did not open: what its line said, when there was a line to open.
+struct PortNotOpened {
+    std::optional<PortOpenFailure> line;
 };
 
 // The conversation with the programmer box over one serial line: the port, the reset pulses,
@@ -41,7 +48,9 @@ public:
     // (Connected or CannotOpen); when it does not open, that command raises
     // LineLost too, so a command never runs on a port that failed. A port that never opened
     // stays as it is: its commands send nothing and the identification finds no programmer.
-    void openPort(const QString& portName);
+    // Fails when the port did not open (a command refused from inside another one's wait
+    // leaves the port as it was and fails nothing).
+    common::Result<void, PortNotOpened> openPort(const QString& portName);
     void closePort();
 
     void identify();
@@ -100,7 +109,7 @@ private:
     void readChipUnguarded(std::uint8_t* target);
     void writeLockBit(wire::LockBit which);
     bool reopenIfLost();
-    void showOpenFailure();
+    PortOpenFailure openFailure() const;
     void checkLine();
     void dtrPulses(bool purgeBeforeLastDrop);
     enum class FrameProgress { None, AfterWrite, AfterPurge };

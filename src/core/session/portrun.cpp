@@ -81,8 +81,7 @@ QString msg(Message message)
     return messageText(message).trimmed();
 }
 
-// What the programmer shows of one port goes to the session's observer; the port status and
-// why the port did not open are kept for the run's messages.
+// What the programmer reports of one port goes to the session's observer.
 class PortReporter : public ProgrammerEvents {
 public:
     PortReporter(SessionObserver& observer, int port)
@@ -95,8 +94,7 @@ public:
     {
         m_observer.progress(m_port, maximum, position);
     }
-    void portStatus(PortStatus status) override { m_portStatus = status; }
-    void openFailed(const PortOpenFailure& failure) override { m_openFailure = failure; }
+    void portStatus(PortStatus) override { }
     void noAnswer() override { }
 
     // A step of the command begins (the bar starts anew).
@@ -108,14 +106,9 @@ public:
         return [this](const QString& text) { warn(text); };
     }
 
-    PortStatus lastPortStatus() const { return m_portStatus; }
-    const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
-
 private:
     SessionObserver& m_observer;
     int m_port;
-    PortStatus m_portStatus = PortStatus::Connected;
-    std::optional<PortOpenFailure> m_openFailure;
 };
 
 // Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
@@ -172,17 +165,15 @@ public:
         if (!m_port.unreadable.isEmpty())
             throw PortFailure { kRunNoAnswer, m_port.unreadable,
                 ResultText::of(Message::PortCannotOpen) };
-        m_link->openPort(m_port.label);
-        if (m_ui.lastPortStatus() == PortStatus::CannotOpen)
-            throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(),
+        if (const auto opened = m_link->openPort(m_port.label); !opened)
+            throw PortFailure { kRunNoAnswer, whyPortDoesNotOpen(opened.error().line),
                 ResultText::of(Message::PortCannotOpen) };
         m_link->identify();
         requirePresent();
     }
     // The port status and why the port does not open, with the fix where one is known.
-    QString whyPortDoesNotOpen() const
+    QString whyPortDoesNotOpen(const std::optional<PortOpenFailure>& failure) const
     {
-        const std::optional<PortOpenFailure>& failure = m_ui.openFailure();
         if (!failure)
             return QStringLiteral("%1: %2").arg(msg(Message::PortCannotOpen), m_port.device);
         const PortDiagnosis why = explainOpenFailure(
