@@ -101,6 +101,13 @@ void loadImage(CheckedJob& checked, const QString& argument)
         : QString();
     underKey(prefix,
         [&] { checkImageForChip(result, path, *chipAt(checked.job.chip), false, damagedRefusal); });
+    if (checked.job.serial)
+        underKey(checked.shownFile + QStringLiteral(": \"serial\": "), [&] {
+            refuseSerialOverFirmware(checked.job.serial->placement, image, result.extent, path,
+                QCoreApplication::translate("cli",
+                    "Nothing was programmed; set \"overwrite\": true in \"serial\" to write the "
+                    "number over it."));
+        });
     checked.request.image = image;
     checked.request.fileDigests = read->digests;
     checked.imageArgument = argument;

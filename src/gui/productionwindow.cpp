@@ -244,12 +244,14 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
         placement.bytes = m_ui->serialBytes->value();
         placement.order
             = m_ui->serialOrder->currentIndex() == 1 ? ByteOrder::Big : ByteOrder::Little;
+        placement.overwrite = m_ui->serialOverwrite->isChecked();
         m_unsaved = true;
         showFiles();
     };
     connect(m_ui->serialAddress, &QLineEdit::textEdited, this, placementEdited);
     connect(m_ui->serialBytes, &QSpinBox::valueChanged, this, placementEdited);
     connect(m_ui->serialOrder, &QComboBox::activated, this, placementEdited);
+    connect(m_ui->serialOverwrite, &QCheckBox::toggled, this, placementEdited);
     connect(m_ui->portList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_showing)
             return;
@@ -322,6 +324,7 @@ void ProductionWindow::refreshCaptions()
         button->setText(messageText(Message::JobClear));
     m_ui->serialAddressCaption->setText(messageText(Message::SerialAddress));
     m_ui->serialBytesCaption->setText(messageText(Message::SerialBytes));
+    m_ui->serialOverwrite->setText(messageText(Message::SerialOverwrite));
     m_showing = true;
     const int order = std::max(m_ui->serialOrder->currentIndex(), 0);
     m_ui->serialOrder->clear();
@@ -546,6 +549,27 @@ void ProductionWindow::showImage()
             .arg(name, QString::fromLatin1(hexWordDigits(imageChecksum(image))),
                 shortDigest(read->digests.sha256)));
     m_ui->imageLabel->setToolTip(NativePath::fromArgument(path).shown());
+    showSerialClash();
+}
+
+// A number that would go over the image's firmware, said before a round refuses it.
+void ProductionWindow::showSerialClash()
+{
+    QString clash;
+    if (m_job.serial && m_job.has(Step::Program) && !m_job.image.isEmpty()) {
+        const QString path = jobArgument(m_job.image);
+        const Result<ImageFileBytes> read = readImageFileBytes(NativePath::fromArgument(path));
+        ImageBuffer image {};
+        if (read)
+            if (const Result<LoadedImage> loaded
+                = imageFromBytes(read->bytes, kindByName(path), image))
+                if (const Status free = m_job.serial->placement.checkImage(
+                        image, loaded->extent, NativePath::fromArgument(path).shown());
+                    !free)
+                    clash = free.error();
+    }
+    m_ui->serialClashLabel->setText(clash);
+    m_ui->serialClashLabel->setVisible(!clash.isEmpty());
 }
 
 // The log and serial-number files in full: a job from elsewhere chooses them.
@@ -573,10 +597,12 @@ void ProductionWindow::showFiles()
         m_ui->serialAddress->setText(image::addressText(std::uint64_t(placement.address)));
     m_ui->serialBytes->setValue(placement.bytes);
     m_ui->serialOrder->setCurrentIndex(placement.order == ByteOrder::Big ? 1 : 0);
+    m_ui->serialOverwrite->setChecked(placement.overwrite);
     for (QWidget* widget : std::initializer_list<QWidget*> {
-             m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
+             m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder, m_ui->serialOverwrite })
         widget->setEnabled(m_job.serial.has_value() && !isRunning());
     m_showing = false;
+    showSerialClash();
     m_ui->logLabel->setText(m_job.log.isEmpty() ? messageText(Message::JobNone)
             : job::isDatabaseUrl(m_job.log)
             ? m_job.log
@@ -769,6 +795,15 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         if (const QString warning = loadWarning(*loaded, imagePath.shown()); !warning.isEmpty()) {
             messages.showError(
                 warning + QLatin1Char('\n') + messageText(Message::DamagedImageRefused));
+            return;
+        }
+    }
+    if (m_job.serial && m_job.has(Step::Program)) {
+        if (const Status free
+            = m_job.serial->placement.checkImage(image, loaded->extent, imagePath.shown());
+            !free) {
+            messages.showError(
+                free.error() + QLatin1Char('\n') + messageText(Message::SerialOverFirmwareRefused));
             return;
         }
     }

@@ -66,6 +66,7 @@ private:
     void showJob();
     void showImage();
     void showFiles();
+    void showSerialClash();
     void takeJobFromControls();
     void fillPortList();
     void makeTiles();
