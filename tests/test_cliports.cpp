@@ -674,6 +674,12 @@ private slots:
                 + QStringList { "program", "@image.bin" }
             << "--log \"@serials.txt.lock\" and the lock of --serial-file \"@serials.txt.lock\" "
                 + one;
+        QTest::newRow("--log the serial-number file's journal")
+            << QStringList { "--log", "@serials.txt.reserved" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials.txt.reserved\" and the journal of --serial-file "
+               "\"@serials.txt.reserved\" "
+                + one;
         QTest::newRow("--serial-file the image")
             << QStringList { "--serial-overwrite", "--serial-file", "@image.bin",
                    "--serial-address", "0", "auto", "@image.bin" }

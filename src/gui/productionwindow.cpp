@@ -700,12 +700,13 @@ void ProductionWindow::showCounters()
 
 void ProductionWindow::setEditable(bool editable)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*> { m_ui->newButton, m_ui->openButton,
-             m_ui->saveButton, m_ui->saveAsButton, m_ui->chipList, m_ui->imageButton,
-             m_ui->eraseStep, m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep,
-             m_ui->lockStep, m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton,
-             m_ui->logClearButton, m_ui->alertBox, m_ui->portList, m_ui->startButton,
-             m_ui->resetButton, m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { m_ui->newButton, m_ui->openButton, m_ui->saveButton,
+            m_ui->saveAsButton, m_ui->chipList, m_ui->imageButton, m_ui->eraseStep,
+            m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep, m_ui->lockStep,
+            m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton, m_ui->logClearButton,
+            m_ui->alertBox, m_ui->portList, m_ui->startButton, m_ui->resetButton,
+            m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder, m_ui->serialOverwrite })
         widget->setEnabled(editable);
     m_ui->stopButton->setEnabled(!editable);
     for (ProductionTile* tile : m_tiles)

@@ -350,11 +350,12 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     const NativePath journalFile = NativePath::fromText(journalPath());
     std::vector<Reservation> journal;
     if (const auto journalRead = readRegularFile(journalFile, kMaxFileSize); journalRead) {
-        if (journalRead->bytes.size() > kMaxFileSize)
-            return refused(journalRefusal(QCoreApplication::translate(
-                               "production", "it is larger than %1 bytes")
-                                              .arg(kMaxFileSize)),
-                {});
+        if (journalRead->bytes.size() > kMaxFileSize) {
+            const QString reason
+                = QCoreApplication::translate("production", "it is larger than %1 bytes")
+                      .arg(kMaxFileSize);
+            return refused(journalRefusal(reason), reason);
+        }
         auto parsed = parseJournal(journalRead->bytes);
         if (!parsed)
             return refused(journalRefusal(parsed.error()), parsed.error());
