@@ -6,7 +6,6 @@
 #include "image/chips.h"
 #include "image/digests.h"
 #include "image/imagefiles.h"
-#include "image/imagefit.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
 #include "job/jobsession.h"
@@ -14,8 +13,6 @@
 #include "portclaims.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
-#include "production/productionlog.h"
-#include "production/serialnumberfile.h"
 #include "productiontile.h"
 #include "session/porttargets.h"
 #include "session/productionsession.h"
@@ -32,7 +29,6 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QSpinBox>
-#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -174,8 +170,7 @@ private:
 
 // A round that runs: what the session writes to, the session, and the thread it runs on.
 struct Round {
-    std::unique_ptr<ProductionLog> log;
-    std::optional<SerialNumberFile> serialFile;
+    run::PreparedRun prepared; // owns the log and the serial source the session writes to
     std::unique_ptr<ProductionSession> session;
     std::unique_ptr<RoundRelay> relay;
     std::unique_ptr<QThread> thread;
@@ -414,7 +409,7 @@ bool ProductionWindow::saveJobTo(const QString& path)
             absolute(saved.serial->file);
     }
     // The job is checked as a reader checks it: a job saved here runs in the tool.
-    const Result<Job> valid = job::parseJob(job::jobText(saved), target);
+    const Status valid = job::validate(saved, target);
     if (!valid) {
         m_services.messages->showError(valid.error());
         return false;
@@ -435,10 +430,34 @@ bool ProductionWindow::leaveUnsavedJob()
     return !m_unsaved || m_services.messages->askYesNo(messageText(Message::JobUnsaved));
 }
 
-QString ProductionWindow::fileInTwoRoles() const
+run::JobRunContext ProductionWindow::runContext() const
 {
-    const std::optional<FileRoles::Clash> clash = jobFileRoles(m_job, m_jobPath).clash();
-    return clash ? NativePath::fromArgument(clash->one.file).shown() : QString();
+    run::JobRunContext context;
+    context.jobFile = m_jobPath;
+    context.shownJob = shownJob();
+    context.settings = m_services.settings.get();
+    context.switches = m_services.switches;
+    context.simulateEveryPort = m_services.simulateAll;
+    return context;
+}
+
+QString ProductionWindow::shownJob() const
+{
+    return m_jobPath.isEmpty() ? messageText(Message::JobUntitled)
+                               : NativePath::fromText(m_jobPath).shown();
+}
+
+QString ProductionWindow::refusalText(const run::RunRefusal& refused)
+{
+    switch (refused.reason) {
+    case run::RunRefusal::DamagedImage:
+        return refused.message + QLatin1Char('\n') + messageText(Message::DamagedImageRefused);
+    case run::RunRefusal::FileInTwoRoles:
+        return messageText(Message::FileInTwoRoles)
+            .arg(NativePath::fromArgument(refused.clash->one.file).shown());
+    default:
+        return refused.message;
+    }
 }
 
 QString ProductionWindow::jobArgument(const QString& path) const
@@ -716,77 +735,37 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         messages.showError(messageText(Message::DatabaseJobRefused));
         return;
     }
-    const QString shownJob = m_jobPath.isEmpty() ? messageText(Message::JobUntitled)
-                                                 : NativePath::fromText(m_jobPath).shown();
-    // The job as a reader checks it, so that a round runs only what the tool would.
-    if (const Result<Job> valid = job::parseJob(job::jobText(m_job), shownJob); !valid) {
-        messages.showError(valid.error());
-        return;
-    }
-
-    // The image, read once: the bytes loaded are the bytes whose digest was compared.
-    const QString imageArgument = jobArgument(m_job.image);
-    const NativePath imagePath = NativePath::fromArgument(imageArgument);
-    const Result<ImageFileBytes> read = readImageFileBytes(imagePath);
-    if (!read) {
-        messages.showError(read.error());
-        return;
-    }
-    if (read->digests.sha256 != m_job.imageSha256) {
-        if (!messages.askYesNo(
-                messageText(Message::ImageChangedQuestion)
-                    .arg(QString::fromLatin1(m_job.imageSha256), read->digests.sha256Text())))
+    // The run as the tool prepares it; an image changed since the job was saved is asked about,
+    // and taken into the job on Yes.
+    std::optional<run::PreparedRun> prepared;
+    while (!prepared) {
+        auto attempt = run::prepareJobRun(m_job, runContext());
+        if (attempt) {
+            prepared.emplace(std::move(attempt).value());
+            break;
+        }
+        const run::RunRefusal& refused = attempt.error();
+        if (refused.reason != run::RunRefusal::ImageChanged) {
+            messages.showError(refusalText(refused));
             return;
-        m_job.imageSha256 = read->digests.sha256;
+        }
+        if (!messages.askYesNo(messageText(Message::ImageChangedQuestion)
+                                   .arg(QString::fromLatin1(m_job.imageSha256),
+                                       QString::fromLatin1(refused.foundSha256))))
+            return;
+        m_job.imageSha256 = refused.foundSha256;
         m_unsaved = true;
         // The job file and the log name the same image from here on.
         if (!m_jobPath.isEmpty() && !saveJobTo(m_jobPath))
             return;
         showImage();
     }
-    ImageBuffer image {};
-    const Result<LoadedImage> loaded
-        = imageFromBytes(read->bytes, kindByName(imageArgument), image);
-    if (!loaded) {
-        messages.showError(loaded.error());
-        return;
-    }
-    const ChipInfo& chip = *chipAt(m_job.chip);
-    switch (imageFit(loaded->extent, chip)) {
-    case ImageFit::Fits:
-        break;
-    case ImageFit::DataPastChip:
-        messages.showError(dataPastChipLine(imagePath.shown(), loaded->extent, chip));
-        return;
-    case ImageFit::NothingInChip:
-        messages.showError(nothingForChipLine(imagePath.shown(), loaded->extent, chip));
-        return;
-    }
-    // What the tool refuses, a round refuses: a damaged HEX file is not programmed, and no file
-    // serves in two roles (the log appended to the image or to the serial-number file would
-    // ruin it).
-    if (m_job.has(Step::Program)) {
-        if (const QString warning = loadWarning(*loaded, imagePath.shown()); !warning.isEmpty()) {
-            messages.showError(
-                warning + QLatin1Char('\n') + messageText(Message::DamagedImageRefused));
-            return;
-        }
-    }
-    if (const QString twice = fileInTwoRoles(); !twice.isEmpty()) {
-        messages.showError(messageText(Message::FileInTwoRoles).arg(twice));
-        return;
-    }
 
-    // The ports as the tool resolves them; the ones of this round only.
-    auto resolved = resolveJobPorts(m_services, m_job.ports);
-    if (!resolved) {
-        messages.showError(resolved.error());
-        return;
-    }
+    // The ports of this round only.
     std::vector<SessionPort> ports;
     QStringList devices;
     for (const int tile : tiles) {
-        const SessionPort& port = (*resolved)[std::size_t(tile)];
+        const SessionPort& port = prepared->ports[std::size_t(tile)];
         if (m_services.portClaims && m_services.portClaims->isHeldByMainWindow(port.device)) {
             messages.showError(messageText(Message::RoundRefusedHeld).arg(port.label));
             return;
@@ -794,33 +773,22 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         ports.push_back(port);
         devices << port.device;
     }
+    prepared->ports = ports;
 
+    // The log and the serial source, file or database: a database's connection lives on a
+    // thread of its own, so the session's threads may use it.
+    const auto opened = run::openSinks(*prepared, [&messages](const run::RunNote& note) {
+        if (note.kind == run::RunNote::LogSpooled)
+            messages.showWarning(note.text);
+    });
+    if (!opened) {
+        messages.showError(refusalText(opened.error()));
+        return;
+    }
     auto round = std::make_unique<Round>();
     round->tiles = tiles;
-    SessionRequest request;
-    setSessionOperation(m_job, request);
-    request.chip = m_job.chip;
-    request.switches = m_services.switches;
-    request.job = m_jobPath.isEmpty() ? QString() : NativePath::fromText(m_jobPath).shown();
-    request.image = image;
-    request.fileDigests = read->digests;
-    if (m_job.has(Step::Program) || m_job.has(Step::Verify))
-        request.imageFile = imagePath.shown();
-    if (!m_job.log.isEmpty()) {
-        auto opened = ProductionLog::open(NativePath::fromArgument(jobArgument(m_job.log)));
-        if (!opened) {
-            messages.showError(opened.error());
-            return;
-        }
-        round->log = std::move(opened).value();
-        request.log = round->log.get();
-        request.host = QSysInfo::machineHostName();
-    }
-    if (m_job.serial) {
-        request.serial = m_job.serial->placement;
-        round->serialFile.emplace(NativePath::fromArgument(jobArgument(m_job.serial->file)));
-        request.serialFile = &*round->serialFile;
-    }
+    round->prepared = std::move(*prepared);
+    SessionRequest request = round->prepared.request;
     // Stop stops each port between two packets; the signals still end the program.
     request.catchInterrupts = true;
     request.catchSignals = false;

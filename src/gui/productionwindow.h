@@ -1,6 +1,7 @@
 #pragma once
 
 #include "job/job.h"
+#include "run/preparedrun.h"
 #include "services.h"
 #include "session/portoutcome.h"
 #include "session/roundtally.h"
@@ -84,8 +85,12 @@ private:
 
     // The job's files as the tool takes them, from the job file's folder.
     QString jobArgument(const QString& path) const;
-    // A file that the job gives in two roles, as shown; empty when each has its own.
-    QString fileInTwoRoles() const;
+    // What a run of the job is prepared with besides the job.
+    run::JobRunContext runContext() const;
+    // The job file as messages name it.
+    QString shownJob() const;
+    // A refusal of the core as the window words it.
+    static QString refusalText(const run::RunRefusal& refused);
 
     Ui::ProductionWindow* m_ui;
     Services m_services;
