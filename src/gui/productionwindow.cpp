@@ -731,10 +731,6 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         messages.showError(messageText(Message::JobIncomplete).arg(missing));
         return;
     }
-    if (job::isDatabaseUrl(m_job.log) || (m_job.serial && !m_job.serial->database.isEmpty())) {
-        messages.showError(messageText(Message::DatabaseJobRefused));
-        return;
-    }
     // The run as the tool prepares it; an image changed since the job was saved is asked about,
     // and taken into the job on Yes.
     std::optional<run::PreparedRun> prepared;
