@@ -247,15 +247,10 @@ Result<std::vector<SerialNumber>, RunRefusal> previewSerialNumbers(const Prepare
         else
             numbers = { state->next, state->givenBack };
     }
-    // The numbers given back first, smallest first, then new ones.
-    std::vector<SerialNumber> taken;
-    SerialNumber next = numbers.next;
-    for (std::size_t i = 0; i < run.ports.size(); ++i) {
-        const SerialNumber number = i < numbers.givenBack.size() ? numbers.givenBack[i] : next++;
+    const std::vector<SerialNumber> taken = production::numbersToHandOut(numbers, run.ports.size());
+    for (const SerialNumber number : taken)
         if (const Status fits = run.request.serial->checkNumber(number); !fits)
             return failure(refusal(RunRefusal::Serial, "serial", fits.error()));
-        taken.push_back(number);
-    }
     return taken;
 }
 
