@@ -1,12 +1,15 @@
+#include "common/nativepath.h"
 #include "csvreader.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "job/jobfile.h"
 #include "mainwindow.h"
+#include "pgserver.h"
 #include "ports/listedserialdevices.h"
 #include "ports/serialdevicesource.h"
 #include "productiontile.h"
 #include "productionwindow.h"
+#include "serialrange.h"
 #include "session/stopsignals.h"
 #include "settings/settingsstore.h"
 #include "toolrun.h"
@@ -95,6 +98,9 @@ class TestProductionWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    PgServer m_server;
+    QString m_pgSkip; // why the database rounds are skipped
+    int m_databases = 0;
     std::unique_ptr<MainWindow> m_main;
     RecordedMessages* m_messages = nullptr;
 
@@ -111,7 +117,9 @@ class TestProductionWindow : public QObject {
             { "image", "fw.bin" }, { "image_sha256", sha256(readFile(path("jobs/fw.bin"))) },
             { "steps", QJsonArray { "erase", "blank-check", "program", "verify", "lock" } },
             { "ports", QJsonArray { "sim:2", "sim:3", "sim:4" } },
-            { "serial", QJsonObject { { "file", "serials.txt" }, { "address", "07FE" } } },
+            { "serial",
+                QJsonObject {
+                    { "file", "serials.txt" }, { "address", "07FE" }, { "overwrite", true } } },
             { "log", "production.csv" } };
         for (auto it = changes.begin(); it != changes.end(); ++it)
             job.insert(it.key(), it.value());
@@ -149,6 +157,14 @@ class TestProductionWindow : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_pgSkip = m_server.missing();
+        if (m_pgSkip.isEmpty()) {
+            const QString started = m_server.start();
+            QVERIFY2(started.isEmpty(), qPrintable(started));
+        }
+    }
     void init()
     {
         setLanguageIndex(kLanguageEnglish);
@@ -243,9 +259,11 @@ private slots:
             << QJsonObject { { "log", "p.at89job" } } << false << twice;
         QTest::newRow("log is the serial-number file's lock")
             << QJsonObject { { "log", "serials.txt.lock" } } << false << twice;
-        QTest::newRow("serial-number file is the image") << QJsonObject {
-            { "serial", QJsonObject { { "file", "fw.bin" }, { "address", "07FE" } } }
-        } << false << twice;
+        QTest::newRow("log is the serial-number file's journal")
+            << QJsonObject { { "log", "serials.txt.reserved" } } << false << twice;
+        QTest::newRow("serial-number file is the image") << QJsonObject { { "serial",
+            QJsonObject { { "file", "fw.bin" }, { "address", "07FE" }, { "overwrite", true } } } }
+                                                         << false << twice;
     }
     void roundIsRefusedBeforeAnyChip()
     {
@@ -281,6 +299,61 @@ private slots:
         QCOMPARE(readFile(path("jobs/serials.txt")), serials);
         QCOMPARE(readFile(jobPath()), jobText);
         QVERIFY(!QFile::exists(path("jobs/production.csv")));
+    }
+
+    // The job shows where a serial number would go over the image's firmware, and a round is
+    // refused with the tool's words until "Write over firmware" is ticked.
+    void serialNumberOverFirmware_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("firmware");
+        for (const SerialRangeCase& c : serialRangeCases())
+            QTest::newRow(c.name) << c.image << c.hex << c.address << c.bytes << c.firmware;
+    }
+    void serialNumberOverFirmware()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, hex);
+        QFETCH(int, address);
+        QFETCH(int, bytes);
+        QFETCH(QString, firmware);
+        const QString imageName = hex ? "fw.hex" : "fw.bin";
+        writeFile(path("jobs/" + imageName), image);
+        writeJob({ { "chip", "AT89C1051" }, { "image", imageName },
+            { "image_sha256", sha256(image) }, { "steps", QJsonArray { "program" } },
+            { "ports", QJsonArray { "sim:2" } }, { "log", QJsonValue() },
+            { "serial",
+                QJsonObject { { "file", "serials.txt" },
+                    { "address", QString::number(address, 16) }, { "bytes", bytes } } } });
+        writeFile(path("jobs/" + imageName), image);
+        writeFile(path("jobs/serials.txt"), bytes == 1 ? "52\n" : "4660\n"); // 0x34, 0x1234
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        auto* clash = window.findChild<QLabel*>("serialClashLabel");
+        const QString shown
+            = at89::common::NativePath::fromArgument(path("jobs/" + imageName)).shown();
+        QCOMPARE(clash->text(), firmware.isEmpty() ? QString() : shown + firmware);
+        if (!firmware.isEmpty()) {
+            QTest::keyClick(&window, Qt::Key_F5);
+            QCOMPARE(m_messages->errors,
+                QStringList {
+                    shown + firmware + '\n' + messageText(Message::SerialOverFirmwareRefused) });
+            QVERIFY(!window.isRunning());
+            QCOMPARE(readFile(path("jobs/serials.txt")),
+                bytes == 1 ? QByteArray("52\n") : QByteArray("4660\n"));
+            m_messages->errors.clear();
+            window.findChild<QCheckBox*>("serialOverwrite")->click();
+            QCOMPARE(clash->text(), QString());
+        }
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QVERIFY2(m_messages->errors.isEmpty(), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(readFile(qEnvironmentVariable("XDG_CACHE_HOME") + "/Zeq/simulated-chip-2.bin")
+                     .mid(address, bytes),
+            bytes == 1 ? QByteArray("\x34") : QByteArray("\x34\x12"));
     }
 
     // Esc stops each port between two packets: every chip fails as stopped, and the numbers
@@ -467,27 +540,74 @@ private slots:
         QCOMPARE(listed(window).mid(0, 3), (QStringList { "sim:2", "sim:3", "sim:4" }));
     }
 
-    // A job whose numbers or log live in a database is left to the tool: refused, nothing sent.
-    void databaseJobsAreLeftToTheTool_data()
+    // A job whose series and log live in PostgreSQL runs from the window as from the tool: the
+    // same numbers taken from the series (the failed chip's given back), the same rows in the
+    // shared log.
+    void databaseJobRunsAsTheToolRunsIt()
     {
-        QTest::addColumn<QJsonObject>("changes");
-        QTest::newRow("log") << QJsonObject { { "log", "postgresql://bench@db.example/prod" } };
-        QTest::newRow("serial numbers") << QJsonObject { { "serial",
-            QJsonObject { { "database", "postgresql://bench@db.example/prod" },
-                { "series", "board-a" }, { "address", "07FE" } } } };
+        if (!m_pgSkip.isEmpty())
+            QSKIP(qPrintable(m_pgSkip));
+        QString numbers[2];
+        QString logRows[2];
+        for (int byTool = 0; byTool < 2; ++byTool) {
+            const QString database = QStringLiteral("round%1_%2").arg(++m_databases).arg(byTool);
+            QVERIFY(m_server.createDatabase(database));
+            const QString uri = m_server.uri(database);
+            writeJob({ { "serial",
+                           QJsonObject { { "database", uri }, { "series", "board-a" },
+                               { "start", 500 }, { "address", "07FE" }, { "overwrite", true } } },
+                { "log", uri } });
+            clearSimulatedChips();
+            if (!byTool) {
+                at89::session::SimulatorSwitches switches;
+                switches.virtualTime = true;
+                switches.faultyBox = 3;
+                switches.readBackLimit = 100;
+                ProductionWindow& window = openWindow(switches);
+                QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+                QCOMPARE(text(window, "summaryLabel"), QString("2 passed, 1 failed"));
+                QCOMPARE(text(window.tile(0), "serialLabel"), QString("S/N 500"));
+                QCOMPARE(text(window.tile(2), "serialLabel"), QString("S/N 502"));
+                QCOMPARE(m_messages->errors, QStringList {});
+                m_main.reset();
+            } else {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+                env.insert("AT89_SIMULATE_FAULTY_BOX", "3");
+                env.insert("AT89_SIMULATE_READ_BACK_LIMIT", "100");
+                const ToolResult tool = runTool(env, { "--job", jobPath(), "run" });
+                QVERIFY2(tool.out.contains("2 passed, 1 failed"), qPrintable(tool.out + tool.err));
+            }
+            numbers[byTool] = m_server.sql("SELECT string_agg(number || ' ' || state, ',' ORDER BY "
+                                           "number) FROM at89_serial_number",
+                database);
+            logRows[byTool] = m_server.sql(
+                "SELECT string_agg(port || ' ' || device || ' ' || command || ' ' || result || ' ' "
+                "|| exit_status || ' ' || coalesce(serial_number::text, '-') || ' ' || station, "
+                "',' ORDER BY port) FROM at89_log",
+                database);
+        }
+        QCOMPARE(numbers[0], QString("500 used,501 given_back,502 used"));
+        QCOMPARE(numbers[1], numbers[0]);
+        QCOMPARE(logRows[0].count(','), 2);
+        QCOMPARE(logRows[1], logRows[0]);
     }
-    void databaseJobsAreLeftToTheTool()
+
+    // A series whose database cannot be reached refuses the round before any chip is touched.
+    void unreachableSeriesRefusesTheRound()
     {
-        QFETCH(QJsonObject, changes);
-        writeJob(changes);
+        writeJob({ { "serial",
+            QJsonObject { { "database", "postgresql://bench@/prod?host=" + path("no-server") },
+                { "series", "board-a" }, { "start", 1 }, { "address", "07FE" },
+                { "overwrite", true } } } });
         ProductionWindow& window = openWindow({});
-        QCOMPARE(m_messages->errors, QStringList {});
         QTest::keyClick(&window, Qt::Key_F5);
         QVERIFY(!window.isRunning());
         QCOMPARE(m_messages->errors.size(), 1);
-        QVERIFY(m_messages->errors[0].startsWith(
-            "This job keeps its serial numbers or its log in a database"));
-        QVERIFY(QDir(path("jobs")).entryList({ "*.csv", "postgresql*" }).isEmpty());
+        QVERIFY2(
+            m_messages->errors[0].contains("cannot be reached"), qPrintable(m_messages->errors[0]));
+        // The log was opened first, as the tool opens it; no chip wrote a line to it.
+        QVERIFY(logLines(path("jobs/production.csv")).isEmpty());
     }
 
     // The window's caption and the counters in the language in force.
