@@ -2,6 +2,7 @@
 #include "image/chips.h"
 #include "production/productionlog.h"
 #include "session/productionsession.h"
+#include "session/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <set>
 #include <vector>
 
@@ -182,6 +184,32 @@ private slots:
         QVERIFY(*firstThreads.begin() != *secondThreads.begin());
         QVERIFY(!firstThreads.count(QThread::currentThreadId()));
         QVERIFY(!secondThreads.count(QThread::currentThreadId()));
+    }
+
+    // Of two stop signals, the first one's status stands: a SIGINT after a SIGTERM leaves the
+    // run stopped by SIGTERM, 143. A new scope starts without a stop.
+    void firstStopSignalStands_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM, then Ctrl-C") << int(SIGTERM) << int(SIGINT);
+        QTest::newRow("Ctrl-C, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then SIGHUP") << int(SIGHUP) << int(SIGHUP);
+    }
+    void firstStopSignalStands()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        {
+            const InterruptScope scope;
+            QCOMPARE(stopSignal(), 0);
+            QCOMPARE(std::raise(first), 0);
+            QCOMPARE(std::raise(second), 0);
+            QCOMPARE(stopSignal(), first);
+            QCOMPARE(interruptedStatus(), 128 + first);
+        }
+        const InterruptScope next;
+        QCOMPARE(stopSignal(), 0);
     }
 };
 

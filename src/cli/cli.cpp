@@ -5,6 +5,7 @@
 #include "jsonreport.h"
 #include "link/programmer.h"
 #include "options.h"
+#include "session/stopsignals.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -111,8 +112,22 @@ int runCli(
                 "cli", "Unknown language \"%1\": use en, zh_TW (or zh) or zh_CN.")
                 .arg(parser.value(QStringLiteral("lang"))));
 
+    using session::interruptedBy;
+    using session::interruptedStatus;
+    using session::stopSignal;
+    if (stopSignal())
+        return fail(interruptedStatus(),
+            QCoreApplication::translate("cli", "%1 before the command began; nothing was done.")
+                .arg(interruptedBy()));
     try {
-        return runCommand(parser, parser.positionalArguments(), settings, switches);
+        const int status = runCommand(parser, parser.positionalArguments(), settings, switches);
+        // A command that does not wait on anything outside ends before it would notice a stop;
+        // the stop is told all the same, after what the command did.
+        if (status == kSuccess && stopSignal())
+            return fail(interruptedStatus(),
+                QCoreApplication::translate("cli", "%1 as the command ended; it was done.")
+                    .arg(interruptedBy()));
+        return status;
     } catch (const Exit& exit) {
         return fail(exit.code, exit.message);
     } catch (const PortFailure& failure) {

@@ -141,6 +141,27 @@ int runWithJson(ProductionSession& session, const QString& imageArgument)
     return report.summary(outcomes, status);
 }
 
+// An option that changes what is programmed or checked, given to a command that does neither,
+// would be silently ignored: the script's author meant something by it.
+void refuseOptionsThatCannotAct(const QCommandLineParser& parser, const Command& command)
+{
+    for (const char* option : { "truncate-to-chip", "accept-damaged" })
+        if (!command.needsImage && parser.isSet(QLatin1String(option)))
+            throw Exit { kUsage,
+                QCoreApplication::translate("cli",
+                    "--%1 does nothing with %2, which programs and checks no image: it goes "
+                    "with program, verify and auto.")
+                    .arg(QLatin1String(option), command.name) };
+    for (const char* option : { "serial-file", "serial-db", "serial-series", "serial-start",
+             "serial-address", "serial-bytes", "serial-order" })
+        if (!programsChips(command) && parser.isSet(QLatin1String(option)))
+            throw Exit { kUsage,
+                QCoreApplication::translate("cli",
+                    "--%1 does nothing with %2: serial numbers go into the chips being "
+                    "programmed, and the serial options work with program and auto only.")
+                    .arg(QLatin1String(option), command.name) };
+}
+
 // A chip command: its request checked whole, then the production session on its ports.
 int runChipCommand(const Invocation& call)
 {
@@ -149,6 +170,7 @@ int runChipCommand(const Invocation& call)
     const Command& command = call.command;
     const SettingsStore& settingsStore = call.settings;
     const CliTestSwitches& switches = call.switches;
+    refuseOptionsThatCannotAct(parser, command);
     if (parser.isSet(QStringLiteral("format")) && command.operation != Operation::Read)
         throw Exit { kUsage, QCoreApplication::translate("cli", "--format is for read only.") };
     const ImageKind readFormat
@@ -170,9 +192,7 @@ int runChipCommand(const Invocation& call)
     job.noLock = parser.isSet(QStringLiteral("no-lock"));
     job.switches = switches;
     job.readFormat = readFormat;
-    job.serial = serialPlacement(parser,
-        command.operation == Operation::Programming || command.operation == Operation::Auto,
-        settings.chip);
+    job.serial = serialPlacement(parser, programsChips(command), settings.chip);
 
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command.needsImage) {
@@ -284,6 +304,11 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
         board.erase();
     return statusWithAlert(
         std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
+}
+
+bool programsChips(const Command& command)
+{
+    return command.operation == Operation::Programming || command.operation == Operation::Auto;
 }
 
 const std::vector<Command>& commands()

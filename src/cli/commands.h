@@ -41,6 +41,10 @@ struct Command {
     bool ownArguments = false; // run checks the arguments itself (several, some optional)
 };
 
+// Whether a command programs its image into the chips (program, auto): serial numbers go only
+// there. Whether it programs or checks an image at all is the row's needsImage.
+bool programsChips(const Command& command);
+
 // Where a session's log and serial numbers come from (arguments; empty for none), and what goes
 // in front of a refusal of either to name where it was given (a job's key).
 struct SessionFiles {

@@ -1,5 +1,7 @@
 #include "databasecommands.h"
 
+#include "common/userfolders.h"
+
 #include "common/linetext.h"
 #include "database/connection.h"
 #include "database/databaselog.h"
@@ -78,8 +80,15 @@ std::unique_ptr<production::SerialSource> openSeries(const SessionFiles& files, 
 std::unique_ptr<production::LogSink> openDatabaseLog(const SessionFiles& files)
 {
     QString notice;
-    auto opened = DatabaseLog::open(databaseUri(files.logDb, files.logPrefix),
-        stationName(files.station), DatabaseLog::defaultSpoolPath(), &notice);
+    const QString spool = DatabaseLog::defaultSpoolPath();
+    if (spool.isEmpty())
+        throw Exit { kUsage,
+            QCoreApplication::translate("cli",
+                "A database log keeps the lines it could not send in the user's configuration "
+                "folder, and there is none: set %1.")
+                .arg(common::userConfigFolder().variables) };
+    auto opened = DatabaseLog::open(
+        databaseUri(files.logDb, files.logPrefix), stationName(files.station), spool, &notice);
     if (!opened)
         fail(opened.error(), files.logPrefix);
     if (!notice.isEmpty())

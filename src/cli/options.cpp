@@ -506,7 +506,9 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
 
 void refuseOneFileInTwo(const FileRoles& roles, const QString& oneFile)
 {
-    const std::optional<FileRoles::Clash> clash = roles.clash();
+    FileRoles withStreams = roles;
+    withStreams.addStandardStreams();
+    const std::optional<FileRoles::Clash> clash = withStreams.clash();
     if (!clash)
         return;
     throw Exit { kUsage,

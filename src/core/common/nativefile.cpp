@@ -1,6 +1,7 @@
 #include "nativefile.h"
 
 #include "fileownership.h"
+#include "temporaryname.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +29,7 @@ FileProblem systemProblem(int error)
     problem.kind = FileProblem::System;
     problem.detail = qt_error_string(error);
     problem.missing = error == ENOENT;
+    problem.systemError = error;
     return problem;
 }
 
@@ -182,9 +184,7 @@ FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.'
-            + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36)
-                  .rightJustified(5, '0');
+        temporary = temporaryNameFor(target, QRandomGenerator::global()->generate());
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
             exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)

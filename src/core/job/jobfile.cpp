@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -90,6 +92,73 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
     return qint64(number);
 }
 
+bool holdsNul(const QString& text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
+bool holdsNul(const QJsonValue& value)
+{
+    if (value.isString())
+        return holdsNul(value.toString());
+    if (value.isArray()) {
+        const QJsonArray items = value.toArray();
+        return std::any_of(items.begin(), items.end(),
+            [](const QJsonValue& item) { return holdsNul(QJsonValue(item)); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (holdsNul(it.key()) || holdsNul(it.value()))
+                return true;
+    }
+    return false;
+}
+
+// The first key that an object of the text holds twice, with the key of the object that holds
+// it (empty at the top); empty when none is. A JSON object keeps the last of two, so that a job
+// could say one thing to a reader and do another; the text is known to be valid JSON.
+std::pair<QString, QString> keyGivenTwice(const QByteArray& text)
+{
+    struct Level {
+        bool object = false;
+        QString key; // the key this value stands under in its parent object
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    QString lastKey; // the last key read, for the value that follows it
+    bool expectKey = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            levels.push_back(
+                { c == '{', levels.empty() || !levels.back().object ? QString() : lastKey, {} });
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+            expectKey = false;
+        } else if (c == ',') {
+            expectKey = !levels.empty() && levels.back().object;
+        } else if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end] != '"')
+                end += text[end] == '\\' ? 2 : 1;
+            if (expectKey && !levels.empty()) {
+                const QByteArray token = text.mid(i, end - i + 1);
+                lastKey = QJsonDocument::fromJson("[" + token + "]").array().at(0).toString();
+                Level& level = levels.back();
+                if (level.keys.contains(lastKey))
+                    return { level.key, lastKey };
+                level.keys.insert(lastKey);
+                expectKey = false;
+            }
+            i = end;
+        }
+    }
+    return {};
+}
+
 bool isSha256Text(const QString& text)
 {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -111,6 +180,8 @@ public:
     Result<Job> read()
     {
         Job job;
+        if (!noNul())
+            return failure(m_error);
         if (!format() || !version() || !chip(job) || !image(job) || !steps(job) || !ports(job)
             || !serial(job) || !log(job) || !alert(job))
             return failure(m_error);
@@ -151,6 +222,31 @@ private:
             return std::nullopt;
         }
         return found->toString();
+    }
+
+    // A NUL would cut a name where the system takes it, so that another file or port is used
+    // than the one the job names; no key may hold one.
+    bool noNul()
+    {
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (holdsNul(it.key()))
+                return refuse(it.key(), nulText());
+            if (!it.value().isObject()) {
+                if (holdsNul(it.value()))
+                    return refuse(it.key(), nulText());
+                continue;
+            }
+            const QJsonObject inner = it.value().toObject();
+            for (auto part = inner.begin(); part != inner.end(); ++part)
+                if (holdsNul(part.key()) || holdsNul(part.value()))
+                    return refuse(it.key(), QStringLiteral(": \"%1\"").arg(part.key()) + nulText());
+        }
+        return true;
+    }
+    static QString nulText()
+    {
+        return QCoreApplication::translate(
+            "job", " holds a NUL character (\\u0000), which no name may hold.");
     }
 
     bool format()
@@ -430,6 +526,13 @@ Result<Job> parseJob(const QByteArray& text, const QString& shownFile)
         return failure(QCoreApplication::translate(
             "job", "%1: this is no job file: its JSON is not an object of keys.")
                            .arg(shownFile));
+    if (const auto [outer, twice] = keyGivenTwice(text); !twice.isEmpty()) {
+        const QString key = outer.isEmpty() ? QStringLiteral("\"%1\"").arg(twice)
+                                            : QStringLiteral("\"%1\": \"%2\"").arg(outer, twice);
+        return failure(printable(
+            QCoreApplication::translate("job", "%1: %2 is given twice; give each key once.")
+                .arg(shownFile, key)));
+    }
     const QJsonObject object = document.object();
     return JobReader(object, shownFile).read();
 }

@@ -380,6 +380,14 @@ Status ProductionLog::appendFields(const QStringList& fields)
         }
         written += got;
     }
+    // Part of a line would read as a row of its own, garbled, once the next line follows it:
+    // the file is cut back to its length before the line.
+    if (!why.isEmpty() && written > 0 && known) {
+        int cut = -1;
+        do
+            cut = ::ftruncate(m_fd, info.st_size);
+        while (cut != 0 && errno == EINTR);
+    }
     if (why.isEmpty() && ::fdatasync(m_fd) != 0)
         why = systemText(errno);
     if (locked == 0)

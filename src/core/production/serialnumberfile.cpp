@@ -13,9 +13,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using at89::common::failure;
@@ -98,6 +102,10 @@ LockLook lookAtLockPath(const QString& lockPath)
         look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
     else if (!read && read.error().kind == FileProblem::NotRegular)
         look.what = AtLockPath::NotRegular;
+#ifdef ELOOP
+    else if (!read && read.error().systemError == ELOOP) // links in a loop: never a lock
+        look.what = AtLockPath::NotALock;
+#endif
     else if (!read)
         look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
     else if (read->bytes.size() > kMaxLockFileSize || !readsAsLock(read->bytes))
@@ -194,19 +202,68 @@ QString SerialNumberFile::lockPath() const
 {
     // After the links, so that two names of one file share one lock.
 #ifndef Q_OS_WIN
-    const QString name = QFile::decodeName(m_path.bytes());
+    char* real = ::realpath(m_path.bytes().constData(), nullptr);
+    const QByteArray name = real ? QByteArray(real) : m_path.bytes();
+    std::free(real);
+    return common::argumentFromBytes(name + ".lock");
 #else
     const QString name = m_path.text();
-#endif
     const QString canonical = QFileInfo(name).canonicalFilePath();
     return (canonical.isEmpty() ? name : canonical) + QStringLiteral(".lock");
+#endif
 }
+
+namespace {
+
+// The lock file's name as Qt's file classes take it. Qt turns a name into bytes as UTF-8, so a
+// folder whose name is not UTF-8 would be missed (or another one found); such a folder is
+// reached through a descriptor of it instead, held while the lock is.
+class LockPlace {
+public:
+    explicit LockPlace(const QString& lockArgument)
+    {
+#ifndef Q_OS_WIN
+        const QByteArray bytes = NativePath::fromArgument(lockArgument).bytes();
+        m_name = QFile::decodeName(bytes);
+        if (QFile::encodeName(m_name) == bytes)
+            return;
+        const qsizetype slash = bytes.lastIndexOf('/');
+        const QByteArray folder
+            = slash < 0 ? QByteArray(".") : bytes.left(std::max<qsizetype>(slash, 1));
+        m_folder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder >= 0)
+            m_name = QStringLiteral("/proc/self/fd/%1/").arg(m_folder)
+                + QFile::decodeName(bytes.mid(slash + 1));
+#else
+        m_name = lockArgument;
+#endif
+    }
+    ~LockPlace()
+    {
+#ifndef Q_OS_WIN
+        if (m_folder >= 0)
+            ::close(m_folder);
+#endif
+    }
+    LockPlace(const LockPlace&) = delete;
+    LockPlace& operator=(const LockPlace&) = delete;
+    const QString& name() const
+    {
+        return m_name;
+    }
+
+private:
+    QString m_name;
+    int m_folder = -1;
+};
+
+} // namespace
 
 QString SerialNumberFile::awaited() const
 {
     return QCoreApplication::translate(
         "production", "the lock on the serial-number file \"%1\" (lock file \"%2\")")
-        .arg(m_path.shown(), lockPath());
+        .arg(m_path.shown(), NativePath::fromArgument(lockPath()).shown());
 }
 
 // Runs change(numbers) on the file's numbers under the lock and writes them back when it
@@ -227,9 +284,10 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
             reason);
     };
     QMutexLocker threads(&m_mutex);
-    const QString lockName = lockPath();
-    QLockFile lock(lockName);
-    switch (acquire(lock, lockName, m_lockTimeoutMs, stopped)) {
+    const LockPlace place(lockPath());
+    const QString lockName = NativePath::fromArgument(lockPath()).shown();
+    QLockFile lock(place.name());
+    switch (acquire(lock, place.name(), m_lockTimeoutMs, stopped)) {
     case Locking::Locked:
         break;
     case Locking::Stopped:
@@ -240,13 +298,14 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
             QCoreApplication::translate("production", "stopped while waiting for its lock"),
             true });
     case Locking::Busy: {
-        const QString reason = QCoreApplication::translate(
-            "production", "it stayed locked by another run for %1 s (lock file \"%2\")")
-                                   .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
-        return refused(
-            QCoreApplication::translate("production", "The serial-number file \"%1\" %2.")
-                .arg(shown, reason),
-            reason);
+        const QString seconds = QString::number(m_lockTimeoutMs / 1000.0);
+        return refused(QCoreApplication::translate("production",
+                           "The serial-number file \"%1\" stayed locked by another run for %2 s "
+                           "(lock file \"%3\").")
+                           .arg(shown, seconds, lockName),
+            QCoreApplication::translate(
+                "production", "it stayed locked by another run for %1 s (lock file \"%2\")")
+                .arg(seconds, lockName));
     }
     case Locking::NotRegular:
         return cannotBeLocked(QCoreApplication::translate("production",

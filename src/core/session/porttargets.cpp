@@ -137,6 +137,9 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
         result.push_back(target);
     }
     numberSimulatedBoxes(result);
+    for (const SessionPort& port : result)
+        if (port.box > 0 && port.chipFile.isEmpty())
+            return failure(simulatedChipPlaceMissing());
     if (const QString twice = sameDeviceTwice(result, fromJob); !twice.isEmpty())
         return failure(twice);
     return result;

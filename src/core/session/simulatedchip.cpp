@@ -1,8 +1,10 @@
 #include "simulatedchip.h"
 
 #include "common/nativefile.h"
+#include "common/userfolders.h"
 #include "i18n/filetexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,11 +25,21 @@ namespace at89::session {
 
 QString simulatedChipPath(int box)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Zeq");
+    const QString cache = common::userCacheFolder().path;
+    if (cache.isEmpty())
+        return {};
+    const QString dir = cache + QStringLiteral("/Zeq");
     if (box > 1)
         return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
     return dir + QStringLiteral("/simulated-chip.bin");
+}
+
+QString simulatedChipPlaceMissing()
+{
+    return QCoreApplication::translate("session",
+        "The simulated programmer keeps its chip in the user's cache folder, and there is "
+        "none: set %1.")
+        .arg(common::userCacheFolder().variables);
 }
 
 namespace {

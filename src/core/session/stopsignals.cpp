@@ -4,6 +4,10 @@
 
 #include <atomic>
 
+#ifndef Q_OS_WIN
+#include <signal.h>
+#endif
+
 namespace at89::session {
 
 namespace {
@@ -16,7 +20,32 @@ extern "C" void onInterrupt(int signal)
     g_interrupted.compare_exchange_strong(none, signal);
 }
 
+std::atomic<bool> g_caughtFromStart = false;
+
+void catchSignals(std::array<void (*)(int), std::size(kStopSignals)>& previous)
+{
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        previous[i] = std::signal(kStopSignals[i], onInterrupt);
+        if (previous[i] == SIG_IGN)
+            std::signal(kStopSignals[i], SIG_IGN);
+    }
+}
+
 } // namespace
+
+void catchStopSignalsFromStart()
+{
+    std::array<void (*)(int), std::size(kStopSignals)> previous {};
+    catchSignals(previous);
+    g_caughtFromStart = true;
+#ifndef Q_OS_WIN
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals)
+        sigaddset(&stops, signal);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+#endif
+}
 
 int stopSignal()
 {
@@ -54,16 +83,18 @@ QString interruptedBy()
 
 InterruptScope::InterruptScope()
 {
+    // A stop that came before the scope, from the start, still counts.
+    if (g_caughtFromStart)
+        return;
+    m_active = true;
     g_interrupted = 0;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        m_previous[i] = std::signal(kStopSignals[i], onInterrupt);
-        if (m_previous[i] == SIG_IGN)
-            std::signal(kStopSignals[i], SIG_IGN);
-    }
+    catchSignals(m_previous);
 }
 
 InterruptScope::~InterruptScope()
 {
+    if (!m_active)
+        return;
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         std::signal(kStopSignals[i], m_previous[i]);
 }

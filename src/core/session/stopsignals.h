@@ -33,6 +33,12 @@ inline constexpr int kStopSignals[] = {
 #endif
 };
 
+// For a program that stops only on these signals: from here on for the process's life, each
+// stop signal sets the flag, and InterruptScope leaves the handlers and the flag alone. Called
+// first thing in main, so that a stop in the first moments is reported like any other; the stop
+// signals are unblocked, so that one sent while the program was starting arrives at once.
+void catchStopSignalsFromStart();
+
 // Each stop signal sets the flag while it lives; the previous handlers come back however it
 // ends. A signal the process was started to ignore (nohup, a background job) stays ignored.
 class InterruptScope {
@@ -44,6 +50,7 @@ public:
 
 private:
     std::array<void (*)(int), std::size(kStopSignals)> m_previous {};
+    bool m_active = false; // false when the signals are caught from the start
 };
 
 } // namespace at89::session
