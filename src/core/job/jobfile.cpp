@@ -1,5 +1,7 @@
 #include "jobfile.h"
 
+#include "strictjson.h"
+
 #include "common/linetext.h"
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
@@ -12,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -90,73 +91,6 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
     if (std::floor(number) != number || std::abs(number) > 1e15)
         return std::nullopt;
     return qint64(number);
-}
-
-bool holdsNul(const QString& text)
-{
-    return text.contains(QChar(u'\0'));
-}
-
-bool holdsNul(const QJsonValue& value)
-{
-    if (value.isString())
-        return holdsNul(value.toString());
-    if (value.isArray()) {
-        const QJsonArray items = value.toArray();
-        return std::any_of(items.begin(), items.end(),
-            [](const QJsonValue& item) { return holdsNul(QJsonValue(item)); });
-    }
-    if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (holdsNul(it.key()) || holdsNul(it.value()))
-                return true;
-    }
-    return false;
-}
-
-// The first key that an object of the text holds twice, with the key of the object that holds
-// it (empty at the top); empty when none is. A JSON object keeps the last of two, so that a job
-// could say one thing to a reader and do another; the text is known to be valid JSON.
-std::pair<QString, QString> keyGivenTwice(const QByteArray& text)
-{
-    struct Level {
-        bool object = false;
-        QString key; // the key this value stands under in its parent object
-        QSet<QString> keys;
-    };
-    std::vector<Level> levels;
-    QString lastKey; // the last key read, for the value that follows it
-    bool expectKey = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '{' || c == '[') {
-            levels.push_back(
-                { c == '{', levels.empty() || !levels.back().object ? QString() : lastKey, {} });
-            expectKey = c == '{';
-        } else if (c == '}' || c == ']') {
-            if (!levels.empty())
-                levels.pop_back();
-            expectKey = false;
-        } else if (c == ',') {
-            expectKey = !levels.empty() && levels.back().object;
-        } else if (c == '"') {
-            qsizetype end = i + 1;
-            while (end < text.size() && text[end] != '"')
-                end += text[end] == '\\' ? 2 : 1;
-            if (expectKey && !levels.empty()) {
-                const QByteArray token = text.mid(i, end - i + 1);
-                lastKey = QJsonDocument::fromJson("[" + token + "]").array().at(0).toString();
-                Level& level = levels.back();
-                if (level.keys.contains(lastKey))
-                    return { level.key, lastKey };
-                level.keys.insert(lastKey);
-                expectKey = false;
-            }
-            i = end;
-        }
-    }
-    return {};
 }
 
 bool isSha256Text(const QString& text)
