@@ -14,6 +14,7 @@
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
 #include "ports/systemserialdevices.h"
+#include "session/stopsignals.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 #include "terminalbar.h"
@@ -55,6 +56,7 @@ using at89::production::LogSink;
 using at89::production::ProductionLog;
 using at89::production::SerialNumberFile;
 using at89::production::SerialSource;
+using at89::session::caughtFromStart;
 using at89::session::PortFailure;
 using at89::session::PortOutcome;
 using at89::session::ProductionSession;
@@ -244,8 +246,9 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
         job.host = QSysInfo::machineHostName();
     }
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
-    // or serial numbers.
-    job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
+    // or serial numbers. The tool catches the signals from its start: a run with nothing to
+    // tidy up stops before its next step too, and says so.
+    job.catchInterrupts = ports.size() > 1 || job.log || job.serial || caughtFromStart();
     std::unique_ptr<SerialSource> serialSource;
     if (job.serial) {
         if (!files.serialDb.isEmpty())

@@ -47,6 +47,11 @@ void catchStopSignalsFromStart()
 #endif
 }
 
+bool caughtFromStart()
+{
+    return g_caughtFromStart;
+}
+
 int stopSignal()
 {
     return g_interrupted;

@@ -38,6 +38,8 @@ inline constexpr int kStopSignals[] = {
 // first thing in main, so that a stop in the first moments is reported like any other; the stop
 // signals are unblocked, so that one sent while the program was starting arrives at once.
 void catchStopSignalsFromStart();
+// Whether catchStopSignalsFromStart was called: the signals are caught whatever runs.
+bool caughtFromStart();
 
 // Each stop signal sets the flag while it lives; the previous handlers come back however it
 // ends. A signal the process was started to ignore (nohup, a background job) stays ignored.
