@@ -463,10 +463,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>--%1 对 %2 不起作用: 序列号写入正在烧录的芯片, 序列号选项只用于 program 和 auto。</translation>
     </message>
     <message>
-        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
-        <translation>数据库日志把无法发送的行保存在用户的配置文件夹中, 但没有这个文件夹: 请设置 %1。</translation>
-    </message>
-    <message>
         <source>standard output</source>
         <translation>标准输出</translation>
     </message>
@@ -1944,6 +1940,13 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序列号文件 &quot;%1&quot; 被另一次运行锁定了 %2 秒 (锁定文件 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>run</name>
+    <message>
+        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
+        <translation>数据库日志把无法发送的行保存在用户的配置文件夹中, 但没有这个文件夹: 请设置 %1。</translation>
     </message>
 </context>
 <context>

@@ -463,10 +463,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>--%1 對 %2 不起作用: 序號寫入正在燒錄的晶片, 序號選項只用於 program 和 auto。</translation>
     </message>
     <message>
-        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
-        <translation>資料庫日誌把無法送出的行保存在使用者的設定資料夾中, 但沒有這個資料夾: 請設定 %1。</translation>
-    </message>
-    <message>
         <source>standard output</source>
         <translation>標準輸出</translation>
     </message>
@@ -1944,6 +1940,13 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序號檔 &quot;%1&quot; 被另一次執行鎖定了 %2 秒 (鎖定檔 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>run</name>
+    <message>
+        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
+        <translation>資料庫日誌把無法送出的行保存在使用者的設定資料夾中, 但沒有這個資料夾: 請設定 %1。</translation>
     </message>
 </context>
 <context>

@@ -508,12 +508,15 @@ void refuseOneFileInTwo(const FileRoles& roles, const QString& oneFile)
 {
     FileRoles withStreams = roles;
     withStreams.addStandardStreams();
-    const std::optional<FileRoles::Clash> clash = withStreams.clash();
-    if (!clash)
-        return;
+    if (const std::optional<FileRoles::Clash> clash = withStreams.clash())
+        refuseClash(*clash, oneFile);
+}
+
+void refuseClash(const FileRoles::Clash& clash, const QString& oneFile)
+{
     throw Exit { kUsage,
-        oneFile.arg(clash->one.name, NativePath::fromArgument(clash->one.file).shown(),
-            clash->other.name, NativePath::fromArgument(clash->other.file).shown())
+        oneFile.arg(clash.one.name, NativePath::fromArgument(clash.one.file).shown(),
+            clash.other.name, NativePath::fromArgument(clash.other.file).shown())
             + QCoreApplication::translate("cli", ": give each its own file. Nothing was done.") };
 }
 
