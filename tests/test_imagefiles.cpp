@@ -523,16 +523,19 @@ private slots:
                 QCOMPARE(readFile(path).mid(7, 2), QByteArray("\x77") + char(round));
         }
         const QByteArray target = QFile::encodeName(path);
-        const QByteArray temporary = temporaryNameFor(target, 0xFFFFFFFFu);
-        QVERIFY(temporary.size() - temporary.lastIndexOf('/') - 1 <= kMaxNameBytes);
-        QVERIFY(isTemporaryNameOf(temporary, target));
-        QVERIFY(!isTemporaryNameOf(target, target));
-        QByteArray other = target;
-        other[other.lastIndexOf('/') + 1] = 'Z';
-        QVERIFY(!isTemporaryNameOf(temporaryNameFor(other, 7), target));
-        QVERIFY(!isTemporaryNameOf(temporary + "x", target));
+        const QByteArray targetName = target.mid(target.lastIndexOf('/') + 1);
+        const QByteArray temporary = temporaryNameFor(target);
+        const QByteArray temporaryName = temporary.mid(temporary.lastIndexOf('/') + 1);
+        QVERIFY(temporary.startsWith(target.left(target.lastIndexOf('/') + 1)));
+        QVERIFY(temporaryName.size() <= 255);
+        QVERIFY(isTemporaryNameOf(temporaryName, targetName));
+        QVERIFY(!isTemporaryNameOf(targetName, targetName));
+        QByteArray other = targetName;
+        other[0] = 'Z';
+        QVERIFY(!isTemporaryNameOf(temporaryNameFor(other).mid(0), targetName));
+        QVERIFY(!isTemporaryNameOf(temporaryName + "x", targetName));
         QVERIFY(!isTemporaryNameOf(
-            QByteArray(temporary).replace(temporary.size() - 1, 1, "_"), target));
+            QByteArray(temporaryName).replace(temporaryName.size() - 1, 1, "_"), targetName));
     }
 
     // An image file has a size limit, as a job file has: a larger one is refused at once, its

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
 #include <QFileInfo>
@@ -184,7 +183,7 @@ FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryNameFor(target, QRandomGenerator::global()->generate());
+        temporary = temporaryNameFor(target);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
             exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)

@@ -1,38 +1,85 @@
 #include "temporaryname.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace at89::common {
 
 namespace {
 
-// The part of target's path the temporary name starts with: the folder and the file's name,
-// cut so that the name with its dot and suffix fits.
-QByteArray stemOf(const QByteArray& target)
+constexpr int kRandomLetters = 5;
+// The most bytes a file system allows a name.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// The start of the temporary names of a file with this name: the name, cut so that with the dot
+// and the random part the whole fits, so that a file whose name is at the limit can be saved.
+QByteArray stemOf(const QByteArray& name)
 {
-    const qsizetype nameStart = target.lastIndexOf('/') + 1;
-    const qsizetype room = kMaxNameBytes - 1 - kTemporarySuffixBytes;
-    return target.left(nameStart + std::min(target.size() - nameStart, room));
+    return name.left(kMaxNameBytes - 1 - kRandomLetters);
+}
+
+bool isRandomPart(const QByteArray& text)
+{
+    return text.size() == kRandomLetters && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
 }
 
 } // namespace
 
-QByteArray temporaryNameFor(const QByteArray& target, quint32 random)
+QByteArray temporaryNameFor(const QByteArray& target)
 {
-    return stemOf(target) + '.'
-        + QByteArray::number(random % 0x1000000, 36).rightJustified(kTemporarySuffixBytes, '0');
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    return target.left(nameStart) + stemOf(target.mid(nameStart)) + '.'
+        + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36)
+              .rightJustified(kRandomLetters, '0');
 }
 
-bool isTemporaryNameOf(const QByteArray& name, const QByteArray& target)
+bool isTemporaryNameOf(const QByteArray& fileName, const QByteArray& targetName)
 {
-    const QByteArray stem = stemOf(target);
-    if (name.size() != stem.size() + 1 + kTemporarySuffixBytes || !name.startsWith(stem)
-        || name[stem.size()] != '.')
-        return false;
-    for (qsizetype i = stem.size() + 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
+    const QByteArray stem = stemOf(targetName);
+    return !stem.isEmpty() && fileName.size() == stem.size() + 1 + kRandomLetters
+        && fileName.startsWith(stem) && fileName[stem.size()] == '.'
+        && isRandomPart(fileName.mid(stem.size() + 1));
+}
+
+void removeLeftTemporaryFiles(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder
+        = slash < 0 ? QByteArray(".") : target.left(std::max<qsizetype>(slash, 1));
+    const QByteArray name = slash < 0 ? target : target.mid(slash + 1);
+#ifndef Q_OS_WIN
+    // The names as bytes: a name that is not valid text is still ours to recognise.
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> left;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryNameOf(QByteArray(entry->d_name), name))
+            left << folder + '/' + entry->d_name;
+    ::closedir(dir);
+    // Only what a save makes: a regular file, not a link or anything else of that name.
+    for (const QByteArray& path : left) {
+        struct stat info { };
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.constData());
     }
-    return true;
+#else
+    const QDir dir(QFile::decodeName(folder));
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isTemporaryNameOf(QFile::encodeName(entry), name))
+            QFile::remove(dir.filePath(entry));
+#endif
 }
 
 } // namespace at89::common

@@ -4,18 +4,18 @@
 
 namespace at89::common {
 
-// The name of a temporary file that is to take a file's place: beside it in its folder, the
-// file's own name, a dot and five random characters of 0-9 and a-z ("log.csv.k3z0q"). A name so
-// long that this would pass the 255 bytes a file system allows a name is cut short first, so
-// that a file whose name is at the limit can still be saved.
-inline constexpr qsizetype kMaxNameBytes = 255;
-inline constexpr qsizetype kTemporarySuffixBytes = 5;
+// The temporary file a save writes beside its target before renaming it into the target's place,
+// named so that a run which finds one left by a run that died can tell it is one.
 
-// The temporary name for target (a path) from a random number.
-QByteArray temporaryNameFor(const QByteArray& target, quint32 random);
-
-// Whether name (a path) is one that temporaryNameFor gives for target: a temporary file of a
-// save of target that did not end, which may go once no save runs.
-bool isTemporaryNameOf(const QByteArray& name, const QByteArray& target);
+// A fresh name beside target (a path): target's name, a dot and five random lower-case letters
+// or digits. A name so long that this would pass the 255 bytes a file system allows a name is
+// cut short first.
+QByteArray temporaryNameFor(const QByteArray& target);
+// Whether fileName (a name alone, without its folder) is one that temporaryNameFor gives for a
+// target whose name alone is targetName.
+bool isTemporaryNameOf(const QByteArray& fileName, const QByteArray& targetName);
+// Removes the temporary files of target's naming pattern from its folder. Call only while no
+// save of target can be under way: under the lock every save of it holds.
+void removeLeftTemporaryFiles(const QByteArray& target);
 
 } // namespace at89::common

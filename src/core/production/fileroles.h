@@ -24,7 +24,8 @@ struct FileRoles {
     // be one of them, or the tool's own output would land in it (or it in the output).
     std::vector<Role> streams;
 
-    // The serial-number file is checked, and neither it nor its lock may be the log.
+    // The serial-number file and its journal are checked, and neither they nor the lock may be
+    // the log.
     void addSerialFile(const QString& name, const QString& file);
     // Standard output and standard error, unless they are a terminal or a device such as
     // /dev/null, which take any amount of writing from anyone.
