@@ -12,7 +12,7 @@ cmake --build build-fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1
-for target in hex replies; do
+for target in hex replies job url spool ports; do
   mkdir -p "$work/$target"
   echo "== fuzz_$target for ${seconds}s"
   (cd "$work" && "$root/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \

@@ -415,6 +415,34 @@ private slots:
             << QStringList { "--port", "sim", "read", "/proc/version/x.bin" } << 2 << "x.bin";
         QTest::newRow("missing port")
             << QStringList { "--port", "/dev/at89-none", "identify" } << 3 << "/dev/at89-none";
+        // Options that change what is programmed or checked, where nothing is: refused, both
+        // named, rather than ignored.
+        QTest::newRow("--truncate-to-chip with read")
+            << QStringList { "--port", "sim", "--truncate-to-chip", "read", "x.bin" } << 2
+            << "--truncate-to-chip does nothing with read, which programs and checks no image";
+        QTest::newRow("--accept-damaged with identify") << QStringList { "--port", "sim",
+            "--accept-damaged", "identify" } << 2 << "--accept-damaged does nothing with identify";
+        QTest::newRow("--accept-damaged with erase") << QStringList { "--port", "sim",
+            "--accept-damaged", "erase" } << 2 << "--accept-damaged does nothing with erase";
+        QTest::newRow("--truncate-to-chip with blank-check")
+            << QStringList { "--port", "sim", "--truncate-to-chip", "blank-check" } << 2
+            << "--truncate-to-chip does nothing with blank-check";
+        QTest::newRow("--truncate-to-chip with lock")
+            << QStringList { "--port", "sim", "--truncate-to-chip", "lock", "all" } << 2
+            << "--truncate-to-chip does nothing with lock";
+        QTest::newRow("--serial-address with read")
+            << QStringList { "--port", "sim", "--serial-address", "0", "read", "x.bin" } << 2
+            << "--serial-address does nothing with read: serial numbers go into the chips being "
+               "programmed";
+        QTest::newRow("--serial-order with verify")
+            << QStringList { "--port", "sim", "--serial-order", "big", "verify", "x.bin" } << 2
+            << "--serial-order does nothing with verify";
+        QTest::newRow("--serial-bytes with identify") << QStringList { "--port", "sim",
+            "--serial-bytes", "2", "identify" } << 2 << "--serial-bytes does nothing with identify";
+        // What scripts give every command stays accepted.
+        QTest::newRow("identify with --quiet, --lang and --chip") << QStringList { "--port", "sim",
+            "--quiet", "--lang", "en", "--chip", "AT89C2051", "identify" }
+                                                                  << 0 << "";
         QTest::newRow("help") << QStringList { "--help" } << 0 << "";
         QTest::newRow("version") << QStringList { "--version" } << 0 << "";
         QTest::newRow("identify") << QStringList { "--port", "sim", "identify" } << 0 << "";
@@ -723,6 +751,111 @@ private slots:
         QCOMPARE(bytes.mid(1008, 16), QByteArray(16, '\xFF'));
     }
 
+    // A stop signal while the tool starts, before it has done anything, is told like any other:
+    // 128 + the signal, the error event under --json, and nothing done. The signal is sent while
+    // blocked, before the tool is started, and waits until the tool unblocks it: it arrives at
+    // the tool's first moments, the same on every run.
+    void stopWhileStartingIsReported_data()
+    {
+        QTest::addColumn<QList<int>>("stops");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QString before = QStringLiteral(" before the command began; nothing was done.");
+        QTest::newRow("SIGTERM") << QList<int> { SIGTERM } << false << 143
+                                 << "Interrupted by SIGTERM" + before;
+        QTest::newRow("SIGTERM, json")
+            << QList<int> { SIGTERM } << true << 143 << "Interrupted by SIGTERM" + before;
+        QTest::newRow("Ctrl-C, json")
+            << QList<int> { SIGINT } << true << 130 << "Interrupted" + before;
+        QTest::newRow("SIGHUP, json")
+            << QList<int> { SIGHUP } << true << 129 << "Interrupted by SIGHUP" + before;
+    }
+    void stopWhileStartingIsReported()
+    {
+        QFETCH(QList<int>, stops);
+        QFETCH(bool, json);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QProcess process;
+        process.setProcessEnvironment(toolEnvironment(m_home, true, {}));
+        // Sent before the tool is even loaded: blocked, the signal waits across exec.
+        process.setChildProcessModifier([stops] {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+                sigaddset(&blocked, signal);
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            for (const int signal : stops)
+                std::raise(signal);
+        });
+        QStringList args { "--port", "sim", "--chip", "AT89C1051", "erase" };
+        if (json)
+            args.prepend("--json");
+        process.start(QStringLiteral(AT89_CLI_PATH), args);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(
+            QString::fromUtf8(process.readAllStandardError()), "at89c2051-cli: " + error + '\n');
+        const QByteArray out = process.readAllStandardOutput();
+        if (json) {
+            const QJsonObject event = QJsonDocument::fromJson(out.trimmed()).object();
+            QCOMPARE(event.value("event").toString(), QString("error"));
+            QCOMPARE(event.value("exit_status").toInt(), status);
+            QCOMPARE(event.value("message").toString(), error);
+        } else
+            QCOMPARE(out, QByteArray());
+        QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq/simulated-chip.bin")));
+    }
+
+    // Without a home and without XDG folders there is no place for the simulated chip: a command
+    // that needs it stops and says what to set, rather than writing at the root of the file
+    // system; the others run.
+    void noHomeNoWritingAtTheRoot_data()
+    {
+        QTest::addColumn<QString>("home"); // "-": unset
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QString noPlace = QStringLiteral(
+            "at89c2051-cli: The simulated programmer keeps its chip in the user's cache folder, "
+            "and there is none: set HOME or XDG_CACHE_HOME.\n");
+        for (const QString& home : { QStringLiteral("-"), QString() }) {
+            const QByteArray how = home.isEmpty() ? "empty" : "unset";
+            QTest::addRow("HOME %s, identify on sim", how.constData())
+                << home << QStringList { "--port", "sim", "identify" } << 2 << noPlace;
+            QTest::addRow("HOME %s, erase on sim:2", how.constData())
+                << home << QStringList { "--port", "sim:2", "erase" } << 2 << noPlace;
+            QTest::addRow("HOME %s, dump", how.constData())
+                << home << QStringList { "dump", "@image.bin" } << 0 << "";
+            QTest::addRow("HOME %s, ports", how.constData())
+                << home << QStringList { "ports" } << 0 << "";
+        }
+    }
+    void noHomeNoWritingAtTheRoot()
+    {
+        QFETCH(QString, home);
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        const QString image = writeFile("image.bin", pattern(64, 1));
+        args.replaceInStrings("@image.bin", image);
+        QProcessEnvironment env = toolEnvironment(m_home, true, {});
+        env.remove("XDG_CACHE_HOME");
+        env.remove("XDG_CONFIG_HOME");
+        if (home == "-")
+            env.remove("HOME");
+        else
+            env.insert("HOME", home);
+        const bool rootCacheBefore = QFileInfo::exists("/.cache/Zeq");
+        const ToolResult r = runTool(env, args);
+        QCOMPARE(r.code, status);
+        QCOMPARE(r.err, error);
+        QCOMPARE(QFileInfo::exists("/.cache/Zeq"), rootCacheBefore);
+    }
+
     // A process that has exited is never signalled: its id is 0 by then, and kill(0, ...) would
     // reach this test's whole process group. SIGWINCH, which nobody minds, shows whether it went.
     void signalsOnlyReachARunningProcess()
@@ -957,11 +1090,16 @@ private slots:
         QTest::newRow("@Invalid()") << QByteArray("@Invalid()") << "@Invalid()";
         QTest::newRow("@ByteArray") << QByteArray("@ByteArray(sim)") << "bytes, @ByteArray(...)";
         QTest::newRow("4097 bytes") << "sim:" + QByteArray(4093, '2') << "longer than 4096 bytes";
+        // The NUL would cut the name to sim: the entry names no device.
+        QTest::newRow("a NUL") << QByteArray("sim\\0:2") << "a name holding a NUL character";
     }
     void unreadablePortEntries()
     {
         QFETCH(QByteArray, value);
         QFETCH(QString, problem);
+        const QStringList locks = QDir(QStringLiteral("/var/lock")).entryList(QDir::Files);
+        auto locksStay = qScopeGuard(
+            [&] { QCOMPARE(QDir(QStringLiteral("/var/lock")).entryList(QDir::Files), locks); });
         QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
         writeFile("config/Zeq/AT89C2051Programmer.ini",
             "[General]\nComPortIndex=2\n[Ports]\nCOM3=" + value + "\nCOM4=sim:2\n");

@@ -592,33 +592,43 @@ private slots:
             QCOMPARE(readFile("serials.txt"), QByteArray("7\n"));
         }
 
-        // The log is as large as the tool may make a file: its line cannot go out.
-        const QByteArray full = logHeader() + QByteArray(20000, 'x') + "\r\n";
-        writeFile("full.csv", full);
-        QProcess process;
-        process.setProcessEnvironment(environment(true));
-        const rlim_t limit = rlim_t(full.size());
-        process.setChildProcessModifier([limit] {
-            std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the tool
-            const rlimit size { limit, limit };
-            ::setrlimit(RLIMIT_FSIZE, &size);
-        });
-        process.start(QStringLiteral(AT89_CLI_PATH),
-            { "--port", "sim", "--chip", "AT89C1051", "--log", path("full.csv"),
-                "--serial-overwrite", "--serial-file", path("serials.txt"), "--serial-address", "0",
-                "auto", file });
-        QVERIFY(process.waitForFinished(60000));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        QCOMPARE(process.exitCode(), 2);
-        QCOMPARE(out, QString("sim  AT89C1051  Auto Programming Success  16.0 s\n"));
-        QCOMPARE(err,
-            "at89c2051-cli: The log \"" + path("full.csv")
-                + "\" did not get its line: File too large.\n");
-        // The chip succeeded: it keeps its number.
-        QCOMPARE(chip(1), withSerial(pattern(1024, 5), 0, 7));
-        QCOMPARE(readFile("serials.txt"), QByteArray("8\n"));
-        QCOMPARE(readFile("full.csv"), full);
+        // The log is as large as the tool may make a file, or 6 bytes short of it: its line
+        // cannot go out, and no part of it stays in the log (the next line would follow a
+        // fragment, a junk row).
+        for (const int room : { 0, 6 }) {
+            const QByteArray full = logHeader() + QByteArray(20000, 'x') + "\r\n";
+            writeFile("full.csv", full);
+            writeFile("serials.txt", "7\n");
+            QProcess process;
+            process.setProcessEnvironment(environment(true));
+            const rlim_t limit = rlim_t(full.size() + room);
+            process.setChildProcessModifier([limit] {
+                std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the tool
+                const rlimit size { limit, limit };
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            });
+            process.start(QStringLiteral(AT89_CLI_PATH),
+                { "--port", "sim", "--chip", "AT89C1051", "--log", path("full.csv"),
+                    "--serial-overwrite", "--serial-file", path("serials.txt"), "--serial-address",
+                    "0", "auto", file });
+            QVERIFY(process.waitForFinished(60000));
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            QCOMPARE(process.exitCode(), 2);
+            QCOMPARE(out, QString("sim  AT89C1051  Auto Programming Success  16.0 s\n"));
+            const QString said
+                = "at89c2051-cli: The log \"" + path("full.csv") + "\" did not get its line: ";
+            if (room == 0)
+                QCOMPARE(err, said + "File too large.\n");
+            else
+                QVERIFY2(err.startsWith(said + "only 6 of its ")
+                        && err.endsWith(" bytes were written (File too large).\n"),
+                    qPrintable(err));
+            // The chip succeeded: it keeps its number.
+            QCOMPARE(chip(1), withSerial(pattern(1024, 5), 0, 7));
+            QCOMPARE(readFile("serials.txt"), QByteArray("8\n"));
+            QCOMPARE(readFile("full.csv"), full);
+        }
     }
 
     // One file, one role: a log, a serial-number file, an image and a file read saves are never
@@ -730,6 +740,72 @@ private slots:
         QVERIFY(!QFile::exists(chipFile(2)));
     }
 
+    // Standard output and standard error are roles too: a log, a file read saves or a
+    // serial-number file that is where the tool's own output goes would get that output in it
+    // (or JSON over a log). Refused before anything is sent; another file is fine.
+    void standardOutputIsARole_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("output"); // where standard output goes, appended to
+        QTest::addColumn<QString>("error"); // empty: runs
+        const QString one = QStringLiteral(
+            " and standard output \"/dev/stdout\" are one file: give each its own file. Nothing "
+            "was done.");
+        QTest::newRow("--json --log /dev/stdout")
+            << QStringList { "--json", "--log", "/dev/stdout", "erase" } << "out.json"
+            << "--log \"/dev/stdout\"" + one;
+        QTest::newRow("--log the file output is appended to")
+            << QStringList { "--log", "@out.txt", "erase" } << "out.txt"
+            << "--log \"@out.txt\"" + one;
+        QTest::newRow("read into the output") << QStringList { "read", "@out.bin" } << "out.bin"
+                                              << "the file read saves \"@out.bin\"" + one;
+        QTest::newRow("serial numbers from the output") << QStringList { "--serial-overwrite",
+            "--serial-file", "@out.txt", "--serial-address", "0", "program", "@image.bin" }
+                                                        << "out.txt"
+                                                        << "--serial-file \"@out.txt\"" + one;
+        QTest::newRow("the image appended to")
+            << QStringList { "program", "@image.bin" } << "image.bin"
+            << "the image file \"@image.bin\"" + one;
+        QTest::newRow("--log elsewhere")
+            << QStringList { "--log", "@run.csv", "erase" } << "out.txt"
+            << "";
+    }
+    void standardOutputIsARole()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        writeFile("image.bin", pattern(1024, 4));
+        writeFile("out.txt", "7\n");
+        for (QString& arg : args)
+            if (arg.startsWith('@'))
+                arg = path(arg.mid(1));
+        if (!QFile::exists(path(output)))
+            writeFile(output, "");
+        const QByteArray before = readFile(output);
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.setStandardOutputFile(path(output), QIODevice::Append);
+        process.start(QStringLiteral(AT89_CLI_PATH),
+            QStringList { "--port", "sim", "--chip", "AT89C1051" } + args);
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (error.isEmpty()) {
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY(readFile(output).startsWith(before));
+            QVERIFY(readFile(output).size() > before.size());
+            return;
+        }
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(err, "at89c2051-cli: " + error.replace('@', m_home.path() + '/') + '\n');
+        const QByteArray after = readFile(output);
+        if (args.contains("--json")) // the error event, after what was there
+            QVERIFY(after.startsWith(before) && after.mid(before.size()).startsWith("{\"event\":"));
+        else
+            QCOMPARE(after, before);
+        QVERIFY(!QFile::exists(path(chipFile(1))));
+    }
+
     // A log deleted while the ports run is made again, with its header, for their lines.
     void logDeletedDuringARunIsMadeAgain()
     {
@@ -800,6 +876,16 @@ private slots:
         QCOMPARE(missing.code, 2);
         QCOMPARE(missing.err.count('\n'), 1);
         QVERIFY2(missing.err.contains(path("a\\nb\\x1B.bin")), qPrintable(missing.err));
+
+        // DEL and the C1 controls: NEL (0x85) breaks a line on some terminals, CSI (0x9B) begins
+        // an escape sequence as ESC [ does.
+        const ToolResult c1 = run({ "--port", "sim", "--chip", "AT89C1051", "verify",
+            path(QStringLiteral("d\x7F\u0085\u009B2J.bin")) });
+        QCOMPARE(c1.code, 2);
+        QCOMPARE(c1.err.count('\n'), 1);
+        for (const QChar c : { QChar(0x7F), QChar(0x85), QChar(0x9B) })
+            QVERIFY2(!c1.err.contains(c), qPrintable(c1.err));
+        QVERIFY2(c1.err.contains(path("d\\x7F\\x85\\x9B2J.bin")), qPrintable(c1.err));
     }
 
     // Consecutive chips on one port, one of them failing: it gives its number back, and the
@@ -1148,6 +1234,7 @@ private slots:
         QTest::newRow("garbage an hour old") << "old garbage" << 0 << 2 << damaged;
         QTest::newRow("empty an hour old") << "old empty" << 0 << 2 << damaged;
         QTest::newRow("link to nothing") << "dangling" << 0 << 2 << damaged;
+        QTest::newRow("links in a loop") << "loop" << 0 << 2 << damaged;
         const QString waiting = ": the command stopped while waiting for the lock on the "
                                 "serial-number file";
         QTest::newRow("live holder, Ctrl-C")
@@ -1176,6 +1263,8 @@ private slots:
             QVERIFY(QFile::link("/dev/null", lock));
         else if (what == "dangling")
             QVERIFY(QFile::link(path("nothing-here"), lock));
+        else if (what == "loop")
+            QVERIFY(QFile::link(lock, lock));
         else if (what == "held")
             QVERIFY(holder.tryLock(0));
         else {

@@ -214,6 +214,18 @@ private slots:
         refused("unknown parameter name", "postgresql://db/p?SSL-Mode=x", "no such name");
         refused("semicolon in value", "postgresql://db/p?application_name=a;b", "holds a ;");
         refused("ipv6 unclosed", "postgresql://[::1/p", "closing ]");
+        // libpq takes C strings: a NUL would cut the name it is in.
+        refused("NUL escaped in the database", "postgresql://db/p%00x", "NUL character");
+        refused("NUL escaped in a parameter", "postgresql://db/p?sslmode=require%00", "NUL");
+        QTest::newRow("NUL as it stands")
+            << QStringLiteral("postgresql://db/p") + QChar(u'\0') + "x"
+            << "NUL character"
+            << "" << 0 << ""
+            << "" << QStringList();
+        QTest::newRow("%2500 is no NUL") << "postgresql://db/p%2500"
+                                         << ""
+                                         << "db" << 0 << ""
+                                         << "p%00" << QStringList();
     }
     void uri()
     {

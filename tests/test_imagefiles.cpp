@@ -1,3 +1,4 @@
+#include "common/temporaryname.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
 #include "image/imagefiles.h"
@@ -485,6 +486,88 @@ private slots:
         writeFile(hex, record(0, 0x30, { 0x12 }) + "\n" + kEof);
         QVERIFY(loadImageFile(hex, ImageKind::IntelHex, back).ok());
         QCOMPARE(back[0x30], std::uint8_t(0x12));
+    }
+
+    // A name up to the 255 bytes a file system allows saves, over a file or as a new one: the
+    // temporary copy's name is cut to fit, and still reads as that file's temporary copy.
+    void namesUpToTheLimitSave_data()
+    {
+        QTest::addColumn<int>("length"); // of the file's name, in bytes
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("249 bytes, the suffix fits") << 249 << true;
+        QTest::newRow("250 bytes, cut by one") << 250 << true;
+        QTest::newRow("255 bytes, the limit") << 255 << true;
+        QTest::newRow("255 bytes, two-byte letters") << -255 << true;
+        QTest::newRow("256 bytes, past the limit") << 256 << false;
+    }
+    void namesUpToTheLimitSave()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, saves);
+        QTemporaryDir here;
+        // -n: letters of two bytes (é) and one x to make n bytes.
+        const QString name = length > 0
+            ? QString(length - 4, QLatin1Char('n')) + QStringLiteral(".bin")
+            : QStringLiteral("é").repeated((-length - 1) / 2) + QStringLiteral("x");
+        QCOMPARE(name.toUtf8().size(), qAbs(length));
+        const QString path = here.filePath(name);
+        ImageBuffer image {};
+        image[7] = 0x77;
+        for (int round = 0; round < 2; ++round) { // a new file, then over it
+            image[8] = std::uint8_t(round);
+            const QString reason = failureText(saveImageFile(path, image));
+            QCOMPARE(reason.isEmpty(), saves);
+            QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden),
+                saves ? QStringList { name } : QStringList());
+            if (saves)
+                QCOMPARE(readFile(path).mid(7, 2), QByteArray("\x77") + char(round));
+        }
+        const QByteArray target = QFile::encodeName(path);
+        const QByteArray targetName = target.mid(target.lastIndexOf('/') + 1);
+        const QByteArray temporary = temporaryNameFor(target);
+        const QByteArray temporaryName = temporary.mid(temporary.lastIndexOf('/') + 1);
+        QVERIFY(temporary.startsWith(target.left(target.lastIndexOf('/') + 1)));
+        QVERIFY(temporaryName.size() <= 255);
+        QVERIFY(isTemporaryNameOf(temporaryName, targetName));
+        QVERIFY(!isTemporaryNameOf(targetName, targetName));
+        QByteArray other = targetName;
+        other[0] = 'Z';
+        QVERIFY(!isTemporaryNameOf(temporaryNameFor(other).mid(0), targetName));
+        QVERIFY(!isTemporaryNameOf(temporaryName + "x", targetName));
+        QVERIFY(!isTemporaryNameOf(
+            QByteArray(temporaryName).replace(temporaryName.size() - 1, 1, "_"), targetName));
+    }
+
+    // An image file has a size limit, as a job file has: a larger one is refused at once, its
+    // size named, not read for minutes.
+    void imageFilesOverTheLimitAreRefused_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("16 MiB, the limit") << qint64(16 * 1024 * 1024);
+        QTest::newRow("one byte more") << qint64(16 * 1024 * 1024 + 1);
+        QTest::newRow("10 GB, sparse") << qint64(10'000'000'000);
+    }
+    void imageFilesOverTheLimitAreRefused()
+    {
+        QFETCH(qint64, size);
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("big.bin"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!file.resize(size))
+                QSKIP("this file system holds no file that large");
+        }
+        for (ImageKind kind : { ImageKind::Raw, ImageKind::IntelHex }) {
+            ImageBuffer image {};
+            const Result<LoadedImage> result = loadImageFile(path, kind, image);
+            QCOMPARE(result.ok(), size <= kMaxImageFileSize);
+            if (!result.ok())
+                QCOMPARE(result.error(),
+                    QStringLiteral("it holds %1 bytes, more than an image file of any chip (at "
+                                   "most 16777216).")
+                        .arg(size));
+        }
     }
 
     void unreadableFilesGiveAReason_data()

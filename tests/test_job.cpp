@@ -318,6 +318,16 @@ private slots:
         row("log as a number", { { "log", 5 } },
             "\"log\" is 5: give the log file's name, or leave the key out.");
         row("alert as text", { { "alert", "yes" } }, "\"alert\" is \"yes\": use true or false.");
+        // JSON keeps the last of two values: the job would say one thing and do another.
+        const QByteArray zeros = "{\"image_sha256\": \"" + QByteArray(64, '0') + "\",";
+        QTest::newRow("digest twice, the right one last")
+            << zeros + jobWith({}).mid(1) << "\"image_sha256\" is given twice; give each key once.";
+        QTest::newRow("key twice, once escaped") << "{\"im\\u0061ge\": \"other.hex\","
+                + jobWith({}).mid(1) << "\"image\" is given twice; give each key once.";
+        QTest::newRow("serial file twice")
+            << jobWith({}).replace("\"file\": \"serials.txt\"",
+                   "\"file\": \"other.txt\", \"file\": \"serials.txt\"")
+            << "\"serial\": \"file\" is given twice; give each key once.";
     }
     void jobsThatDoNotRead()
     {
@@ -326,6 +336,58 @@ private slots:
         const Result<Job> read = parseJob(text, QStringLiteral("job.at89job"));
         QVERIFY(!read);
         QCOMPARE(read.error(), QStringLiteral("job.at89job: ") + error);
+    }
+
+    // A name with a NUL in it would be cut where the system takes it: another file opened, or
+    // a port whose lock stays behind. Refused by run and check alike, the key named; nothing is
+    // opened, made or locked.
+    void nulInANameIsRefused_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<QString>("key");
+        const QString nul = QStringLiteral("small.hex") + QChar(u'\0') + QStringLiteral(".bin");
+        QTest::newRow("image") << QJsonObject { { "image", nul } } << "\"image\"";
+        QTest::newRow("log") << QJsonObject { { "log", nul } } << "\"log\"";
+        QTest::newRow("serial file")
+            << QJsonObject { { "serial", QJsonObject { { "file", nul }, { "address", "07FE" } } } }
+            << "\"serial\": \"file\"";
+        QTest::newRow("serial database") << QJsonObject { { "serial",
+            QJsonObject { { "database", "postgresql://db/p" + nul }, { "series", "S" },
+                { "address", "07FE" } } } }
+                                         << "\"serial\": \"database\"";
+        QTest::newRow("serial series") << QJsonObject { { "serial",
+            QJsonObject {
+                { "database", "postgresql://db/p" }, { "series", nul }, { "address", "07FE" } } } }
+                                       << "\"serial\": \"series\"";
+        QTest::newRow("a port") << QJsonObject {
+            { "ports", QJsonArray { "sim", QStringLiteral("/dev/ttyS0") + QChar(u'\0') + "x" } }
+        } << "\"ports\"";
+        QTest::newRow("a key of its own") << QJsonObject { { "note", nul } } << "\"note\"";
+        QTest::newRow("a key's name")
+            << QJsonObject { { QStringLiteral("no") + QChar(u'\0') + "te", 1 } } << "\"no\\x00te\"";
+    }
+    void nulInANameIsRefused()
+    {
+        QFETCH(QJsonObject, changes);
+        QFETCH(QString, key);
+        writeJob(changes);
+        write("small.hex", ":00000001FF\n");
+        const QStringList locks = QDir(QStringLiteral("/var/lock")).entryList(QDir::Files);
+        const QMap<QString, QByteArray> before = touched();
+        for (const char* command : { "run", "check" }) {
+            const ToolResult r = run({ "--job", "jobs/p.at89job", command });
+            QCOMPARE(r.code, 2);
+            QCOMPARE(r.out, QString());
+            QCOMPARE(r.err,
+                "at89c2051-cli: jobs/p.at89job: " + key
+                    + " holds a NUL character (\\u0000), which no name may hold.\n");
+            QCOMPARE(touched(), before);
+            QVERIFY(!QFile::exists(path("jobs/production.csv")));
+            QCOMPARE(QDir(QStringLiteral("/var/lock")).entryList(QDir::Files), locks);
+        }
+        // A key may stand in two objects: only twice in one is refused.
+        QJsonObject serial { { "file", "serials.txt" }, { "address", "07FE" } };
+        QVERIFY(parseJob(jobWith({ { "file", "x" }, { "serial", serial } }), "job"));
     }
 
     // Jobs that read, at the limits; each saves and reads back as the same job, the keys it

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -540,6 +541,73 @@ private slots:
                 events.first().value("file_bytes").toString(), QString::fromLatin1(name.toHex()));
             QCOMPARE(events.first().value("file_sha256").toString(), kFixtureSha);
         }
+    }
+
+    // Two ports whose names differ only in a byte that is not UTF-8 look alike as text: their
+    // bytes beside them tell them apart, in the start and in the summary.
+    void portNamesThatAreNotUtf8()
+    {
+        const QByteArray first = "/nonexistent/at89-\xFF";
+        const QByteArray second = "/nonexistent/at89-\xFE";
+        const ToolResult r = runToolBytes(toolEnvironment(m_home, true, {}),
+            { "--json", "--port", "sim", "--port", first, "--port", second, "--chip", "AT89C2051",
+                "erase" });
+        QCOMPARE(r.code, 3);
+        QString problem;
+        const Events events = parseLines(r.out, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString shown = QStringLiteral("/nonexistent/at89-\uFFFD");
+        const QJsonObject start = events.first();
+        QCOMPARE(start.value("event").toString(), QString("start"));
+        QCOMPARE(start.value("ports").toArray(), (QJsonArray { "sim", shown, shown }));
+        QCOMPARE(start.value("ports_bytes").toArray(),
+            (QJsonArray { QJsonValue::Null, QString::fromLatin1(first.toHex()),
+                QString::fromLatin1(second.toHex()) }));
+        const QJsonObject summary = events.last();
+        QCOMPARE(summary.value("event").toString(), QString("summary"));
+        QCOMPARE(summary.value("failed_ports").toArray(), (QJsonArray { shown, shown }));
+        QCOMPARE(summary.value("failed_ports_bytes").toArray(),
+            (QJsonArray {
+                QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex()) }));
+        // Names that are UTF-8 have no bytes beside them.
+        const ToolResult plain = run({ "--json", "--port", "sim", "erase" });
+        QCOMPARE(plain.code, 0);
+        const Events plainEvents = parseLines(plain.out, &problem);
+        QVERIFY(!plainEvents.first().contains("ports_bytes"));
+        QVERIFY(!plainEvents.last().contains("failed_ports_bytes"));
+    }
+
+    // Control characters, quotes and backslashes in a name come out escaped: the line holds no
+    // raw control byte, and a strict JSON reader gets the name back as it is.
+    void namesWithControlCharactersReadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("0x01") << QStringLiteral("a\x01b.bin");
+        QTest::newRow("0x1F") << QStringLiteral("a\x1F"
+                                                "b.bin");
+        QTest::newRow("a backslash") << QStringLiteral("a\\b.bin");
+        QTest::newRow("a quote and a backslash") << QStringLiteral("a\"\\\"b.bin");
+        QTest::newRow("DEL and NEL") << QStringLiteral("a\x7F\u0085"
+                                                       "b.bin");
+    }
+    void namesWithControlCharactersReadBack()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir here;
+        const QString file = here.filePath(name);
+        writeFile(file, fixture());
+        const ToolResult r = run({ "--json", "--chip", "AT89C2051", "dump", file });
+        QCOMPARE(r.code, 0);
+        const QByteArray line = r.out.toUtf8().trimmed();
+        QVERIFY(!line.contains('\n'));
+        QVERIFY2(std::none_of(line.begin(), line.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+            line.constData());
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.object().value("file").toString(), file);
+        QVERIFY(!document.object().contains("file_bytes"));
     }
 
     void portsIsOneObject()

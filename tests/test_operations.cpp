@@ -243,7 +243,8 @@ private slots:
 
     // Each opening starts on the control that comes first in the tab order (RUN, or OK in the
     // About box) and Tab goes on to the next, also after a run that disabled RUN and so moved the
-    // focus to Cancel: a Return meant for the next opening must not close it.
+    // focus to Cancel: a Return meant for the next opening must not close it. Once a run ends,
+    // the focus is back on RUN.
     void openingFocusesTheFirstControl_data()
     {
         QTest::addColumn<QString>("dialog"); // what opens: an operation, or "About"
@@ -307,6 +308,17 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(mark() != from); // the run went out
             QCOMPARE(focused(), afterRun);
+            // Once the run has ended, RUN has the focus again, as at opening: Space runs again
+            // rather than pressing Cancel.
+            while (ticks->isTicking())
+                ticks->tick();
+            QCOMPARE(focused(), QStringLiteral("runButton"));
+            const std::size_t again = mark();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(mark() != again);
+            while (ticks->isTicking())
+                ticks->tick();
+            QCOMPARE(focused(), QStringLiteral("runButton"));
         });
         opening([] {});
     }

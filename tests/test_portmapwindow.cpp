@@ -297,8 +297,24 @@ private slots:
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items,
             (QStringList { "Open .&BIN .TSK File...", "Open .&HEX File...", "&Save...",
-                "&Production...", "&Port Map...", "-", "E&xit" }));
+                "&Production...", "Port &Map...", "-", "E&xit" }));
         QCOMPARE(ui->actionPortMap->text().remove(QLatin1Char('&')), QStringLiteral("Port Map..."));
+        // A letter that two items share only moves the highlight between them: each is its own,
+        // in each language.
+        for (QAction* language : { ui->actionChinese, ui->actionEnglish }) {
+            language->trigger();
+            QMap<QChar, QString> letters;
+            for (const QAction* action : ui->menuFile->actions()) {
+                const QString text = action->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (action->isSeparator() || at < 0 || at + 1 >= text.size())
+                    continue;
+                const QChar letter = text[at + 1].toUpper();
+                QVERIFY2(!letters.contains(letter),
+                    qPrintable(letters.value(letter) + " and " + text + " share a letter"));
+                letters.insert(letter, text);
+            }
+        }
         whileMapOpen([](PortMapDialogControls& map) {
             QCOMPARE(map.window->property("windowTitle").toString(), QStringLiteral("Port Map"));
         });

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -128,6 +130,41 @@ int runUnprivilegedOpen(int argc, char** argv, const QByteArray& credentials, co
             if (!g.isEmpty())
                 groups.push_back(g.toUInt());
     }
+    // Nothing of the place the test runs in is used after the drop: the build folder, and the
+    // HOME and TMPDIR the tests get, may be closed to that user. A scratch folder of its own in
+    // /tmp, which anyone may enter, holds the group file, read here while still root.
+    char scratch[] = "/tmp/at89-unprivileged-XXXXXX";
+    if (!::mkdtemp(scratch) || ::chown(scratch, uid, gid) != 0 || ::chmod(scratch, 0755) != 0) {
+        std::printf("skip=no scratch folder in /tmp: %s\n", std::strerror(errno));
+        return 0;
+    }
+    const QByteArray folder(scratch);
+    QString scratchGroupFile;
+    if (!groupFile.isEmpty()) {
+        QFile from(groupFile);
+        QFile to(QFile::decodeName(folder + "/group"));
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)
+            || to.write(from.readAll()) < 0
+            || !to.setPermissions(
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)) {
+            std::printf("skip=cannot copy the group file\n");
+            return 0;
+        }
+        scratchGroupFile = to.fileName();
+    }
+    ::setenv("HOME", scratch, 1);
+    ::setenv("TMPDIR", scratch, 1);
+    for (const char* variable : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" })
+        ::unsetenv(variable);
+    if (::chdir("/") != 0) {
+        std::printf("skip=cannot enter /\n");
+        return 0;
+    }
+    auto removeScratch = qScopeGuard([&] {
+        if (!scratchGroupFile.isEmpty())
+            QFile::remove(scratchGroupFile);
+        ::rmdir(folder.constData());
+    });
     if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0
         || ::setuid(uid) != 0) {
         std::printf("skip=cannot drop privileges: %s\n", std::strerror(errno));
@@ -148,8 +185,8 @@ int runUnprivilegedOpen(int argc, char** argv, const QByteArray& credentials, co
     std::printf("opened=%d\nqtError=%d\n", opened ? 1 : 0, int(port.error()));
     if (!opened) {
         SystemPortFacts::Places places;
-        if (!groupFile.isEmpty())
-            places.groupFile = groupFile;
+        if (!scratchGroupFile.isEmpty())
+            places.groupFile = scratchGroupFile;
         const PortDiagnosis why = explainOpenFailure(
             SystemPortFacts(places), device, port.error(), port.errorString(), 0);
         std::printf("problem=%d\nreason=%s\nfix=%s\n", int(why.problem),
@@ -542,6 +579,11 @@ private slots:
             << "/dev/" + two.repeated(2046) << EntryProblem::TooLong << QString();
         QTest::newRow("4096 bytes, 2051 characters") << "/dev/" + two.repeated(2045)
                 + "x" << EntryProblem::None << "/dev/" + QStringLiteral("é").repeated(2045) + "x";
+        // A NUL would cut the name: /dev/ttyS0 would open, which the entry does not name.
+        QTest::newRow("a NUL in it")
+            << QByteArray("/dev/ttyS0\\0x") << EntryProblem::Nul << QString();
+        QTest::newRow("a NUL escaped in quotes")
+            << QByteArray("\"sim\\x0\"") << EntryProblem::Nul << QString();
         QTest::newRow("quoted, a comma in it")
             << QByteArray("\"/dev/a, b\"") << EntryProblem::None << QStringLiteral("/dev/a, b");
         QTest::newRow("blanks around") << QByteArray("\" /dev/ttyUSB0 \"") << EntryProblem::None
@@ -1165,18 +1207,14 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("cannot give the pseudo-terminal to root:%1: %2")
                                  .arg(groupLabel, systemWords(errno))));
 
-        // The child reads the group file as "nobody": a folder anyone may enter.
+        // The child copies the group file while it is still root: this folder may be closed to
+        // "nobody" (a TMPDIR under a private folder).
         QTemporaryDir dir;
         QString groupPath;
         if (!groupFile.isEmpty()) {
-            QVERIFY(QFile::setPermissions(dir.path(),
-                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                    | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
             groupPath = dir.filePath(QStringLiteral("group"));
             writeText(groupPath,
                 QString::fromLatin1(groupFile).arg(groupLabel).arg(deviceGroup).toLatin1());
-            QVERIFY(QFile::setPermissions(groupPath,
-                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
         }
 
         QString credentials = QStringLiteral("%1:%2:").arg(uid).arg(gid);

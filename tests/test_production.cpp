@@ -31,6 +31,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -535,7 +536,10 @@ private slots:
         QVERIFY(other.tryLock(0));
         const SerialNumberFile::Taken taken = serials.take();
         QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
-        QVERIFY2(taken.error.contains(QStringLiteral("stayed locked")), qPrintable(taken.error));
+        QCOMPARE(taken.error,
+            QStringLiteral("The serial-number file \"%1\" stayed locked by another run for 0.3 s "
+                           "(lock file \"%1.lock\").")
+                .arg(path));
         QCOMPARE(readFile(path), QByteArray("7\n"));
         other.unlock();
         QCOMPARE(serials.take().number, SerialNumber(7));
@@ -662,6 +666,79 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    // A serial-number file in a folder whose name is not UTF-8 is locked beside itself, byte
+    // for byte: not refused, and not locked in the folder whose name reads the same once the
+    // stray byte is shown as U+FFFD (a lock there guards nothing). A damaged lock file beside
+    // the real file is found.
+    void serialFileInAFolderNotUtf8_data()
+    {
+        QTest::addColumn<bool>("lookalike"); // the folder "bad\xef\xbf\xbd" exists too
+        QTest::addColumn<bool>("damagedLock"); // garbage at bad\xfe/s.txt.lock
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("beside a look-alike folder") << true << false;
+        QTest::newRow("its lock damaged, beside a look-alike") << true << true;
+    }
+    void serialFileInAFolderNotUtf8()
+    {
+        QFETCH(bool, lookalike);
+        QFETCH(bool, damagedLock);
+        const QByteArray root = QFile::encodeName(m_dir->path());
+        const QByteArray folder = root + "/bad\xfe";
+        const QByteArray shownFolder = root + "/bad\xef\xbf\xbd";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        if (lookalike)
+            QCOMPARE(::mkdir(shownFolder.constData(), 0700), 0);
+        auto writeBytes = [](const QByteArray& name, const QByteArray& bytes) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+            ::close(fd);
+        };
+        writeBytes(folder + "/s.txt", "7\n");
+        if (damagedLock)
+            writeBytes(folder + "/s.txt.lock", "locked!\n");
+        auto fileBytes = [](const QByteArray& name) {
+            QFile file;
+            const int fd = ::open(name.constData(), O_RDONLY);
+            if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return QByteArray("(none)");
+            return file.readAll();
+        };
+        SerialNumberFile serials(NativePath::fromArgument(argumentFromBytes(folder + "/s.txt")));
+        QCOMPARE(NativePath::fromArgument(serials.lockPath()).bytes(), folder + "/s.txt.lock");
+        const SerialNumberFile::Taken taken = serials.take();
+        if (damagedLock) {
+            QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
+            QVERIFY2(taken.error.contains(QStringLiteral("is damaged")), qPrintable(taken.error));
+            QCOMPARE(fileBytes(folder + "/s.txt"), QByteArray("7\n"));
+            QCOMPARE(fileBytes(folder + "/s.txt.lock"), QByteArray("locked!\n"));
+        } else {
+            QVERIFY2(taken.ok(), qPrintable(taken.error));
+            QCOMPARE(taken.number, SerialNumber(7));
+            QCOMPARE(fileBytes(folder + "/s.txt"), QByteArray("8\n"));
+            QCOMPARE(fileBytes(folder + "/s.txt.lock"), QByteArray("(none)"));
+        }
+        if (lookalike)
+            QCOMPARE(QDir(QFile::decodeName(shownFolder))
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList());
+    }
+
+    // A lock path that is a loop of symbolic links is no lock: damaged at once, not waited on
+    // as a lock held by another run.
+    void serialLockPathInALoop()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("serial.txt"));
+        writeFile(path, "7\n");
+        SerialNumberFile serials(NativePath::fromText(path), 60000);
+        QVERIFY(QFile::link(serials.lockPath(), serials.lockPath()));
+        const SerialNumberFile::Taken taken = serials.take();
+        QCOMPARE(taken.outcome, SerialNumberFile::Taken::Failed);
+        QVERIFY2(taken.error.contains(QStringLiteral("is damaged")), qPrintable(taken.error));
+        QCOMPARE(readFile(path), QByteArray("7\n"));
+        QVERIFY(QFileInfo(serials.lockPath()).isSymLink());
+    }
+
     // A link to the file shares its lock; the file behind the link gets the numbers.
     void serialFileThroughLink()
     {
@@ -1176,7 +1253,8 @@ private slots:
         QVERIFY2(why.contains(QStringLiteral("\"%1\"").arg(full)), qPrintable(why));
     }
 
-    // The disk takes no more: the append says so, and the lines before stay whole.
+    // The disk takes no more: the append says so, the lines before stay whole, and no part of
+    // the line stays.
     void logAppendFails()
     {
         const QString path = m_dir->filePath(QStringLiteral("log.csv"));
@@ -1203,12 +1281,23 @@ private slots:
         QVERIFY2(part.contains(QStringLiteral("only 100 of its %1 bytes were written")
                                    .arg(logLine(record).size())),
             qPrintable(part));
-        QCOMPARE(readFile(path).left(before.size()), before);
-        QCOMPARE(readFile(path).size(), before.size() + 100);
+        // The 100 bytes that went out are taken back: a fragment would read as a junk row once
+        // the next line follows it.
+        QCOMPARE(readFile(path), before);
 
-        // Once there is room again, the cut line is ended and the next one is whole.
+        // Once there is room again, the next line is whole.
         QCOMPARE(failureText(log->append(record)), QString());
-        QCOMPARE(readFile(path), before + logLine(record).left(100) + "\r\n" + logLine(record));
+        QCOMPARE(readFile(path), before + logLine(record));
+
+        // A cut line left by another program (or a crash) is ended first.
+        const QByteArray whole = readFile(path);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(logLine(record).left(100)), qint64(100));
+        }
+        QCOMPARE(failureText(log->append(record)), QString());
+        QCOMPARE(readFile(path), whole + logLine(record).left(100) + "\r\n" + logLine(record));
     }
 #endif
 

@@ -3,6 +3,7 @@
 #include "lines/sessionlines.h"
 #include "production/productionlog.h"
 #include "session/productionsession.h"
+#include "session/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -274,6 +275,34 @@ private slots:
         QCOMPARE(otherOutcomes[0].result.in(kLanguageEnglish), QString("Auto Programming Success"));
         QCOMPARE(otherSteps.steps,
             (QStringList { "identify", "erase", "blank-check", "program", "verify", "lock" }));
+    }
+
+    // Of two stop signals, the first one's status stands: a SIGINT after a SIGTERM leaves the
+    // run stopped by SIGTERM, 143. A new scope starts without a stop.
+    void firstStopSignalStands_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM, then Ctrl-C") << int(SIGTERM) << int(SIGINT);
+        QTest::newRow("Ctrl-C, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then SIGHUP") << int(SIGHUP) << int(SIGHUP);
+    }
+    void firstStopSignalStands()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        {
+            StopToken token;
+            const InterruptScope scope(token);
+            QCOMPARE(token.signal(), 0);
+            QCOMPARE(std::raise(first), 0);
+            QCOMPARE(std::raise(second), 0);
+            QCOMPARE(token.signal(), first);
+            QCOMPARE(token.stoppedStatus(), 128 + first);
+        }
+        StopToken nextToken;
+        const InterruptScope next(nextToken);
+        QCOMPARE(nextToken.signal(), 0);
     }
 };
 

@@ -491,6 +491,30 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>the journal of %1</source>
         <translation>%1 的日志</translation>
     </message>
+    <message>
+        <source>%1 before the command began; nothing was done.</source>
+        <translation>%1, 在命令开始之前; 什么都没有做。</translation>
+    </message>
+    <message>
+        <source>%1 as the command ended; it was done.</source>
+        <translation>%1, 在命令结束时; 命令已完成。</translation>
+    </message>
+    <message>
+        <source>--%1 does nothing with %2, which programs and checks no image: it goes with program, verify and auto.</source>
+        <translation>--%1 对 %2 不起作用, %2 既不烧录也不检查映像: 它用于 program、verify 和 auto。</translation>
+    </message>
+    <message>
+        <source>--%1 does nothing with %2: serial numbers go into the chips being programmed, and the serial options work with program and auto only.</source>
+        <translation>--%1 对 %2 不起作用: 序列号写入正在烧录的芯片, 序列号选项只用于 program 和 auto。</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>标准输出</translation>
+    </message>
+    <message>
+        <source>standard error</source>
+        <translation>标准错误</translation>
+    </message>
 </context>
 <context>
     <name>common</name>
@@ -717,6 +741,10 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
         <translation>序列号系列 &quot;%2&quot; 的号码 %1 未被预留: 只有预留中的号码才能归还。</translation>
     </message>
+    <message>
+        <source>The database URL holds a NUL character (%00), which no name may hold.</source>
+        <translation>数据库 URL 含有 NUL 字符 (%00), 任何名称都不能含有它。</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -784,6 +812,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>%1 image SHA-256 : %2</source>
         <translation>%1 映像 SHA-256 : %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, more than an image file of any chip (at most %2).</source>
+        <translation>它有 %1 字节, 超过任何芯片的映像文件 (最多 %2)。</translation>
     </message>
 </context>
 <context>
@@ -927,6 +959,14 @@ Check the file before programming a chip.</source>
     <message>
         <source>use true or false.</source>
         <translation>请用 true 或 false。</translation>
+    </message>
+    <message>
+        <source> holds a NUL character (\u0000), which no name may hold.</source>
+        <translation> 含有 NUL 字符 (\u0000), 任何名称都不能含有它。</translation>
+    </message>
+    <message>
+        <source>%1: %2 is given twice; give each key once.</source>
+        <translation>%1: %2 给出了两次; 每个键请只给一次。</translation>
     </message>
 </context>
 <context>
@@ -1806,6 +1846,10 @@ Take the new image into the job and run the round with it?</source>
         <source>longer than %1 bytes</source>
         <translation>超过 %1 字节</translation>
     </message>
+    <message>
+        <source>a name holding a NUL character</source>
+        <translation>含有 NUL 字符的名称</translation>
+    </message>
 </context>
 <context>
     <name>production</name>
@@ -1868,10 +1912,6 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>it stayed locked by another run for %1 s (lock file &quot;%2&quot;)</source>
         <translation>它被另一次运行锁定了 %1 秒 (锁文件 &quot;%2&quot;)</translation>
-    </message>
-    <message>
-        <source>The serial-number file &quot;%1&quot; %2.</source>
-        <translation>序列号文件 &quot;%1&quot; %2。</translation>
     </message>
     <message>
         <source>its lock file &quot;%1&quot; is not a regular file but a device, a pipe, a socket or a folder</source>
@@ -2025,6 +2065,17 @@ Take the new image into the job and run the round with it?</source>
         <source>%1 holds data at %2, where the serial number would go (its byte at %3 is %4).</source>
         <translation>%1 在 %2 有数据, 那是序列号要写入的位置 (它在 %3 的字节是 %4)。</translation>
     </message>
+    <message>
+        <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
+        <translation>序列号文件 &quot;%1&quot; 被另一次运行锁定了 %2 秒 (锁定文件 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>run</name>
+    <message>
+        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
+        <translation>数据库日志把无法发送的行保存在用户的配置文件夹中, 但没有这个文件夹: 请设置 %1。</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -2099,6 +2150,10 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
         <translation>%1: &quot;%3&quot; 中的 [Ports] 条目 %2 无法读作单个设备名称 (%4); 未打开任何设备。请为它指定一个设备路径, 或在端口映射窗口中选择一个。</translation>
+    </message>
+    <message>
+        <source>The simulated programmer keeps its chip in the user&apos;s cache folder, and there is none: set %1.</source>
+        <translation>模拟烧录器把芯片保存在用户的缓存文件夹中, 但没有这个文件夹: 请设置 %1。</translation>
     </message>
 </context>
 <context>

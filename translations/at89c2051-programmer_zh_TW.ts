@@ -491,6 +491,30 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>the journal of %1</source>
         <translation>%1 的日誌</translation>
     </message>
+    <message>
+        <source>%1 before the command began; nothing was done.</source>
+        <translation>%1, 在命令開始之前; 什麼都沒有做。</translation>
+    </message>
+    <message>
+        <source>%1 as the command ended; it was done.</source>
+        <translation>%1, 在命令結束時; 命令已完成。</translation>
+    </message>
+    <message>
+        <source>--%1 does nothing with %2, which programs and checks no image: it goes with program, verify and auto.</source>
+        <translation>--%1 對 %2 不起作用, %2 既不燒錄也不檢查映像: 它用於 program、verify 和 auto。</translation>
+    </message>
+    <message>
+        <source>--%1 does nothing with %2: serial numbers go into the chips being programmed, and the serial options work with program and auto only.</source>
+        <translation>--%1 對 %2 不起作用: 序號寫入正在燒錄的晶片, 序號選項只用於 program 和 auto。</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>標準輸出</translation>
+    </message>
+    <message>
+        <source>standard error</source>
+        <translation>標準錯誤</translation>
+    </message>
 </context>
 <context>
     <name>common</name>
@@ -717,6 +741,10 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
         <translation>序號系列 &quot;%2&quot; 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
     </message>
+    <message>
+        <source>The database URL holds a NUL character (%00), which no name may hold.</source>
+        <translation>資料庫 URL 含有 NUL 字元 (%00), 任何名稱都不能含有它。</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -784,6 +812,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>%1 image SHA-256 : %2</source>
         <translation>%1 映像 SHA-256 : %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, more than an image file of any chip (at most %2).</source>
+        <translation>它有 %1 位元組, 超過任何晶片的映像檔 (最多 %2)。</translation>
     </message>
 </context>
 <context>
@@ -927,6 +959,14 @@ Check the file before programming a chip.</source>
     <message>
         <source>use true or false.</source>
         <translation>請用 true 或 false。</translation>
+    </message>
+    <message>
+        <source> holds a NUL character (\u0000), which no name may hold.</source>
+        <translation> 含有 NUL 字元 (\u0000), 任何名稱都不能含有它。</translation>
+    </message>
+    <message>
+        <source>%1: %2 is given twice; give each key once.</source>
+        <translation>%1: %2 給了兩次; 每個鍵請只給一次。</translation>
     </message>
 </context>
 <context>
@@ -1806,6 +1846,10 @@ Take the new image into the job and run the round with it?</source>
         <source>longer than %1 bytes</source>
         <translation>超過 %1 位元組</translation>
     </message>
+    <message>
+        <source>a name holding a NUL character</source>
+        <translation>含有 NUL 字元的名稱</translation>
+    </message>
 </context>
 <context>
     <name>production</name>
@@ -1868,10 +1912,6 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>it stayed locked by another run for %1 s (lock file &quot;%2&quot;)</source>
         <translation>它被另一次執行鎖定了 %1 秒 (鎖定檔 &quot;%2&quot;)</translation>
-    </message>
-    <message>
-        <source>The serial-number file &quot;%1&quot; %2.</source>
-        <translation>序號檔 &quot;%1&quot; %2。</translation>
     </message>
     <message>
         <source>its lock file &quot;%1&quot; is not a regular file but a device, a pipe, a socket or a folder</source>
@@ -2025,6 +2065,17 @@ Take the new image into the job and run the round with it?</source>
         <source>%1 holds data at %2, where the serial number would go (its byte at %3 is %4).</source>
         <translation>%1 在 %2 有資料, 那是序號要寫入的位置 (它在 %3 的位元組是 %4)。</translation>
     </message>
+    <message>
+        <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
+        <translation>序號檔 &quot;%1&quot; 被另一次執行鎖定了 %2 秒 (鎖定檔 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>run</name>
+    <message>
+        <source>A database log keeps the lines it could not send in the user&apos;s configuration folder, and there is none: set %1.</source>
+        <translation>資料庫日誌把無法送出的行保存在使用者的設定資料夾中, 但沒有這個資料夾: 請設定 %1。</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -2099,6 +2150,10 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>%1: the [Ports] entry %2 in &quot;%3&quot; does not read as one device name (%4); nothing was opened. Give it one device path, or pick one in the port map window.</source>
         <translation>%1: &quot;%3&quot; 中的 [Ports] 項目 %2 無法讀成單一裝置名稱 (%4); 未開啟任何裝置。請給它一個裝置路徑, 或在通訊埠對應視窗中選擇一個。</translation>
+    </message>
+    <message>
+        <source>The simulated programmer keeps its chip in the user&apos;s cache folder, and there is none: set %1.</source>
+        <translation>模擬燒錄器把晶片保存在使用者的快取資料夾中, 但沒有這個資料夾: 請設定 %1。</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "link/programmer.h"
 #include "operations/errortext.h"
 #include "options.h"
+#include "session/stopsignals.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -113,8 +114,20 @@ int runCli(
                 "cli", "Unknown language \"%1\": use en, zh_TW (or zh) or zh_CN.")
                 .arg(parser.value(QStringLiteral("lang"))));
 
+    const session::StopToken& stop = session::processStop();
+    if (stop.isTripped())
+        return fail(stop.stoppedStatus(),
+            QCoreApplication::translate("cli", "%1 before the command began; nothing was done.")
+                .arg(stop.stoppedBy()));
     try {
-        return runCommand(parser, parser.positionalArguments(), settings, switches);
+        const int status = runCommand(parser, parser.positionalArguments(), settings, switches);
+        // A command that does not wait on anything outside ends before it would notice a stop;
+        // the stop is told all the same, after what the command did.
+        if (status == kSuccess && stop.isTripped())
+            return fail(stop.stoppedStatus(),
+                QCoreApplication::translate("cli", "%1 as the command ended; it was done.")
+                    .arg(stop.stoppedBy()));
+        return status;
     } catch (const PortFailure& failure) {
         // Exit is the same type: a command of the tool ends as a session does.
         // One line each: the failure, then each number that could not go back.

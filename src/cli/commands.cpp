@@ -16,6 +16,7 @@
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
 #include "ports/systemserialdevices.h"
+#include "session/stopsignals.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 #include "terminalbar.h"
@@ -52,6 +53,7 @@ using at89::ports::PortListing;
 using at89::ports::PortMap;
 using at89::ports::SerialDevice;
 using at89::ports::SystemSerialDevices;
+using at89::session::caughtFromStart;
 using at89::session::PortFailure;
 using at89::session::PortOutcome;
 using at89::session::ProductionSession;
@@ -138,6 +140,27 @@ int runWithJson(ProductionSession& session, const QString& imageArgument)
     return report.summary(outcomes, status);
 }
 
+// An option that changes what is programmed or checked, given to a command that does neither,
+// would be silently ignored: the script's author meant something by it.
+void refuseOptionsThatCannotAct(const QCommandLineParser& parser, const Command& command)
+{
+    for (const char* option : { "truncate-to-chip", "accept-damaged" })
+        if (!command.needsImage && parser.isSet(QLatin1String(option)))
+            throw Exit { kUsage,
+                QCoreApplication::translate("cli",
+                    "--%1 does nothing with %2, which programs and checks no image: it goes "
+                    "with program, verify and auto.")
+                    .arg(QLatin1String(option), command.name) };
+    for (const char* option : { "serial-file", "serial-db", "serial-series", "serial-start",
+             "serial-address", "serial-bytes", "serial-order", "serial-overwrite" })
+        if (!programsChips(command) && parser.isSet(QLatin1String(option)))
+            throw Exit { kUsage,
+                QCoreApplication::translate("cli",
+                    "--%1 does nothing with %2: serial numbers go into the chips being "
+                    "programmed, and the serial options work with program and auto only.")
+                    .arg(QLatin1String(option), command.name) };
+}
+
 // A chip command: its request checked whole, then the production session on its ports.
 int runChipCommand(const Invocation& call)
 {
@@ -146,6 +169,7 @@ int runChipCommand(const Invocation& call)
     const Command& command = call.command;
     const SettingsStore& settingsStore = call.settings;
     const CliTestSwitches& switches = call.switches;
+    refuseOptionsThatCannotAct(parser, command);
     if (parser.isSet(QStringLiteral("format")) && command.operation != Operation::Read)
         throw Exit { kUsage, QCoreApplication::translate("cli", "--format is for read only.") };
     const ImageKind readFormat
@@ -167,9 +191,7 @@ int runChipCommand(const Invocation& call)
     job.noLock = parser.isSet(QStringLiteral("no-lock"));
     job.switches = switches;
     job.readFormat = readFormat;
-    job.serial = serialPlacement(parser,
-        command.operation == Operation::Programming || command.operation == Operation::Auto,
-        settings.chip);
+    job.serial = serialPlacement(parser, programsChips(command), settings.chip);
 
     // Files are read before the chip is touched, so a bad file costs nothing.
     if (command.needsImage) {
@@ -223,8 +245,9 @@ int runSession(
     }
     SessionRequest job = prepared.request;
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
-    // or serial numbers.
-    job.catchInterrupts = prepared.ports.size() > 1 || job.log || job.serial;
+    // or serial numbers. The tool catches the signals from its start: a run with nothing to
+    // tidy up stops before its next step too, and says so.
+    job.catchInterrupts = prepared.ports.size() > 1 || job.log || job.serial || caughtFromStart();
     ProductionSession session(std::move(job), prepared.ports, lines::sessionLines());
     try {
         session.prepare();
@@ -274,6 +297,11 @@ int runSession(
         board.erase();
     return statusWithAlert(
         std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
+}
+
+bool programsChips(const Command& command)
+{
+    return command.operation == Operation::Programming || command.operation == Operation::Auto;
 }
 
 const std::vector<Command>& commands()

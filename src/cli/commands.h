@@ -42,6 +42,10 @@ struct Command {
     bool ownArguments = false; // run checks the arguments itself (several, some optional)
 };
 
+// Whether a command programs its image into the chips (program, auto): serial numbers go only
+// there. Whether it programs or checks an image at all is the row's needsImage.
+bool programsChips(const Command& command);
+
 // What goes in front of a refusal of the log or of the serial numbers to name where they were
 // given (a job's key), and whether the terminal's bell rings when a port does not succeed.
 struct SessionWording {

@@ -127,6 +127,7 @@ CheckedJob checkedJob(const Invocation& call)
     context.settings = &call.settings;
     context.switches = call.switches;
     context.station = call.parser.value(QStringLiteral("station"));
+    context.standardStreamsAreRoles = true;
     context.note = printNote;
     auto prepared = run::prepareJobRun(checked.job, context);
     if (!prepared)

@@ -101,6 +101,31 @@ JsonObject& JsonObject::addJson(const char* key, const QByteArray& json)
     return member(key, json);
 }
 
+JsonObject& JsonObject::addNames(const char* key, const QStringList& arguments)
+{
+    QStringList shown;
+    QByteArray bytes = "[";
+    bool other = false;
+    for (const QString& argument : arguments) {
+        const NativePath path = NativePath::fromArgument(argument);
+        shown << path.shown();
+        if (bytes.size() > 1)
+            bytes += ", ";
+#ifndef Q_OS_WIN
+        if (path.shown().toUtf8() != path.bytes()) {
+            other = true;
+            bytes += jsonString(QString::fromLatin1(path.bytes().toHex()));
+            continue;
+        }
+#endif
+        bytes += "null";
+    }
+    addList(key, shown);
+    if (other)
+        addJson((QByteArray(key) + "_bytes").constData(), bytes + ']');
+    return *this;
+}
+
 JsonObject& JsonObject::addName(const char* key, const QString& argument)
 {
     if (argument.isEmpty())

@@ -34,6 +34,9 @@ public:
     // A file or port name as commandLineArguments gives it: its text, bytes that are not UTF-8
     // as U+FFFD, and then beside it key_bytes, the name's bytes in hex. Null for no name.
     JsonObject& addName(const char* key, const QString& argument);
+    // Names as addName gives one, in a list; key_bytes, when a name is not UTF-8, lists the
+    // bytes of each in hex (null for those that are), so that two such names never look alike.
+    JsonObject& addNames(const char* key, const QStringList& arguments);
     // key_crc32 and key_sha256, null without digests.
     JsonObject& addDigests(const char* key, const std::optional<image::Digests>& digests);
 

@@ -144,12 +144,12 @@ void JsonReport::start(const QString& imageArgument)
 {
     QStringList ports;
     for (const SessionPort& port : m_ports)
-        ports << NativePath::fromArgument(port.label).shown();
+        ports << port.label;
     JsonObject object = JsonObject::event("start");
     object.add("version", QCoreApplication::applicationVersion())
         .add("command", m_request.commandName())
         .add("chip", chipAt(m_request.chip)->name)
-        .addList("ports", ports);
+        .addNames("ports", ports);
     if (imageArgument.isEmpty())
         object.addNull("file").addNull("file_checksum").addDigests("file", std::nullopt);
     else
@@ -230,11 +230,11 @@ int JsonReport::summary(const std::vector<PortOutcome>& outcomes, int status)
     const RoundTally tally = RoundTally::of(outcomes);
     QStringList failed;
     for (const int port : tally.failedPorts)
-        failed << NativePath::fromArgument(m_ports[std::size_t(port)].label).shown();
+        failed << m_ports[std::size_t(port)].label;
     write(JsonObject::event("summary")
               .add("passed", qint64(tally.passed))
               .add("failed", qint64(tally.failed))
-              .addList("failed_ports", failed)
+              .addNames("failed_ports", failed)
               .add("exit_status", qint64(status)));
     QMutexLocker lock(&m_mutex);
     if (!m_outputFailed)

@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "common/nativepath.h"
 #include "common/version.h"
+#include "session/stopsignals.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 
@@ -14,6 +15,8 @@ using at89::settings::SettingsStore;
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a stop while the tool starts is reported, not a silent end.
+    at89::session::catchStopSignalsFromStart();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("AT89C2051Programmer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zeq"));

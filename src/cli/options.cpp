@@ -536,7 +536,9 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
 
 void refuseOneFileInTwo(const FileRoles& roles, const QString& oneFile)
 {
-    if (const std::optional<FileRoles::Clash> clash = roles.clash())
+    FileRoles withStreams = roles;
+    withStreams.addStandardStreams();
+    if (const std::optional<FileRoles::Clash> clash = withStreams.clash())
         refuseClash(*clash, oneFile);
 }
 

@@ -151,7 +151,7 @@ void LockAndAutoDialog::startAutoSequence()
         showResult(messageText(Message::CheckBlankFailed));
         break;
     case AutoStart::NoProgramming:
-        m_ui->runButton->setEnabled(true);
+        readyToRunAgain();
         break;
     case AutoStart::NoProgrammer: // stays stalled until activated again
     case AutoStart::Programming: // the ticks carry on
@@ -177,7 +177,7 @@ void LockAndAutoDialog::finishAutoSequence()
 
 void LockAndAutoDialog::autoSequenceStopped()
 {
-    m_ui->runButton->setEnabled(true);
+    readyToRunAgain();
 }
 
 void LockAndAutoDialog::onClose()

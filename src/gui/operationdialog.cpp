@@ -80,7 +80,7 @@ void OperationDialog::onRunClicked()
             m_ui->resultLabel->hide(); // an earlier result must not stand for this one
         if (operation == Operation::Read)
             m_host.showReadImage(-1); // the buffer was cleared and took what arrived
-        m_ui->runButton->setEnabled(true);
+        readyToRunAgain();
         throw;
     }
 }
@@ -127,7 +127,7 @@ void OperationDialog::perform(Operation operation)
         m_host.showReadImage(outcome.lastAddress);
         if (!outcome.ok) {
             // Not the chip: no success, and a warning the user has to read.
-            m_ui->runButton->setEnabled(true);
+            readyToRunAgain();
             m_host.messages().showWarning(outcome.result.text(languageIndex()));
             break;
         }

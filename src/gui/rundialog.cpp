@@ -108,7 +108,13 @@ void RunDialog::showResult(const QString& text, const QString& toolTip)
 {
     setResultText(text, toolTip);
     m_resultLabel->show();
+    readyToRunAgain();
+}
+
+void RunDialog::readyToRunAgain()
+{
     m_runButton->setEnabled(true);
+    m_runButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool RunDialog::imageMayGoToChip()
@@ -131,7 +137,7 @@ bool RunDialog::imageMayGoToChip()
     }
     if (!go) {
         m_resultLabel->hide(); // an earlier result must not stand for this run
-        m_runButton->setEnabled(true);
+        readyToRunAgain();
     }
     return go;
 }

@@ -38,6 +38,9 @@ protected:
     // The result label's text and its tooltip, which only a failed verify's report fills: no
     // result carries the tooltip of an earlier one.
     void setResultText(const QString& text, const QString& toolTip = QString());
+    // RUN enabled after a run, with the focus back on it as at opening: disabling it for the
+    // run moved the focus to Cancel, where Space would close the dialog.
+    void readyToRunAgain();
     // A result shown, and RUN ready for the next run.
     void showResult(const QString& text, const QString& toolTip = QString());
     // Before a run that programs or verifies the image: whether it may go to the selected chip.

@@ -17,6 +17,7 @@ struct FileProblem {
     QString detail;
     QString folder;
     bool missing = false; // the file does not exist
+    int systemError = 0; // the system's error number, where the system gave one
 };
 
 using FileStatus = Result<void, FileProblem>;

@@ -28,6 +28,7 @@ FileProblem systemProblem(int error)
     problem.kind = FileProblem::System;
     problem.detail = qt_error_string(error);
     problem.missing = error == ENOENT;
+    problem.systemError = error;
     return problem;
 }
 

@@ -162,6 +162,14 @@ Result<void, SharedAppendFile::AppendFailure> SharedAppendFile::append(
         }
         written += got;
     }
+    // Part of an append would read as a record of its own, garbled, once the next one follows
+    // it: the file is cut back to its length before the append.
+    if (failed && written > 0 && found.known) {
+        int cut = -1;
+        do
+            cut = ::ftruncate(m_fd, info.st_size);
+        while (cut != 0 && errno == EINTR);
+    }
     if (!failed && ::fdatasync(m_fd) != 0) {
         failed = true;
         why.reason = qt_error_string(errno);
@@ -311,6 +319,12 @@ Result<void, SharedAppendFile::AppendFailure> SharedAppendFile::append(
     } else if (qsizetype(written) != bytes.size()) {
         why.written = qsizetype(written);
         why.total = bytes.size();
+        // Cut back to the length before the append, as on other systems.
+        if (found.known && written > 0) {
+            FILE_END_OF_FILE_INFO end {};
+            end.EndOfFile = size;
+            SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end);
+        }
     } else if (!FlushFileBuffers(handle)) {
         why.reason = systemText(GetLastError());
     } else {

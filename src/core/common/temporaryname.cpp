@@ -17,6 +17,15 @@ namespace at89::common {
 namespace {
 
 constexpr int kRandomLetters = 5;
+// The most bytes a file system allows a name.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// The start of the temporary names of a file with this name: the name, cut so that with the dot
+// and the random part the whole fits, so that a file whose name is at the limit can be saved.
+QByteArray stemOf(const QByteArray& name)
+{
+    return name.left(kMaxNameBytes - 1 - kRandomLetters);
+}
 
 bool isRandomPart(const QByteArray& text)
 {
@@ -29,16 +38,18 @@ bool isRandomPart(const QByteArray& text)
 
 QByteArray temporaryNameFor(const QByteArray& target)
 {
-    return target + '.'
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    return target.left(nameStart) + stemOf(target.mid(nameStart)) + '.'
         + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36)
               .rightJustified(kRandomLetters, '0');
 }
 
 bool isTemporaryNameOf(const QByteArray& fileName, const QByteArray& targetName)
 {
-    return !targetName.isEmpty() && fileName.size() == targetName.size() + 1 + kRandomLetters
-        && fileName.startsWith(targetName) && fileName[targetName.size()] == '.'
-        && isRandomPart(fileName.mid(targetName.size() + 1));
+    const QByteArray stem = stemOf(targetName);
+    return !stem.isEmpty() && fileName.size() == stem.size() + 1 + kRandomLetters
+        && fileName.startsWith(stem) && fileName[stem.size()] == '.'
+        && isRandomPart(fileName.mid(stem.size() + 1));
 }
 
 void removeLeftTemporaryFiles(const QByteArray& target)

@@ -8,7 +8,8 @@ namespace at89::common {
 // named so that a run which finds one left by a run that died can tell it is one.
 
 // A fresh name beside target (a path): target's name, a dot and five random lower-case letters
-// or digits.
+// or digits. A name so long that this would pass the 255 bytes a file system allows a name is
+// cut short first.
 QByteArray temporaryNameFor(const QByteArray& target);
 // Whether fileName (a name alone, without its folder) is one that temporaryNameFor gives for a
 // target whose name alone is targetName.

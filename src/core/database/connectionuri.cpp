@@ -84,6 +84,10 @@ Result<ConnectionUri> parseConnectionUri(const QString& text)
         return failure(QCoreApplication::translate("database",
             "The database URL must begin with postgresql:// or postgres:// "
             "(postgresql://user@host/database)."));
+    // libpq takes its parameters as C strings: a NUL would cut a name short.
+    if (text.contains(QChar(u'\0')) || text.contains(QLatin1String("%00")))
+        return failure(QCoreApplication::translate(
+            "database", "The database URL holds a NUL character (%00), which no name may hold."));
     const QString passwordRefused = QCoreApplication::translate("database",
         "The database URL holds a password; it was not used. Put the password in ~/.pgpass "
         "(or the file PGPASSFILE names, or PGPASSWORD) and give the URL without it.");

@@ -1,5 +1,7 @@
 #include "databaselog.h"
 
+#include "common/userfolders.h"
+
 #include "common/nativefile.h"
 #include "common/nativepath.h"
 #include "i18n/filetexts.h"
@@ -50,8 +52,10 @@ DatabaseLog::DatabaseLog(std::unique_ptr<Connection> connection, QString station
 
 QString DatabaseLog::defaultSpoolPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Zeq/AT89C2051Programmer-log-spool.jsonl");
+    const QString config = common::userConfigFolder().path;
+    if (config.isEmpty())
+        return {};
+    return config + QStringLiteral("/Zeq/AT89C2051Programmer-log-spool.jsonl");
 }
 
 QJsonObject DatabaseLog::row(const LogRecord& record, const QString& station, const QString& id)
@@ -178,6 +182,15 @@ Status DatabaseLog::spool(const QJsonObject& row)
     return {};
 }
 
+std::optional<QJsonObject> DatabaseLog::spooledRow(const QByteArray& line, const QString& target)
+{
+    const QJsonObject row = QJsonDocument::fromJson(line).object();
+    if (row.value(QLatin1String("database")).toString() != target
+        || row.value(QLatin1String("id")).toString().isEmpty())
+        return std::nullopt;
+    return row;
+}
+
 Status DatabaseLog::sendSpool()
 {
     QLockFile lock(m_spoolPath + QStringLiteral(".lock"));
@@ -196,11 +209,9 @@ Status DatabaseLog::sendSpool()
     for (const QByteArray& line : read->bytes.split('\n')) {
         if (line.trimmed().isEmpty())
             continue;
-        const QJsonObject row = QJsonDocument::fromJson(line).object();
-        const bool ours = row.value(QLatin1String("database")).toString() == target();
-        // A line that does not read is kept for a person to look at.
-        if (sending && ours && !row.value(QLatin1String("id")).toString().isEmpty()) {
-            if (insert(row))
+        const std::optional<QJsonObject> row = spooledRow(line, target());
+        if (sending && row) {
+            if (insert(*row))
                 continue;
             sending = false;
         }

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <optional>
+
 #include <memory>
 
 namespace at89::database {
@@ -26,8 +28,12 @@ public:
 
     common::Status write(const production::LogRecord& record, QString* notice) override;
 
-    // The spool's path beside the program's settings.
+    // The spool's path beside the program's settings; empty when the user has no such folder.
     static QString defaultSpoolPath();
+    // A line of the spool: its row when it is one for the database target to take (an object
+    // that names target and has an id); nothing for a line that does not read or belongs to
+    // another database, which stays in the spool for a person to look at.
+    static std::optional<QJsonObject> spooledRow(const QByteArray& line, const QString& target);
     // The row of a record as it is stored and spooled: the CSV's columns by their names, the
     // station and the id.
     static QJsonObject row(

@@ -3,6 +3,7 @@
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,6 +71,11 @@ Result<LoadedImage> loadImageFile(const NativePath& path, ImageKind kind, ImageB
     // Unbuffered: the reader reads in blocks of its own.
     if (const FileStatus opened = openRegularFile(path, file, true); !opened)
         return failure(fileProblemText(opened.error()));
+    if (file.size() > kMaxImageFileSize)
+        return failure(QCoreApplication::translate(
+            "image", "it holds %1 bytes, more than an image file of any chip (at most %2).")
+                           .arg(file.size())
+                           .arg(kMaxImageFileSize));
     return readImage(file, kind, image);
 }
 

@@ -13,6 +13,10 @@ class QIODevice;
 
 namespace at89::image {
 
+// Image files larger than this are refused before they are read: a 4 KB chip's HEX file is some
+// 12 KB, and a file of gigabytes would be read for minutes.
+inline constexpr qint64 kMaxImageFileSize = 16 * 1024 * 1024;
+
 // Raw images (.bin, .tsk) hold the chip bytes from address 0; Intel HEX images hold records.
 enum class ImageKind { Raw, IntelHex };
 

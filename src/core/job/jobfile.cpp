@@ -1,5 +1,7 @@
 #include "jobfile.h"
 
+#include "strictjson.h"
+
 #include "common/linetext.h"
 #include "common/nativefile.h"
 #include "i18n/filetexts.h"
@@ -13,6 +15,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -112,6 +115,8 @@ public:
     Result<Job> read()
     {
         Job job;
+        if (!noNul())
+            return failure(m_error);
         if (!format() || !version() || !chip(job) || !image(job) || !steps(job) || !ports(job)
             || !serial(job) || !log(job) || !alert(job))
             return failure(m_error);
@@ -154,6 +159,31 @@ private:
             return std::nullopt;
         }
         return found->toString();
+    }
+
+    // A NUL would cut a name where the system takes it, so that another file or port is used
+    // than the one the job names; no key may hold one.
+    bool noNul()
+    {
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (holdsNul(it.key()))
+                return refuse(it.key(), nulText());
+            if (!it.value().isObject()) {
+                if (holdsNul(it.value()))
+                    return refuse(it.key(), nulText());
+                continue;
+            }
+            const QJsonObject inner = it.value().toObject();
+            for (auto part = inner.begin(); part != inner.end(); ++part)
+                if (holdsNul(part.key()) || holdsNul(part.value()))
+                    return refuse(it.key(), QStringLiteral(": \"%1\"").arg(part.key()) + nulText());
+        }
+        return true;
+    }
+    static QString nulText()
+    {
+        return QCoreApplication::translate(
+            "job", " holds a NUL character (\\u0000), which no name may hold.");
     }
 
     bool format()
@@ -492,6 +522,13 @@ Result<Job> parseJob(const QByteArray& text, const QString& shownFile)
         return failure(QCoreApplication::translate(
             "job", "%1: this is no job file: its JSON is not an object of keys.")
                            .arg(shownFile));
+    if (const auto [outer, twice] = keyGivenTwice(text); !twice.isEmpty()) {
+        const QString key = outer.isEmpty() ? QStringLiteral("\"%1\"").arg(twice)
+                                            : QStringLiteral("\"%1\": \"%2\"").arg(outer, twice);
+        return failure(printable(
+            QCoreApplication::translate("job", "%1: %2 is given twice; give each key once.")
+                .arg(shownFile, key)));
+    }
     const QJsonObject object = document.object();
     return JobReader(object, shownFile).read();
 }

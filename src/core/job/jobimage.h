@@ -3,6 +3,7 @@
 #include "common/nativepath.h"
 #include "common/result.h"
 #include "image/digests.h"
+#include "image/imagefiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +12,7 @@
 // compared with the job's.
 namespace at89::job {
 
-// Image files larger than this are refused: a 4 KB chip's HEX file is some 12 KB.
-inline constexpr qint64 kMaxImageFileSize = 64 * 1024 * 1024;
+using image::kMaxImageFileSize;
 
 struct ImageFileBytes {
     QByteArray bytes;

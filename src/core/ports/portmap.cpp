@@ -38,6 +38,8 @@ EntryProblem problemOf(const QVariant& value)
         return EntryProblem::Invalid;
     switch (value.typeId()) {
     case QMetaType::QString:
+        if (value.toString().contains(QChar(u'\0')))
+            return EntryProblem::Nul;
         return value.toString().toUtf8().size() > kMaxEntryBytes ? EntryProblem::TooLong
                                                                  : EntryProblem::None;
     case QMetaType::QStringList:
@@ -66,6 +68,8 @@ QString entryProblemText(EntryProblem problem)
         return QCoreApplication::translate("ports", "a value that is no text");
     case EntryProblem::TooLong:
         return QCoreApplication::translate("ports", "longer than %1 bytes").arg(kMaxEntryBytes);
+    case EntryProblem::Nul:
+        return QCoreApplication::translate("ports", "a name holding a NUL character");
     }
     return QString();
 }

@@ -39,6 +39,7 @@ enum class EntryProblem {
     Bytes, // @ByteArray(...)
     OtherType, // @Variant(...), @Rect(...), a number in the registry
     TooLong, // more than kMaxEntryBytes of UTF-8
+    Nul, // holds a NUL character, which would cut the device's name
 };
 inline constexpr int kMaxEntryBytes = 4096;
 // The problem in a few English words ("a list of values").

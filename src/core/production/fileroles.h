@@ -20,10 +20,16 @@ struct FileRoles {
     };
     std::vector<Role> checked; // the files the run writes to: the log, the serial-number file
     std::vector<Role> written; // what those must not be: the image, the files read saves ...
+    // Standard output and standard error where they are files or pipes: no file of the run may
+    // be one of them, or the tool's own output would land in it (or it in the output).
+    std::vector<Role> streams;
 
     // The serial-number file and its journal are checked, and neither they nor the lock may be
     // the log.
     void addSerialFile(const QString& name, const QString& file);
+    // Standard output and standard error, unless they are a terminal or a device such as
+    // /dev/null, which take any amount of writing from anyone.
+    void addStandardStreams();
     // The first file written to that is another role's file too; nothing when each has its own.
     std::optional<Clash> clash() const;
 };

@@ -1,5 +1,6 @@
 #include "serialnumberfile.h"
 
+#include "common/argumentfiles.h"
 #include "common/fileownership.h"
 #include "common/nativefile.h"
 #include "common/temporaryname.h"
@@ -16,9 +17,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using at89::common::failure;
@@ -103,6 +108,10 @@ LockLook lookAtLockPath(const QString& lockPath)
         look.what = QFileInfo(lockPath).isSymLink() ? AtLockPath::NotALock : AtLockPath::Nothing;
     else if (!read && read.error().kind == FileProblem::NotRegular)
         look.what = AtLockPath::NotRegular;
+#ifdef ELOOP
+    else if (!read && read.error().systemError == ELOOP) // links in a loop: never a lock
+        look.what = AtLockPath::NotALock;
+#endif
     else if (!read)
         look.what = AtLockPath::Lock; // unreadable to us: QLockFile tells what it makes of it
     else if (read->bytes.size() > kMaxLockFileSize || !readsAsLock(read->bytes))
@@ -209,14 +218,18 @@ SerialNumberFile::SerialNumberFile(const NativePath& path, int lockTimeoutMs)
 
 QString SerialNumberFile::canonicalPath() const
 {
-    // After the links, so that two names of one file share one lock and one journal.
+    // After the links, so that two names of one file share one lock and one journal. As the
+    // tool takes an argument: every byte kept, also of a name that is not UTF-8.
 #ifndef Q_OS_WIN
-    const QString name = QFile::decodeName(m_path.bytes());
+    char* real = ::realpath(m_path.bytes().constData(), nullptr);
+    const QByteArray name = real ? QByteArray(real) : m_path.bytes();
+    std::free(real);
+    return common::argumentFromBytes(name);
 #else
     const QString name = m_path.text();
-#endif
     const QString canonical = QFileInfo(name).canonicalFilePath();
     return canonical.isEmpty() ? name : canonical;
+#endif
 }
 
 QString SerialNumberFile::lockPath() const
@@ -229,11 +242,15 @@ QString SerialNumberFile::journalPath() const
     return canonicalPath() + QStringLiteral(".reserved");
 }
 
+namespace {
+
+} // namespace
+
 QString SerialNumberFile::awaited() const
 {
     return QCoreApplication::translate(
         "production", "the lock on the serial-number file \"%1\" (lock file \"%2\")")
-        .arg(m_path.shown(), lockPath());
+        .arg(m_path.shown(), NativePath::fromArgument(lockPath()).shown());
 }
 
 // Runs change(numbers, reservations) on the file's numbers and its journal under the lock, and
@@ -256,9 +273,10 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
             reason);
     };
     QMutexLocker threads(&m_mutex);
-    const QString lockName = lockPath();
-    QLockFile lock(lockName);
-    switch (acquire(lock, lockName, m_lockTimeoutMs, stopped)) {
+    const common::QtReachableName place(lockPath());
+    const QString lockName = NativePath::fromArgument(lockPath()).shown();
+    QLockFile lock(place.name());
+    switch (acquire(lock, place.name(), m_lockTimeoutMs, stopped)) {
     case Locking::Locked:
         break;
     case Locking::Stopped:
@@ -269,13 +287,14 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
             QCoreApplication::translate("production", "stopped while waiting for its lock"),
             true });
     case Locking::Busy: {
-        const QString reason = QCoreApplication::translate(
-            "production", "it stayed locked by another run for %1 s (lock file \"%2\")")
-                                   .arg(QString::number(m_lockTimeoutMs / 1000.0), lockName);
-        return refused(
-            QCoreApplication::translate("production", "The serial-number file \"%1\" %2.")
-                .arg(shown, reason),
-            reason);
+        const QString seconds = QString::number(m_lockTimeoutMs / 1000.0);
+        return refused(QCoreApplication::translate("production",
+                           "The serial-number file \"%1\" stayed locked by another run for %2 s "
+                           "(lock file \"%3\").")
+                           .arg(shown, seconds, lockName),
+            QCoreApplication::translate(
+                "production", "it stayed locked by another run for %1 s (lock file \"%2\")")
+                .arg(seconds, lockName));
     }
     case Locking::NotRegular:
         return cannotBeLocked(QCoreApplication::translate("production",
@@ -344,10 +363,10 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     // of ours is under way.
     if (!m_tidied) {
         m_tidied = true;
-        common::removeLeftTemporaryFiles(QFile::encodeName(canonicalPath()));
-        common::removeLeftTemporaryFiles(QFile::encodeName(journalPath()));
+        common::removeLeftTemporaryFiles(common::nativeBytes(canonicalPath()));
+        common::removeLeftTemporaryFiles(common::nativeBytes(journalPath()));
     }
-    const NativePath journalFile = NativePath::fromText(journalPath());
+    const NativePath journalFile = NativePath::fromArgument(journalPath());
     std::vector<Reservation> journal;
     if (const auto journalRead = readRegularFile(journalFile, kMaxFileSize); journalRead) {
         if (journalRead->bytes.size() > kMaxFileSize) {
@@ -391,20 +410,22 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
             return {};
         if (wanted.empty()) {
             // Nothing reserved: no journal beside the file.
-            if (QFile::exists(journalPath()) && !QFile::remove(journalPath()))
+            if (common::existsAt(journalPath()) && !common::removeAt(journalPath()))
                 return refused(journalRefusal(QCoreApplication::translate(
                                    "production", "it cannot be removed")),
                     QCoreApplication::translate("production", "its journal cannot be removed"));
             return {};
         }
-        const bool isNew = !QFile::exists(journalPath());
+        const bool isNew = !common::existsAt(journalPath());
         if (const FileStatus saved = saveFileAtomically(journalFile, journalText(wanted)); !saved)
             return refused(journalRefusal(withoutStop(fileProblemText(saved.error()))),
                 reasonOf(saved.error()));
         // Whoever may use the number file may use its journal.
         if (isNew)
-            if (const auto ownership = common::fileOwnership(canonicalPath()))
-                common::restoreFileOwnership(journalPath(), *ownership);
+            if (const auto ownership
+                = common::fileOwnership(QFile::decodeName(common::nativeBytes(canonicalPath()))))
+                common::restoreFileOwnership(
+                    QFile::decodeName(common::nativeBytes(journalPath())), *ownership);
         return {};
     };
     if (journalAdds) {
@@ -428,7 +449,7 @@ QString SerialNumberFile::journalRefusal(const QString& reason) const
 {
     return QCoreApplication::translate(
         "production", "The journal \"%1\" of the serial-number file \"%2\" cannot be used: %3.")
-        .arg(journalPath(), m_path.shown(), reason);
+        .arg(NativePath::fromArgument(journalPath()).shown(), m_path.shown(), reason);
 }
 
 SerialNumberFile::Taken SerialNumberFile::take(
@@ -530,10 +551,11 @@ Status SerialNumberFile::markUsed(SerialNumber number)
     });
     if (updated)
         return {};
-    return failure(QCoreApplication::translate(
-        "production", "number %1 is the chip's, but stays listed as reserved in %2: %3")
-                       .arg(number)
-                       .arg(journalPath(), updated.error().reason));
+    return failure(
+        QCoreApplication::translate(
+            "production", "number %1 is the chip's, but stays listed as reserved in %2: %3")
+            .arg(number)
+            .arg(NativePath::fromArgument(journalPath()).shown(), updated.error().reason));
 }
 
 Status SerialNumberFile::release(SerialNumber number, bool force)

@@ -1,6 +1,7 @@
 #include "preparedrun.h"
 
 #include "common/linetext.h"
+#include "common/userfolders.h"
 #include "database/connection.h"
 #include "database/databaselog.h"
 #include "database/serialseries.h"
@@ -15,6 +16,7 @@
 #include "session/porttargets.h"
 #include "settings/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -173,7 +175,10 @@ Result<PreparedRun, RunRefusal> prepareJobRun(const Job& job, const JobRunContex
 
     // One file, one role: the log appended to the image or to the serial-number file would
     // spoil both.
-    if (const auto clash = job::jobFileRoles(job, context.jobFile).clash()) {
+    production::FileRoles roles = job::jobFileRoles(job, context.jobFile);
+    if (context.standardStreamsAreRoles)
+        roles.addStandardStreams();
+    if (const auto clash = roles.clash()) {
         RunRefusal twice = refusal(RunRefusal::FileInTwoRoles, "", {});
         twice.clash = clash;
         return failure(twice);
@@ -189,9 +194,15 @@ Result<void, RunRefusal> openSinks(PreparedRun& run, const NoteSink& note)
         const auto uri = databaseUri(files.logDb);
         if (!uri)
             return failure(refusal(RunRefusal::Log, "log", uri.error()));
+        const QString spool = DatabaseLog::defaultSpoolPath();
+        if (spool.isEmpty())
+            return failure(refusal(RunRefusal::Log, "log",
+                QCoreApplication::translate("run",
+                    "A database log keeps the lines it could not send in the user's "
+                    "configuration folder, and there is none: set %1.")
+                    .arg(common::userConfigFolder().variables)));
         QString notice;
-        auto opened = DatabaseLog::open(
-            *uri, stationName(files.station), DatabaseLog::defaultSpoolPath(), &notice);
+        auto opened = DatabaseLog::open(*uri, stationName(files.station), spool, &notice);
         if (!opened)
             return failure(databaseRefusal(RunRefusal::Log, "log", opened.error()));
         if (!notice.isEmpty())

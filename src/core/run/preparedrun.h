@@ -100,6 +100,9 @@ struct JobRunContext {
     const settings::SettingsStore* settings = nullptr; // the port map's; nullptr: the default map
     session::SimulatorSwitches switches;
     bool simulateEveryPort = false; // the windows' --simulate
+    // The tool's: its standard output and standard error are files of the run too, which no
+    // file of the job may be.
+    bool standardStreamsAreRoles = false;
     QString station;
     NoteSink note; // may be empty
 };

@@ -1,5 +1,6 @@
 #include "porttargets.h"
 
+#include "common/userfolders.h"
 #include "i18n/messages.h"
 #include "ports/portmap.h"
 #include "ports/portnaming.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -77,11 +77,21 @@ QString sameDeviceTwice(const std::vector<SessionPort>& ports, bool fromJob)
 
 QString simulatedChipPath(int box)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Zeq");
+    const QString cache = common::userCacheFolder().path;
+    if (cache.isEmpty())
+        return {};
+    const QString dir = cache + QStringLiteral("/Zeq");
     if (box > 1)
         return dir + QStringLiteral("/simulated-chip-%1.bin").arg(box);
     return dir + QStringLiteral("/simulated-chip.bin");
+}
+
+QString simulatedChipPlaceMissing()
+{
+    return QCoreApplication::translate("session",
+        "The simulated programmer keeps its chip in the user's cache folder, and there is "
+        "none: set %1.")
+        .arg(common::userCacheFolder().variables);
 }
 
 QString simulatedDeviceName(int box)
@@ -146,6 +156,9 @@ Result<std::vector<SessionPort>> resolvePorts(const QStringList& ports, bool giv
         result.push_back(target);
     }
     numberSimulatedBoxes(result);
+    for (const SessionPort& port : result)
+        if (port.box > 0 && port.chipFile.isEmpty())
+            return failure(simulatedChipPlaceMissing());
     if (const QString twice = sameDeviceTwice(result, fromJob); !twice.isEmpty())
         return failure(twice);
     return result;

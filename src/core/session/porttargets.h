@@ -17,8 +17,10 @@ namespace at89::session {
 inline constexpr int kMaxSessionPorts = 16;
 
 // Where simulated box number box keeps its chip between runs of the tool: box 1 (sim) in
-// simulated-chip.bin, box N (sim:N) in simulated-chip-N.bin.
+// simulated-chip.bin, box N (sim:N) in simulated-chip-N.bin. Empty when the user has no cache
+// folder (simulatedChipPlaceMissing says why).
 QString simulatedChipPath(int box);
+QString simulatedChipPlaceMissing();
 
 // The device name of simulated box number box: "sim" for the first, "sim:N" for the others.
 QString simulatedDeviceName(int box);

@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#ifndef Q_OS_WIN
+#include <signal.h>
+#endif
+
 namespace at89::session {
 
 namespace {
@@ -10,28 +14,72 @@ namespace {
 std::atomic<StopToken*> g_signalled = nullptr;
 static_assert(std::atomic<StopToken*>::is_always_lock_free, "read by a signal handler");
 
+// The process's token, when the signals are caught from the start.
+StopToken g_processStop;
+std::atomic<bool> g_caughtFromStart = false;
+
 extern "C" void onStopSignal(int signal)
 {
+    if (g_caughtFromStart)
+        g_processStop.trip(signal);
     if (StopToken* token = g_signalled.load())
         token->trip(signal);
 }
 
-} // namespace
-
-InterruptScope::InterruptScope(StopToken& token)
-    : m_previousToken(g_signalled.exchange(&token))
+void catchSignals(std::array<void (*)(int), std::size(kStopSignals)>& previous)
 {
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        m_previous[i] = std::signal(kStopSignals[i], onStopSignal);
-        if (m_previous[i] == SIG_IGN)
+        previous[i] = std::signal(kStopSignals[i], onStopSignal);
+        if (previous[i] == SIG_IGN)
             std::signal(kStopSignals[i], SIG_IGN);
     }
 }
 
+} // namespace
+
+void catchStopSignalsFromStart()
+{
+    std::array<void (*)(int), std::size(kStopSignals)> previous {};
+    g_caughtFromStart = true;
+    catchSignals(previous);
+#ifndef Q_OS_WIN
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals)
+        sigaddset(&stops, signal);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+#endif
+}
+
+bool caughtFromStart()
+{
+    return g_caughtFromStart;
+}
+
+const StopToken& processStop()
+{
+    return g_processStop;
+}
+
+InterruptScope::InterruptScope(StopToken& token)
+    : m_previousToken(g_signalled.exchange(&token))
+{
+    if (g_caughtFromStart) {
+        // A stop that came before the scope, from the start, still counts.
+        if (g_processStop.isTripped())
+            token.trip(g_processStop.signal());
+        return;
+    }
+    m_installed = true;
+    catchSignals(m_previous);
+}
+
 InterruptScope::~InterruptScope()
 {
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-        std::signal(kStopSignals[i], m_previous[i]);
+    if (m_installed) {
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            std::signal(kStopSignals[i], m_previous[i]);
+    }
     g_signalled = m_previousToken;
 }
 

@@ -18,9 +18,23 @@ inline constexpr int kStopSignals[] = {
 #endif
 };
 
+// For a program that stops only on these signals (the tool): from here on for the process's
+// life, each stop signal trips the process's own token (processStop()) and the token of the
+// InterruptScope that lives at the time. Called first thing in main, so that a stop in the
+// first moments is reported like any other; the stop signals are unblocked, so that one sent
+// while the program was starting arrives at once.
+void catchStopSignalsFromStart();
+// Whether catchStopSignalsFromStart was called: the signals are caught whatever runs.
+bool caughtFromStart();
+// The process's own token, tripped by every stop signal once catchStopSignalsFromStart ran:
+// the tool reads it before and after its command. The first signal counts.
+const StopToken& processStop();
+
 // While it lives, each stop signal trips token: the token of the session the program owns.
 // The previous handlers, and the token they tripped, come back however it ends. A signal the
-// process was started to ignore (nohup, a background job) stays ignored.
+// process was started to ignore (nohup, a background job) stays ignored. Where the signals are
+// caught from the start, the handlers stay, and a stop that came before the scope trips token
+// at once.
 class InterruptScope {
 public:
     explicit InterruptScope(StopToken& token);
@@ -31,6 +45,7 @@ public:
 private:
     std::array<void (*)(int), std::size(kStopSignals)> m_previous {};
     StopToken* m_previousToken = nullptr;
+    bool m_installed = false; // false when the signals are caught from the start
 };
 
 } // namespace at89::session
