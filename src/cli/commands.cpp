@@ -193,7 +193,7 @@ int runChipCommand(const Invocation& call)
     files.serialDb = parser.value(QStringLiteral("serial-db"));
     files.serialSeries = parser.value(QStringLiteral("serial-series"));
     files.serialStart = parser.value(QStringLiteral("serial-start"));
-    files.station = parser.value(QStringLiteral("station"));
+    files.station = stationOption(parser);
     if (!files.log.isEmpty() && !files.logDb.isEmpty())
         throw Exit { kUsage,
             QCoreApplication::translate(

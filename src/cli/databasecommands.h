@@ -25,6 +25,8 @@ std::unique_ptr<production::LogSink> openDatabaseLog(const SessionFiles& files);
 production::SerialNumbers seriesNumbers(const SessionFiles& files);
 // The station's name in the database: --station, else the host name.
 QString stationName(const QString& given);
+// --station as given; an empty name is refused (status 2).
+QString stationOption(const QCommandLineParser& parser);
 
 // series list URL NAME, series release URL NAME NUMBER.
 int runSeries(const Invocation& call);

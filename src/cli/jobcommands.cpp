@@ -147,7 +147,7 @@ CheckedJob checkedJob(const Invocation& call)
     if (usesImage)
         request.imageFile = checked.imageFile;
 
-    checked.files.station = call.parser.value(QStringLiteral("station"));
+    checked.files.station = stationOption(call.parser);
     if (job.serial) {
         request.serial = job.serial->placement;
         checked.files.serialPrefix = keyPrefix("serial");

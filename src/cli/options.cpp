@@ -88,8 +88,8 @@ void addOptions(QCommandLineParser& parser)
         "  series list URL NAME\n"
         "                    show a shared serial-number series: the next number, the\n"
         "                    numbers given back and those reserved, with their station\n"
-        "  series release URL NAME NUMBER\n"
-        "                    give back a number left reserved by a station that stopped\n\n"
+        "  series release URL NAME NUMBER [--force]\n"
+        "                    give back a number left reserved by a station that is gone\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -210,6 +210,10 @@ void addOptions(QCommandLineParser& parser)
         QCoreApplication::translate(
             "cli", "little (default: least significant byte first) or big."),
         QStringLiteral("ORDER") });
+    parser.addOption({ QStringLiteral("force"),
+        QCoreApplication::translate("cli",
+            "series release: give back a number whose station is gone, once you have checked "
+            "that no chip that passed carries it (the chip on that bench, the log).") });
 }
 
 QString optionGivenTwice(const QCommandLineParser& parser)
