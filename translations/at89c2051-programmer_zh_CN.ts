@@ -283,20 +283,12 @@
         <translation>--serial-start</translation>
     </message>
     <message>
-        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
-        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
-    </message>
-    <message>
         <source>series says what it found in plain text: leave out --json.</source>
         <translation>series 以纯文本说明它找到的内容: 请去掉 --json。</translation>
     </message>
     <message>
         <source>number</source>
         <translation>号码</translation>
-    </message>
-    <message>
-        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
-        <translation>序列号系列 &quot;%2&quot; 的号码 %1 已归还; 它会在任何新号码之前再次发出。</translation>
     </message>
     <message>
         <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
@@ -323,10 +315,6 @@
         <translation>已保留:     无</translation>
     </message>
     <message>
-        <source>Reserved:    %1 by %2, process %3, since %4</source>
-        <translation>已保留:     %1, 由 %2 (进程 %3) 自 %4 起保留</translation>
-    </message>
-    <message>
         <source>the series &quot;%1&quot; in the %2</source>
         <translation>%2 中的序列号系列 &quot;%1&quot;</translation>
     </message>
@@ -341,74 +329,6 @@
     <message>
         <source>Log:    the %1</source>
         <translation>日志:   %1</translation>
-    </message>
-    <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
-
-命令:
-  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
-                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
-  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
-  identify          复位并识别编程器
-  erase             擦除芯片
-  blank-check       检查芯片是否空白
-  program FILE      用 FILE 烧录芯片
-  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
-                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
-  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
-  lock 1|2|all      写入加密位 1、2 或两者
-  auto FILE         擦除、查空、烧录、校验并写入加密位
-  run               配合 --job FILE: 在作业的端口上运行其步骤
-  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
-                    不发送任何数据
-  series list URL NAME
-                    显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
-                    及其工位
-  series release URL NAME NUMBER
-                    归还已停止的工位所预留的号码
-
-多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
-{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
-
-退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
-文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
     </message>
     <message>
         <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
@@ -445,6 +365,94 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
         <translation>序列号需要同时给出 --serial-db URL 和 --serial-address ADDR。</translation>
+    </message>
+    <message>
+        <source>--station needs a name; leave it out to use the host name (%1).</source>
+        <translation>--station 需要一个名称; 若要使用主机名称 (%1), 请省略它。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 只能与 release 一起使用, 不能与 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, 1 byte</source>
+        <translation>%2 中的序号系列 &quot;%1&quot;: 第一个号码 %3, 1 字节</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER [--force]
+                    give back a number left reserved by a station that is gone
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
+
+命令:
+  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
+                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
+  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
+  identify          复位并识别编程器
+  erase             擦除芯片
+  blank-check       检查芯片是否空白
+  program FILE      用 FILE 烧录芯片
+  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
+                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
+  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
+  lock 1|2|all      写入加密位 1、2 或两者
+  auto FILE         擦除、查空、烧录、校验并写入加密位
+  run               配合 --job FILE: 在作业的端口上运行其步骤
+  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
+                    不发送任何数据
+  series list URL NAME
+                    显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
+                    及其工位
+  series release URL NAME NUMBER [--force]
+                    归还已离线的工作站所保留的号码
+
+多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
+{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
+
+退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
+文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
+    </message>
+    <message>
+        <source>series release: give back a number whose station is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>series release: 在确认没有已成功的芯片带有该号码后 (该工作台上的芯片、日志), 归还已离线工作站所保留的号码。</translation>
     </message>
 </context>
 <context>
@@ -557,10 +565,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>缓存文件 &quot;%1&quot; 无法锁定 (锁文件 &quot;%1.lock&quot;)</translation>
     </message>
     <message>
-        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
-        <translation>缓存文件 &quot;%1&quot; 无法写入: %2</translation>
-    </message>
-    <message>
         <source>The spool file &quot;%1&quot; cannot be read: %2</source>
         <translation>缓存文件 &quot;%1&quot; 无法读取: %2</translation>
     </message>
@@ -669,8 +673,116 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>释放号码</translation>
     </message>
     <message>
-        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
-        <translation>序列号系列 &quot;%2&quot; 的号码 %1 未被预留: 只有预留中的号码才能归还。</translation>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <translation>%2 的号码 %1 已归还; 它会在任何新号码之前再次发出。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <translation>已保留:     %1, 由 %2, 进程 %3, 自 %4 起 (%5)</translation>
+    </message>
+    <message>
+        <source>still connected</source>
+        <translation>仍在连接</translation>
+    </message>
+    <message>
+        <source>no longer connected</source>
+        <translation>已不再连接</translation>
+    </message>
+    <message>
+        <source>The %1 gave no answer in time to %2.</source>
+        <translation>%1 未及时响应%2。</translation>
+    </message>
+    <message>
+        <source>The database URL cannot be used: %1.</source>
+        <translation>数据库 URL 无法使用: %1。</translation>
+    </message>
+    <message>
+        <source>The %1 refused the connection: %2.</source>
+        <translation>%1 拒绝了连接: %2。</translation>
+    </message>
+    <message>
+        <source>an earlier call to it got no answer</source>
+        <translation>先前对它的调用没有得到响应</translation>
+    </message>
+    <message>
+        <source>a setting</source>
+        <translation>一项设置</translation>
+    </message>
+    <message>
+        <source>no answer before the run stopped</source>
+        <translation>在运行停止前没有响应</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>未及时响应</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;.</source>
+        <translation>%1 该日志行已存入暂存文件 &quot;%2&quot;。</translation>
+    </message>
+    <message>
+        <source>The %1 holds a damaged table at89_schema (%2): a person who looks after it should mend it.</source>
+        <translation>%1 的数据表 at89_schema 已损坏 (%2): 请由负责维护的人修复。</translation>
+    </message>
+    <message>
+        <source>it holds no version</source>
+        <translation>其中没有版本</translation>
+    </message>
+    <message>
+        <source>the upgrade of its tables</source>
+        <translation>升级其数据表</translation>
+    </message>
+    <message>
+        <source>it holds no database id</source>
+        <translation>其中没有数据库标识</translation>
+    </message>
+    <message>
+        <source>a look at this user&apos;s rights</source>
+        <translation>查看此用户的权限</translation>
+    </message>
+    <message>
+        <source>The %1 does not give this user what it needs: %2 (GRANT it, as the README shows).</source>
+        <translation>%1 没有给此用户所需的权限: %2 (请按 README 所示以 GRANT 授予)。</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; is the chip&apos;s, but was not marked used: %3 The mark went to the spool file &quot;%4&quot;; the next run sends it.</source>
+        <translation>序号系列 &quot;%2&quot; 的号码 %1 属于该芯片, 但未标为已使用: %3 该标记已存入暂存文件 &quot;%4&quot;; 下一次运行会发送它。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <translation>%2 的号码 %1 未被保留: 只有保留中的号码才能归还。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 持有, 它%5: 号码未归还。该次运行会在芯片完成时归还它, 或留给它的芯片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 保留, 它%5; 已成功的芯片可能带有此号码。请检查该工作站工作台上的芯片及其日志行或暂存文件, 然后以 --force 归还此号码。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no regular file (a FIFO, a device, a socket or a folder): it cannot be the log&apos;s spool file or its lock; move it away.</source>
+        <translation>&quot;%1&quot; 不是普通文件 (而是 FIFO、设备、socket 或文件夹): 它不能作为日志的暂存文件或其锁定文件; 请将它移走。</translation>
+    </message>
+    <message>
+        <source>it is no regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; cannot be written: %2</source>
+        <translation>文件 &quot;%1&quot; 无法写入: %2</translation>
+    </message>
+    <message>
+        <source>Lines of the spool file &quot;%1&quot; that the %2 refused could not be moved aside: %3</source>
+        <translation>暂存文件 &quot;%1&quot; 中被%2拒绝的行无法移到一旁: %3</translation>
+    </message>
+    <message>
+        <source>A line of the spool file that the %1 refused for its content (or that does not read) went to &quot;%2&quot;: look at it there.</source>
+        <translation>暂存文件中有一行因内容被%1拒绝 (或无法读取), 已移到 &quot;%2&quot;: 请在那里查看。</translation>
+    </message>
+    <message>
+        <source>%1 lines of the spool file that the %2 refused for their content (or that do not read) went to &quot;%3&quot;: look at them there.</source>
+        <translation>暂存文件中有 %1 行因内容被%2拒绝 (或无法读取), 已移到 &quot;%3&quot;: 请在那里查看。</translation>
     </message>
 </context>
 <context>

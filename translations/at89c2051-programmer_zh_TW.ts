@@ -283,20 +283,12 @@
         <translation>--serial-start</translation>
     </message>
     <message>
-        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
-        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
-    </message>
-    <message>
         <source>series says what it found in plain text: leave out --json.</source>
         <translation>series 以純文字說明它找到的內容: 請省略 --json。</translation>
     </message>
     <message>
         <source>number</source>
         <translation>號碼</translation>
-    </message>
-    <message>
-        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
-        <translation>序號系列 &quot;%2&quot; 的號碼 %1 已歸還; 它會在任何新號碼之前再次發出。</translation>
     </message>
     <message>
         <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
@@ -323,10 +315,6 @@
         <translation>已保留:     無</translation>
     </message>
     <message>
-        <source>Reserved:    %1 by %2, process %3, since %4</source>
-        <translation>已保留:     %1, 由 %2 (行程 %3) 自 %4 起保留</translation>
-    </message>
-    <message>
         <source>the series &quot;%1&quot; in the %2</source>
         <translation>%2 中的序號系列 &quot;%1&quot;</translation>
     </message>
@@ -341,74 +329,6 @@
     <message>
         <source>Log:    the %1</source>
         <translation>記錄檔: %1</translation>
-    </message>
-    <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
-
-指令:
-  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
-                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
-  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
-  identify          重置並識別燒錄器
-  erase             抹除晶片
-  blank-check       檢查晶片是否空白
-  program FILE      以 FILE 燒錄晶片
-  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
-                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
-  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
-  lock 1|2|all      寫入保密位元 1、2 或兩者
-  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
-  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
-  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
-                    不傳送任何資料
-  series list URL NAME
-                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
-                    及其工作站
-  series release URL NAME NUMBER
-                    歸還已停止的工作站所保留的號碼
-
-多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
-{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
-
-結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
     <message>
         <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
@@ -445,6 +365,94 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
         <translation>序號需要同時給出 --serial-db URL 與 --serial-address ADDR。</translation>
+    </message>
+    <message>
+        <source>--station needs a name; leave it out to use the host name (%1).</source>
+        <translation>--station 需要一個名稱; 若要使用主機名稱 (%1), 請省略它。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 只能與 release 一起使用, 不能與 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, 1 byte</source>
+        <translation>%2 中的序號系列 &quot;%1&quot;: 第一個號碼 %3, 1 位元組</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER [--force]
+                    give back a number left reserved by a station that is gone
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
+
+指令:
+  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
+                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
+  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
+  identify          重置並識別燒錄器
+  erase             抹除晶片
+  blank-check       檢查晶片是否空白
+  program FILE      以 FILE 燒錄晶片
+  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
+                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
+  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
+  lock 1|2|all      寫入保密位元 1、2 或兩者
+  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
+  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
+  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
+                    不傳送任何資料
+  series list URL NAME
+                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
+                    及其工作站
+  series release URL NAME NUMBER [--force]
+                    歸還已離線的工作站所保留的號碼
+
+多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
+{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
+
+結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
+檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
+    </message>
+    <message>
+        <source>series release: give back a number whose station is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>series release: 在確認沒有已成功的晶片帶有該號碼後 (該工作台上的晶片、記錄), 歸還已離線工作站所保留的號碼。</translation>
     </message>
 </context>
 <context>
@@ -557,10 +565,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>暫存檔 &quot;%1&quot; 無法鎖定 (鎖定檔 &quot;%1.lock&quot;)</translation>
     </message>
     <message>
-        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
-        <translation>暫存檔 &quot;%1&quot; 無法寫入: %2</translation>
-    </message>
-    <message>
         <source>The spool file &quot;%1&quot; cannot be read: %2</source>
         <translation>暫存檔 &quot;%1&quot; 無法讀取: %2</translation>
     </message>
@@ -669,8 +673,116 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>釋放號碼</translation>
     </message>
     <message>
-        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
-        <translation>序號系列 &quot;%2&quot; 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <translation>%2 的號碼 %1 已歸還; 它會在任何新號碼之前再次發出。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <translation>已保留:     %1, 由 %2, 行程 %3, 自 %4 起 (%5)</translation>
+    </message>
+    <message>
+        <source>still connected</source>
+        <translation>仍在連線</translation>
+    </message>
+    <message>
+        <source>no longer connected</source>
+        <translation>已不再連線</translation>
+    </message>
+    <message>
+        <source>The %1 gave no answer in time to %2.</source>
+        <translation>%1 未及時回應%2。</translation>
+    </message>
+    <message>
+        <source>The database URL cannot be used: %1.</source>
+        <translation>資料庫 URL 無法使用: %1。</translation>
+    </message>
+    <message>
+        <source>The %1 refused the connection: %2.</source>
+        <translation>%1 拒絕了連線: %2。</translation>
+    </message>
+    <message>
+        <source>an earlier call to it got no answer</source>
+        <translation>先前對它的呼叫沒有得到回應</translation>
+    </message>
+    <message>
+        <source>a setting</source>
+        <translation>一項設定</translation>
+    </message>
+    <message>
+        <source>no answer before the run stopped</source>
+        <translation>在執行停止前沒有回應</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>未及時回應</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;.</source>
+        <translation>%1 該記錄列已存入暫存檔 &quot;%2&quot;。</translation>
+    </message>
+    <message>
+        <source>The %1 holds a damaged table at89_schema (%2): a person who looks after it should mend it.</source>
+        <translation>%1 的資料表 at89_schema 已損壞 (%2): 請由負責維護的人修復。</translation>
+    </message>
+    <message>
+        <source>it holds no version</source>
+        <translation>其中沒有版本</translation>
+    </message>
+    <message>
+        <source>the upgrade of its tables</source>
+        <translation>升級其資料表</translation>
+    </message>
+    <message>
+        <source>it holds no database id</source>
+        <translation>其中沒有資料庫識別碼</translation>
+    </message>
+    <message>
+        <source>a look at this user&apos;s rights</source>
+        <translation>查看此使用者的權限</translation>
+    </message>
+    <message>
+        <source>The %1 does not give this user what it needs: %2 (GRANT it, as the README shows).</source>
+        <translation>%1 沒有給此使用者所需的權限: %2 (請依 README 所示以 GRANT 授予)。</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; is the chip&apos;s, but was not marked used: %3 The mark went to the spool file &quot;%4&quot;; the next run sends it.</source>
+        <translation>序號系列 &quot;%2&quot; 的號碼 %1 屬於該晶片, 但未標為已使用: %3 該標記已存入暫存檔 &quot;%4&quot;; 下一次執行會送出它。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <translation>%2 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 持有, 它%5: 號碼未歸還。該次執行會在晶片完成時歸還它, 或留給它的晶片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 保留, 它%5; 已成功的晶片可能帶有此號碼。請檢查該工作站工作台上的晶片及其記錄列或暫存檔, 然後以 --force 歸還此號碼。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no regular file (a FIFO, a device, a socket or a folder): it cannot be the log&apos;s spool file or its lock; move it away.</source>
+        <translation>&quot;%1&quot; 不是一般檔案 (而是 FIFO、裝置、socket 或資料夾): 它不能作為記錄的暫存檔或其鎖定檔; 請將它移走。</translation>
+    </message>
+    <message>
+        <source>it is no regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; cannot be written: %2</source>
+        <translation>檔案 &quot;%1&quot; 無法寫入: %2</translation>
+    </message>
+    <message>
+        <source>Lines of the spool file &quot;%1&quot; that the %2 refused could not be moved aside: %3</source>
+        <translation>暫存檔 &quot;%1&quot; 中被%2拒絕的行無法移到一旁: %3</translation>
+    </message>
+    <message>
+        <source>A line of the spool file that the %1 refused for its content (or that does not read) went to &quot;%2&quot;: look at it there.</source>
+        <translation>暫存檔中有一行因內容被%1拒絕 (或無法讀取), 已移到 &quot;%2&quot;: 請在那裡查看。</translation>
+    </message>
+    <message>
+        <source>%1 lines of the spool file that the %2 refused for their content (or that do not read) went to &quot;%3&quot;: look at them there.</source>
+        <translation>暫存檔中有 %1 行因內容被%2拒絕 (或無法讀取), 已移到 &quot;%3&quot;: 請在那裡查看。</translation>
     </message>
 </context>
 <context>
