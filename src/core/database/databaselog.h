@@ -31,6 +31,8 @@ public:
         const QString& station, const QString& spoolPath, QString* notice);
 
     common::Status write(const production::LogRecord& record, QString* notice) override;
+    // Whether this run reached the database (else the lines go to the spool for now).
+    bool reached() const { return !m_connection->databaseId().isEmpty(); }
 
     // The spool's path beside the program's settings.
     static QString defaultSpoolPath();
