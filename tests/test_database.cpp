@@ -336,6 +336,9 @@ private slots:
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1004));
         QVERIFY((*again)->giveBack(1004).ok());
         // Released on a person's word, it is the next one out; once only.
+        // Its station's connection is gone once the server has ended its session.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !SerialSeries::state(uri, "board")->reserved.at(0).connected, 30000);
         QVERIFY(SerialSeries::release(uri, "board", 1003, true).ok());
         const auto twice = SerialSeries::release(uri, "board", 1003, true);
         QVERIFY(!twice.ok() && twice.error().message.contains("is not reserved"));

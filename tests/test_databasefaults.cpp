@@ -555,7 +555,8 @@ private slots:
         QVERIFY(list().out.contains("Reserved:    300 by bench-live"));
 
         live = failure(DatabaseError {}); // the station goes; its number stays reserved
-        QVERIFY(list().out.contains("(no longer connected)"));
+        // Gone once the server has ended its session.
+        QTRY_VERIFY_WITH_TIMEOUT(list().out.contains("(no longer connected)"), 30000);
         const ToolResult unforced
             = runTool(environment(home), { "series", "release", url, "L", "300" });
         QCOMPARE(unforced.code, 2);
