@@ -85,8 +85,9 @@ class TestDatabaseFaults : public QObject {
     {
         const QString path = m_home.filePath("image.bin");
         QFile file(path);
+        // Free (FF) where the serial number goes, at 3F0.
         if (!file.exists() && file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(1024, '\x5a'));
+            file.write(QByteArray(0x3F0, '\x5a') + QByteArray(0x10, '\xff'));
         return path;
     }
 
