@@ -1,7 +1,8 @@
 // The shared series and log on a local PostgreSQL server (a throwaway cluster on a Unix socket,
 // as the tests make it): the time per number taken (reserved, then marked used) and per log
-// row, and eight ports' automatic sequence in real time with the shared series against the same
-// run with a serial-number file. --quick uses the AT89C1051.
+// row, with the server's default durability (fsync on) and with it off, and eight ports'
+// automatic sequence in real time with the shared series against the same run with a
+// serial-number file. --quick uses the AT89C1051.
 #include "database/connectionuri.h"
 #include "database/databaselog.h"
 #include "database/serialseries.h"
@@ -40,27 +41,17 @@ double secondsOfRun(const QTemporaryDir& home, const QStringList& args, int& sta
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The time per number taken and marked used, and per log row, on server.
+bool numbersAndRows(
+    PgServer& server, const char* durability, const QTemporaryDir& home, QStringList& table)
 {
-    QCoreApplication app(argc, argv);
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    PgServer server;
-    if (const QString started = server.start(); !started.isEmpty()) {
-        std::fprintf(stderr, "no server: %s\n", qPrintable(started));
-        return 1;
-    }
     const ConnectionUri uri = *parseConnectionUri(server.uri());
-    QTemporaryDir home;
-    QStringList table;
     bool ok = true;
-
     {
-        auto series = SerialSeries::open(uri, { "bench", 1, 4, "bench" });
+        auto series = SerialSeries::open(uri, { "bench", 1, 4, "bench", {} });
         if (!series) {
             std::fprintf(stderr, "%s\n", qPrintable(series.error().message));
-            return 1;
+            return false;
         }
         QElapsedTimer timer;
         timer.start();
@@ -69,14 +60,17 @@ int main(int argc, char** argv)
             ok = ok && taken.ok() && (*series)->markUsed(taken.number).ok();
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6 / kRounds;
-        std::printf("%d numbers taken and marked used: %.3f ms each\n", kRounds, ms);
-        table << QString::asprintf("| a number taken and marked used | %.3f ms | < 10 ms |", ms);
+        std::printf(
+            "%s: %d numbers taken and marked used: %.3f ms each\n", durability, kRounds, ms);
+        table << QString::asprintf(
+            "| a number taken and marked used, %s | %.3f ms | < 10 ms |", durability, ms);
     }
     {
         QString notice;
-        auto log = DatabaseLog::open(uri, "bench", home.filePath("spool.jsonl"), &notice);
+        auto log = DatabaseLog::open(
+            uri, "bench", home.filePath(QStringLiteral("spool-%1.jsonl").arg(durability)), &notice);
         if (!log)
-            return 1;
+            return false;
         at89::production::LogRecord record;
         record.time = QDateTime::currentDateTimeUtc();
         record.port = "sim";
@@ -85,9 +79,36 @@ int main(int argc, char** argv)
         for (int i = 0; i < kRounds; ++i)
             ok = (*log)->write(record, &notice).ok() && ok;
         const double ms = double(timer.nsecsElapsed()) / 1e6 / kRounds;
-        std::printf("%d log rows: %.3f ms each\n", kRounds, ms);
-        table << QString::asprintf("| a log row | %.3f ms | < 10 ms |", ms);
+        std::printf("%s: %d log rows: %.3f ms each\n", durability, kRounds, ms);
+        table << QString::asprintf("| a log row, %s | %.3f ms | < 10 ms |", durability, ms);
     }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    QTemporaryDir home;
+    QStringList table;
+    bool ok = true;
+    {
+        // The server as it is installed: every commit waits for the disk.
+        PgServer durable(true);
+        if (const QString started = durable.start(); !started.isEmpty()) {
+            std::fprintf(stderr, "no server: %s\n", qPrintable(started));
+            return 1;
+        }
+        ok = numbersAndRows(durable, "fsync on", home, table);
+    }
+    PgServer server;
+    if (const QString started = server.start(); !started.isEmpty()) {
+        std::fprintf(stderr, "no server: %s\n", qPrintable(started));
+        return 1;
+    }
+    ok = numbersAndRows(server, "fsync off", home, table) && ok;
     {
         const char* chip = quick ? "AT89C1051" : "AT89C2051";
         const int size = quick ? 1024 : 2048;

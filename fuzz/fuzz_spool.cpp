@@ -1,28 +1,31 @@
-// Feeds an arbitrary line to the reader of the database log's spool: a line that is one of the
-// database's rows gives the values the insert takes, any other stays.
-#include "database/databaselog.h"
-#include "production/productionlog.h"
+// Feeds an arbitrary line to the reader of the database spool: a line that reads is one object,
+// and deciding which database it is for never fails on it.
+#include "database/connectionuri.h"
+#include "database/spool.h"
 
 #include <QByteArray>
-#include <QJsonValue>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 
-using at89::database::DatabaseLog;
-using at89::production::logColumnNames;
+using at89::database::parseConnectionUri;
+using at89::database::Spool;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const auto uri = parseConnectionUri(QStringLiteral("postgresql://station@db/prod"));
+    if (!uri)
+        __builtin_trap();
     const QByteArray line(reinterpret_cast<const char*>(data), qsizetype(size));
-    const auto row = DatabaseLog::spooledRow(line, QStringLiteral("prod on db"));
+    const auto row = Spool::lineObject(line);
     if (!row)
         return 0;
-    if (row->value(QLatin1String("id")).toString().isEmpty())
-        __builtin_trap();
-    qsizetype total = 0;
-    for (const QString& name : logColumnNames())
-        total += row->value(name).toString().size();
-    return total < 0 ? 1 : 0;
+    // Both answers are taken; what they are depends on the line.
+    volatile bool forKnown = Spool::isFor(*row, QStringLiteral("0123456789abcdef"), *uri);
+    volatile bool forUnreached = Spool::isFor(*row, QString(), *uri);
+    (void)forKnown;
+    (void)forUnreached;
+    return 0;
 }

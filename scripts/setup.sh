@@ -11,8 +11,9 @@ packages=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start
-  # a throwaway cluster of (the program itself needs no server here).
-  libqt6sql6-psql postgresql
+  # a throwaway cluster of (the program itself needs no server here); libpq's headers, to cut a
+  # statement short and to tell a refusal from a server that is away.
+  libqt6sql6-psql libpq-dev postgresql
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 // A throwaway PostgreSQL cluster for one test program: made with initdb in a temporary folder,
@@ -21,8 +23,10 @@ public:
     // The cluster's superuser, named at initdb.
     static constexpr const char* kUser = "at89test";
 
-    PgServer()
+    // durable: the server's own default, fsync on (a benchmark's figure); the tests run without.
+    explicit PgServer(bool durable = false)
         : m_bin(findBinFolder())
+        , m_durable(durable)
     {
     }
     ~PgServer() { stop(); }
@@ -65,8 +69,9 @@ public:
             QStringLiteral("QUIT"), m_bin + QStringLiteral("/postgres"), QStringLiteral("-D"),
             dataFolder(), QStringLiteral("-c"), QStringLiteral("listen_addresses="),
             QStringLiteral("-c"), QStringLiteral("unix_socket_directories=") + m_dir.path(),
-            QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-            QStringLiteral("max_connections=60") };
+            QStringLiteral("-c"),
+            m_durable ? QStringLiteral("fsync=on") : QStringLiteral("fsync=off"),
+            QStringLiteral("-c"), QStringLiteral("max_connections=60") };
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setStandardOutputFile(m_dir.filePath("server.log"), QIODevice::Append);
@@ -107,6 +112,68 @@ public:
         m_process->waitForFinished();
         m_running = false;
     }
+
+    // The postmaster and every process it started (its backends): what a frozen server is.
+    QList<pid_t> processIds() const
+    {
+        QFile pidFile(dataFolder() + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return {};
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
+        if (postmaster <= 0)
+            return {};
+        QList<pid_t> pids { postmaster };
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (name) state ppid ...: the name may hold blanks, the last ) ends it.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (rest.size() > 1 && pid_t(rest[1].toInt()) == postmaster)
+                pids << pid;
+        }
+        return pids;
+    }
+
+    // The whole server stopped with SIGSTOP while it lives, and let go with SIGCONT when it
+    // goes; a watchdog lets it go after a time whatever becomes of the test, so that a test
+    // that dies leaves no server frozen for ever.
+    class Freeze {
+    public:
+        explicit Freeze(const PgServer& server, int seconds = 30)
+            : m_pids(server.processIds())
+        {
+            QStringList pids;
+            for (const pid_t pid : m_pids)
+                pids << QString::number(pid);
+            QProcess::startDetached(QStringLiteral("/bin/sh"),
+                { QStringLiteral("-c"),
+                    QStringLiteral("sleep %1; kill -CONT %2 2>/dev/null")
+                        .arg(seconds)
+                        .arg(pids.join(QLatin1Char(' '))) });
+            for (const pid_t pid : m_pids)
+                ::kill(pid, SIGSTOP);
+        }
+        ~Freeze() { thaw(); }
+        Freeze(const Freeze&) = delete;
+        Freeze& operator=(const Freeze&) = delete;
+        void thaw()
+        {
+            for (const pid_t pid : m_pids)
+                ::kill(pid, SIGCONT);
+            m_pids.clear();
+        }
+        bool frozen() const { return !m_pids.isEmpty(); }
+
+    private:
+        QList<pid_t> m_pids;
+    };
 
     // The socket's folder.
     QString socketFolder() const { return m_dir.path(); }
@@ -169,6 +236,7 @@ private:
     }
 
     QString m_bin;
+    bool m_durable = false;
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process; // the server
     bool m_running = false;

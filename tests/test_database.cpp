@@ -41,7 +41,7 @@ ConnectionUri uriOf(const QString& text)
 SerialSeries::Request seriesRequest(
     const QString& name, std::optional<SerialNumber> start, int bytes = 2)
 {
-    return { name, start, bytes, QStringLiteral("bench-a") };
+    return { name, start, bytes, QStringLiteral("bench-a"), {} };
 }
 
 LogRecord record(const QString& port, std::optional<SerialNumber> serial = std::nullopt)
@@ -207,6 +207,11 @@ private slots:
         refused("password in user part", "postgresql://ann:s3cretPW@db/p", "holds a password");
         refused("empty password", "postgresql://ann:@db/p", "holds a password");
         refused("password parameter", "postgresql://db/p?password=s3cretPW", "holds a password");
+        refused("password behind an escaped colon", "postgresql://ann%3As3cretPW@db/p",
+            "holds a password");
+        refused("password in the user parameter", "postgresql://db/p?user=ann:s3cretPW",
+            "holds a password");
+        refused("parameter libpq does not know", "postgresql://db/p?foo=bar", "no such name");
         refused("several hosts", "postgresql://a,b/p", "several hosts");
         refused("several hosts in query", "postgresql:///p?host=a,b", "several hosts");
         refused("parameter without value", "postgresql://db/p?sslmode", "not key=value");
@@ -346,8 +351,11 @@ private slots:
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1004));
         QVERIFY((*again)->giveBack(1004).ok());
         // Released on a person's word, it is the next one out; once only.
-        QVERIFY(SerialSeries::release(uri, "board", 1003).ok());
-        const auto twice = SerialSeries::release(uri, "board", 1003);
+        // Its station's connection is gone once the server has ended its session.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !SerialSeries::state(uri, "board")->reserved.at(0).connected, 30000);
+        QVERIFY(SerialSeries::release(uri, "board", 1003, true).ok());
+        const auto twice = SerialSeries::release(uri, "board", 1003, true);
         QVERIFY(!twice.ok() && twice.error().message.contains("is not reserved"));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1003));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1004));
@@ -542,7 +550,7 @@ private slots:
         QCOMPARE(m_server.sql("SELECT to_regclass('at89_schema') IS NULL", database),
             QStringLiteral("t"));
 
-        std::vector<DbResult<void>> results(4, DbResult<void>({}));
+        std::vector<DbResult<QString>> results(4, DbResult<QString>(QString()));
         std::vector<std::thread> stations;
         for (std::size_t i = 0; i < results.size(); ++i)
             stations.emplace_back([&, i] {
@@ -554,12 +562,30 @@ private slots:
         for (const auto& result : results)
             QVERIFY2(result.ok(), qPrintable(result ? QString() : result.error().message));
         QCOMPARE(m_server.sql("SELECT count(*) FROM at89_schema", database), QStringLiteral("1"));
+        // Every station read the one id the first one made.
+        for (const auto& result : results)
+            QCOMPARE(*result, m_server.sql("SELECT database_id FROM at89_schema", database));
 
-        m_server.sql("UPDATE at89_schema SET version = 2", database);
+        QCOMPARE(m_server.sql("SELECT count(DISTINCT database_id) FROM at89_schema", database),
+            QStringLiteral("1"));
+
+        // Tables of the first version get their database id, once.
+        m_server.sql("ALTER TABLE at89_schema DROP COLUMN database_id; UPDATE at89_schema SET "
+                     "version = 1",
+            database);
+        QVERIFY(SerialSeries::state(uri, "s").error().kind == DatabaseError::Missing);
+        QCOMPARE(
+            m_server.sql("SELECT max(version) FROM at89_schema", database), QStringLiteral("1"));
+        QVERIFY(SerialSeries::open(uri, seriesRequest("s", 1)).ok());
+        QCOMPARE(m_server.sql("SELECT version || ' ' || (database_id IS NOT NULL) FROM at89_schema",
+                     database),
+            QStringLiteral("2 true"));
+
+        m_server.sql("UPDATE at89_schema SET version = 3", database);
         const auto newer = SerialSeries::open(uri, seriesRequest("s", 1));
         QVERIFY(!newer.ok());
         QCOMPARE(newer.error().kind, DatabaseError::Refused);
-        QVERIFY2(newer.error().message.contains("version 2, newer than this program knows (1)"),
+        QVERIFY2(newer.error().message.contains("version 3, newer than this program knows (2)"),
             qPrintable(newer.error().message));
 
         const auto away = SerialSeries::open(
@@ -981,7 +1007,7 @@ private slots:
             QCOMPARE(reserved.filter(QStringLiteral("by killed, process %1,").arg(pid)).size(), 2);
         // Given back on a person's word.
         const QString number = reserved.first().section(' ', 1, 1, QString::SectionSkipEmpty);
-        const ToolResult release = run({ "series", "release", url, "S", number });
+        const ToolResult release = run({ "series", "release", url, "S", number, "--force" });
         QVERIFY2(release.code == 0, qPrintable(release.err));
         QVERIFY(run({ "series", "list", url, "S" }).out.contains("Given back:  " + number));
     }

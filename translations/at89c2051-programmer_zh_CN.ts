@@ -283,20 +283,12 @@
         <translation>--serial-start</translation>
     </message>
     <message>
-        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
-        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
-    </message>
-    <message>
         <source>series says what it found in plain text: leave out --json.</source>
         <translation>series 以纯文本说明它找到的内容: 请去掉 --json。</translation>
     </message>
     <message>
         <source>number</source>
         <translation>号码</translation>
-    </message>
-    <message>
-        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
-        <translation>序列号系列 &quot;%2&quot; 的号码 %1 已归还; 它会在任何新号码之前再次发出。</translation>
     </message>
     <message>
         <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
@@ -321,10 +313,6 @@
     <message>
         <source>Reserved:    none</source>
         <translation>已保留:     无</translation>
-    </message>
-    <message>
-        <source>Reserved:    %1 by %2, process %3, since %4</source>
-        <translation>已保留:     %1, 由 %2 (进程 %3) 自 %4 起保留</translation>
     </message>
     <message>
         <source>the series &quot;%1&quot; in the %2</source>
@@ -383,6 +371,46 @@
         <translation>未烧录任何数据; 若要把序列号写在其上, 请在 &quot;serial&quot; 中设置 &quot;overwrite&quot;: true。</translation>
     </message>
     <message>
+        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
+        <translation>把序列号写在映像文件于该处所含的字节之上。不加此选项时, 会写在固件上的序列号 (文件在该处给出的任何非 FF 字节) 会在碰到任何芯片之前停止命令。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
+        <translation>未烧录任何数据; 若要把序列号写在其上, 请加上 --serial-overwrite。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>serials says what it found in plain text: leave out --json.</source>
+        <translation>serials 以纯文本说明它找到的内容: 请去掉 --json。</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 与 release 一起使用, 不与 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
+        <translation>序列号文件 &quot;%1&quot;, 日志 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the journal of %1</source>
+        <translation>%1 的日志</translation>
+    </message>
+    <message>
+        <source>--station needs a name; leave it out to use the host name (%1).</source>
+        <translation>--station 需要一个名称; 若要使用主机名称 (%1), 请省略它。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, 1 byte</source>
+        <translation>%2 中的序号系列 &quot;%1&quot;: 第一个号码 %3, 1 字节</translation>
+    </message>
+    <message>
         <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
 
 Commands:
@@ -406,8 +434,8 @@ Commands:
   series list URL NAME
                     show a shared serial-number series: the next number, the
                     numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
+  series release URL NAME NUMBER [--force]
+                    give back a number left reserved by a station that is gone
   serials list FILE
                     show a serial-number file: the next number, the numbers given
                     back and those reserved by runs, with their station and process
@@ -444,8 +472,8 @@ With several ports: 0 when every port succeeded, else the highest status of any 
   series list URL NAME
                     显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
                     及其工位
-  series release URL NAME NUMBER
-                    归还已停止的工位所预留的号码
+  series release URL NAME NUMBER [--force]
+                    归还已离线的工作站所保留的号码
   serials list FILE
                     显示序列号文件: 下一个号码、已归还的号码, 以及各次运行所预留的号码与其工位和进程
   serials release FILE NUMBER [--force]
@@ -460,36 +488,8 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
 多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
     </message>
     <message>
-        <source>serials release: give back a number whose run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
-        <translation>serials release: 归还其运行已不在的号码; 请先确认没有通过的芯片带着它 (那个工位上的芯片、日志)。</translation>
-    </message>
-    <message>
-        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
-        <translation>把序列号写在映像文件于该处所含的字节之上。不加此选项时, 会写在固件上的序列号 (文件在该处给出的任何非 FF 字节) 会在碰到任何芯片之前停止命令。</translation>
-    </message>
-    <message>
-        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
-        <translation>未烧录任何数据; 若要把序列号写在其上, 请加上 --serial-overwrite。</translation>
-    </message>
-    <message>
-        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
-        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
-    </message>
-    <message>
-        <source>serials says what it found in plain text: leave out --json.</source>
-        <translation>serials 以纯文本说明它找到的内容: 请去掉 --json。</translation>
-    </message>
-    <message>
-        <source>--force goes with release, not with list.</source>
-        <translation>--force 与 release 一起使用, 不与 list 一起使用。</translation>
-    </message>
-    <message>
-        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
-        <translation>序列号文件 &quot;%1&quot;, 日志 &quot;%2&quot;</translation>
-    </message>
-    <message>
-        <source>the journal of %1</source>
-        <translation>%1 的日志</translation>
+        <source>series release, serials release: give back a number whose station or run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>series release, serials release: 在确认没有已成功的芯片带有该号码后 (该工作台上的芯片、日志), 归还其工作站或运行已不在的号码。</translation>
     </message>
     <message>
         <source>%1 before the command began; nothing was done.</source>
@@ -626,10 +626,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>缓存文件 &quot;%1&quot; 无法锁定 (锁文件 &quot;%1.lock&quot;)</translation>
     </message>
     <message>
-        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
-        <translation>缓存文件 &quot;%1&quot; 无法写入: %2</translation>
-    </message>
-    <message>
         <source>The spool file &quot;%1&quot; cannot be read: %2</source>
         <translation>缓存文件 &quot;%1&quot; 无法读取: %2</translation>
     </message>
@@ -738,8 +734,116 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>释放号码</translation>
     </message>
     <message>
-        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
-        <translation>序列号系列 &quot;%2&quot; 的号码 %1 未被预留: 只有预留中的号码才能归还。</translation>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <translation>%2 的号码 %1 已归还; 它会在任何新号码之前再次发出。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <translation>已保留:     %1, 由 %2, 进程 %3, 自 %4 起 (%5)</translation>
+    </message>
+    <message>
+        <source>still connected</source>
+        <translation>仍在连接</translation>
+    </message>
+    <message>
+        <source>no longer connected</source>
+        <translation>已不再连接</translation>
+    </message>
+    <message>
+        <source>The %1 gave no answer in time to %2.</source>
+        <translation>%1 未及时响应%2。</translation>
+    </message>
+    <message>
+        <source>The database URL cannot be used: %1.</source>
+        <translation>数据库 URL 无法使用: %1。</translation>
+    </message>
+    <message>
+        <source>The %1 refused the connection: %2.</source>
+        <translation>%1 拒绝了连接: %2。</translation>
+    </message>
+    <message>
+        <source>an earlier call to it got no answer</source>
+        <translation>先前对它的调用没有得到响应</translation>
+    </message>
+    <message>
+        <source>a setting</source>
+        <translation>一项设置</translation>
+    </message>
+    <message>
+        <source>no answer before the run stopped</source>
+        <translation>在运行停止前没有响应</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>未及时响应</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;.</source>
+        <translation>%1 该日志行已存入暂存文件 &quot;%2&quot;。</translation>
+    </message>
+    <message>
+        <source>The %1 holds a damaged table at89_schema (%2): a person who looks after it should mend it.</source>
+        <translation>%1 的数据表 at89_schema 已损坏 (%2): 请由负责维护的人修复。</translation>
+    </message>
+    <message>
+        <source>it holds no version</source>
+        <translation>其中没有版本</translation>
+    </message>
+    <message>
+        <source>the upgrade of its tables</source>
+        <translation>升级其数据表</translation>
+    </message>
+    <message>
+        <source>it holds no database id</source>
+        <translation>其中没有数据库标识</translation>
+    </message>
+    <message>
+        <source>a look at this user&apos;s rights</source>
+        <translation>查看此用户的权限</translation>
+    </message>
+    <message>
+        <source>The %1 does not give this user what it needs: %2 (GRANT it, as the README shows).</source>
+        <translation>%1 没有给此用户所需的权限: %2 (请按 README 所示以 GRANT 授予)。</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; is the chip&apos;s, but was not marked used: %3 The mark went to the spool file &quot;%4&quot;; the next run sends it.</source>
+        <translation>序号系列 &quot;%2&quot; 的号码 %1 属于该芯片, 但未标为已使用: %3 该标记已存入暂存文件 &quot;%4&quot;; 下一次运行会发送它。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <translation>%2 的号码 %1 未被保留: 只有保留中的号码才能归还。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 持有, 它%5: 号码未归还。该次运行会在芯片完成时归还它, 或留给它的芯片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 保留, 它%5; 已成功的芯片可能带有此号码。请检查该工作站工作台上的芯片及其日志行或暂存文件, 然后以 --force 归还此号码。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no regular file (a FIFO, a device, a socket or a folder): it cannot be the log&apos;s spool file or its lock; move it away.</source>
+        <translation>&quot;%1&quot; 不是普通文件 (而是 FIFO、设备、socket 或文件夹): 它不能作为日志的暂存文件或其锁定文件; 请将它移走。</translation>
+    </message>
+    <message>
+        <source>it is no regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; cannot be written: %2</source>
+        <translation>文件 &quot;%1&quot; 无法写入: %2</translation>
+    </message>
+    <message>
+        <source>Lines of the spool file &quot;%1&quot; that the %2 refused could not be moved aside: %3</source>
+        <translation>暂存文件 &quot;%1&quot; 中被%2拒绝的行无法移到一旁: %3</translation>
+    </message>
+    <message>
+        <source>A line of the spool file that the %1 refused for its content (or that does not read) went to &quot;%2&quot;: look at it there.</source>
+        <translation>暂存文件中有一行因内容被%1拒绝 (或无法读取), 已移到 &quot;%2&quot;: 请在那里查看。</translation>
+    </message>
+    <message>
+        <source>%1 lines of the spool file that the %2 refused for their content (or that do not read) went to &quot;%3&quot;: look at them there.</source>
+        <translation>暂存文件中有 %1 行因内容被%2拒绝 (或无法读取), 已移到 &quot;%3&quot;: 请在那里查看。</translation>
     </message>
     <message>
         <source>The database URL holds a NUL character (%00), which no name may hold.</source>

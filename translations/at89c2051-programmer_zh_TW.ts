@@ -283,20 +283,12 @@
         <translation>--serial-start</translation>
     </message>
     <message>
-        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</source>
-        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER</translation>
-    </message>
-    <message>
         <source>series says what it found in plain text: leave out --json.</source>
         <translation>series 以純文字說明它找到的內容: 請省略 --json。</translation>
     </message>
     <message>
         <source>number</source>
         <translation>號碼</translation>
-    </message>
-    <message>
-        <source>Number %1 of the series &quot;%2&quot; is given back; it is handed out again before any new one.</source>
-        <translation>序號系列 &quot;%2&quot; 的號碼 %1 已歸還; 它會在任何新號碼之前再次發出。</translation>
     </message>
     <message>
         <source>Series &quot;%1&quot; in the %2: first number %3, %4 bytes</source>
@@ -321,10 +313,6 @@
     <message>
         <source>Reserved:    none</source>
         <translation>已保留:     無</translation>
-    </message>
-    <message>
-        <source>Reserved:    %1 by %2, process %3, since %4</source>
-        <translation>已保留:     %1, 由 %2 (行程 %3) 自 %4 起保留</translation>
     </message>
     <message>
         <source>the series &quot;%1&quot; in the %2</source>
@@ -383,6 +371,46 @@
         <translation>未燒錄任何資料; 若要把序號寫在其上, 請在 &quot;serial&quot; 中設定 &quot;overwrite&quot;: true。</translation>
     </message>
     <message>
+        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
+        <translation>把序號寫在映像檔於該處所含的位元組之上。不加此選項時, 會寫在韌體上的序號 (檔案在該處給出的任何非 FF 位元組) 會在碰到任何晶片之前停止指令。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請加上 --serial-overwrite。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>serials says what it found in plain text: leave out --json.</source>
+        <translation>serials 以純文字說明它找到的內容: 請去掉 --json。</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 與 release 一起使用, 不與 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
+        <translation>序號檔 &quot;%1&quot;, 日誌 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the journal of %1</source>
+        <translation>%1 的日誌</translation>
+    </message>
+    <message>
+        <source>--station needs a name; leave it out to use the host name (%1).</source>
+        <translation>--station 需要一個名稱; 若要使用主機名稱 (%1), 請省略它。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli series list URL NAME | series release URL NAME NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>Series &quot;%1&quot; in the %2: first number %3, 1 byte</source>
+        <translation>%2 中的序號系列 &quot;%1&quot;: 第一個號碼 %3, 1 位元組</translation>
+    </message>
+    <message>
         <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
 
 Commands:
@@ -406,8 +434,8 @@ Commands:
   series list URL NAME
                     show a shared serial-number series: the next number, the
                     numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
+  series release URL NAME NUMBER [--force]
+                    give back a number left reserved by a station that is gone
   serials list FILE
                     show a serial-number file: the next number, the numbers given
                     back and those reserved by runs, with their station and process
@@ -444,8 +472,8 @@ With several ports: 0 when every port succeeded, else the highest status of any 
   series list URL NAME
                     顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
                     及其工作站
-  series release URL NAME NUMBER
-                    歸還已停止的工作站所保留的號碼
+  series release URL NAME NUMBER [--force]
+                    歸還已離線的工作站所保留的號碼
   serials list FILE
                     顯示序號檔: 下一個號碼、已歸還的號碼, 以及各次執行所保留的號碼與其工作站和行程
   serials release FILE NUMBER [--force]
@@ -460,36 +488,8 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
 多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
     <message>
-        <source>serials release: give back a number whose run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
-        <translation>serials release: 歸還其執行已不在的號碼; 請先確認沒有通過的晶片帶著它 (那個工作台上的晶片、記錄檔)。</translation>
-    </message>
-    <message>
-        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
-        <translation>把序號寫在映像檔於該處所含的位元組之上。不加此選項時, 會寫在韌體上的序號 (檔案在該處給出的任何非 FF 位元組) 會在碰到任何晶片之前停止指令。</translation>
-    </message>
-    <message>
-        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
-        <translation>未燒錄任何資料; 若要把序號寫在其上, 請加上 --serial-overwrite。</translation>
-    </message>
-    <message>
-        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
-        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
-    </message>
-    <message>
-        <source>serials says what it found in plain text: leave out --json.</source>
-        <translation>serials 以純文字說明它找到的內容: 請去掉 --json。</translation>
-    </message>
-    <message>
-        <source>--force goes with release, not with list.</source>
-        <translation>--force 與 release 一起使用, 不與 list 一起使用。</translation>
-    </message>
-    <message>
-        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
-        <translation>序號檔 &quot;%1&quot;, 日誌 &quot;%2&quot;</translation>
-    </message>
-    <message>
-        <source>the journal of %1</source>
-        <translation>%1 的日誌</translation>
+        <source>series release, serials release: give back a number whose station or run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>series release, serials release: 在確認沒有已成功的晶片帶有該號碼後 (該工作台上的晶片、記錄), 歸還其工作站或執行已不在的號碼。</translation>
     </message>
     <message>
         <source>%1 before the command began; nothing was done.</source>
@@ -626,10 +626,6 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>暫存檔 &quot;%1&quot; 無法鎖定 (鎖定檔 &quot;%1.lock&quot;)</translation>
     </message>
     <message>
-        <source>the spool file &quot;%1&quot; cannot be written: %2</source>
-        <translation>暫存檔 &quot;%1&quot; 無法寫入: %2</translation>
-    </message>
-    <message>
         <source>The spool file &quot;%1&quot; cannot be read: %2</source>
         <translation>暫存檔 &quot;%1&quot; 無法讀取: %2</translation>
     </message>
@@ -738,8 +734,116 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
         <translation>釋放號碼</translation>
     </message>
     <message>
-        <source>Number %1 of the serial-number series &quot;%2&quot; is not reserved: only a reserved number is given back.</source>
-        <translation>序號系列 &quot;%2&quot; 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <translation>%2 的號碼 %1 已歸還; 它會在任何新號碼之前再次發出。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <translation>已保留:     %1, 由 %2, 行程 %3, 自 %4 起 (%5)</translation>
+    </message>
+    <message>
+        <source>still connected</source>
+        <translation>仍在連線</translation>
+    </message>
+    <message>
+        <source>no longer connected</source>
+        <translation>已不再連線</translation>
+    </message>
+    <message>
+        <source>The %1 gave no answer in time to %2.</source>
+        <translation>%1 未及時回應%2。</translation>
+    </message>
+    <message>
+        <source>The database URL cannot be used: %1.</source>
+        <translation>資料庫 URL 無法使用: %1。</translation>
+    </message>
+    <message>
+        <source>The %1 refused the connection: %2.</source>
+        <translation>%1 拒絕了連線: %2。</translation>
+    </message>
+    <message>
+        <source>an earlier call to it got no answer</source>
+        <translation>先前對它的呼叫沒有得到回應</translation>
+    </message>
+    <message>
+        <source>a setting</source>
+        <translation>一項設定</translation>
+    </message>
+    <message>
+        <source>no answer before the run stopped</source>
+        <translation>在執行停止前沒有回應</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>未及時回應</translation>
+    </message>
+    <message>
+        <source>%1 The log line went to the spool file &quot;%2&quot;.</source>
+        <translation>%1 該記錄列已存入暫存檔 &quot;%2&quot;。</translation>
+    </message>
+    <message>
+        <source>The %1 holds a damaged table at89_schema (%2): a person who looks after it should mend it.</source>
+        <translation>%1 的資料表 at89_schema 已損壞 (%2): 請由負責維護的人修復。</translation>
+    </message>
+    <message>
+        <source>it holds no version</source>
+        <translation>其中沒有版本</translation>
+    </message>
+    <message>
+        <source>the upgrade of its tables</source>
+        <translation>升級其資料表</translation>
+    </message>
+    <message>
+        <source>it holds no database id</source>
+        <translation>其中沒有資料庫識別碼</translation>
+    </message>
+    <message>
+        <source>a look at this user&apos;s rights</source>
+        <translation>查看此使用者的權限</translation>
+    </message>
+    <message>
+        <source>The %1 does not give this user what it needs: %2 (GRANT it, as the README shows).</source>
+        <translation>%1 沒有給此使用者所需的權限: %2 (請依 README 所示以 GRANT 授予)。</translation>
+    </message>
+    <message>
+        <source>number %1 of the serial-number series &quot;%2&quot; is the chip&apos;s, but was not marked used: %3 The mark went to the spool file &quot;%4&quot;; the next run sends it.</source>
+        <translation>序號系列 &quot;%2&quot; 的號碼 %1 屬於該晶片, 但未標為已使用: %3 該標記已存入暫存檔 &quot;%4&quot;; 下一次執行會送出它。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <translation>%2 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 持有, 它%5: 號碼未歸還。該次執行會在晶片完成時歸還它, 或留給它的晶片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 保留, 它%5; 已成功的晶片可能帶有此號碼。請檢查該工作站工作台上的晶片及其記錄列或暫存檔, 然後以 --force 歸還此號碼。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no regular file (a FIFO, a device, a socket or a folder): it cannot be the log&apos;s spool file or its lock; move it away.</source>
+        <translation>&quot;%1&quot; 不是一般檔案 (而是 FIFO、裝置、socket 或資料夾): 它不能作為記錄的暫存檔或其鎖定檔; 請將它移走。</translation>
+    </message>
+    <message>
+        <source>it is no regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; cannot be written: %2</source>
+        <translation>檔案 &quot;%1&quot; 無法寫入: %2</translation>
+    </message>
+    <message>
+        <source>Lines of the spool file &quot;%1&quot; that the %2 refused could not be moved aside: %3</source>
+        <translation>暫存檔 &quot;%1&quot; 中被%2拒絕的行無法移到一旁: %3</translation>
+    </message>
+    <message>
+        <source>A line of the spool file that the %1 refused for its content (or that does not read) went to &quot;%2&quot;: look at it there.</source>
+        <translation>暫存檔中有一行因內容被%1拒絕 (或無法讀取), 已移到 &quot;%2&quot;: 請在那裡查看。</translation>
+    </message>
+    <message>
+        <source>%1 lines of the spool file that the %2 refused for their content (or that do not read) went to &quot;%3&quot;: look at them there.</source>
+        <translation>暫存檔中有 %1 行因內容被%2拒絕 (或無法讀取), 已移到 &quot;%3&quot;: 請在那裡查看。</translation>
     </message>
     <message>
         <source>The database URL holds a NUL character (%00), which no name may hold.</source>

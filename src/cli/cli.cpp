@@ -114,7 +114,7 @@ int runCli(
                 "cli", "Unknown language \"%1\": use en, zh_TW (or zh) or zh_CN.")
                 .arg(parser.value(QStringLiteral("lang"))));
 
-    const session::StopToken& stop = session::processStop();
+    const session::StopToken& stop = common::processStop();
     if (stop.isTripped())
         return fail(stop.stoppedStatus(),
             QCoreApplication::translate("cli", "%1 before the command began; nothing was done.")

@@ -213,7 +213,7 @@ int runChipCommand(const Invocation& call)
     files.logDb = parser.value(QStringLiteral("log-db"));
     files.serialDb = parser.value(QStringLiteral("serial-db"));
     files.serialSeries = parser.value(QStringLiteral("serial-series"));
-    files.station = parser.value(QStringLiteral("station"));
+    files.station = stationOption(parser);
     if (!files.log.isEmpty() && !files.logDb.isEmpty())
         throw Exit { kUsage,
             QCoreApplication::translate(

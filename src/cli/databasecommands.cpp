@@ -5,6 +5,7 @@
 #include "run/preparedrun.h"
 #include "terminal.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 using at89::common::printable;
@@ -17,10 +18,13 @@ namespace at89::cli {
 
 namespace {
 
+// A server that is away, or one that says no to this user (a password, a database, a right),
+// is status 3; a URL or a request it cannot use is status 2.
 [[noreturn]] void fail(const DatabaseError& error, const QString& prefix)
 {
-    throw Exit { error.kind == DatabaseError::Unreachable ? kNoAnswer : kUsage,
-        prefix + error.message };
+    const bool noAnswer
+        = error.kind == DatabaseError::Unreachable || error.kind == DatabaseError::Denied;
+    throw Exit { noAnswer ? kNoAnswer : kUsage, prefix + error.message };
 }
 
 // A number as the series keeps them: decimal digits alone.
@@ -38,6 +42,17 @@ SerialNumber numberArgument(const QString& text, const QString& what)
 }
 
 } // namespace
+
+QString stationOption(const QCommandLineParser& parser)
+{
+    const QString station = parser.value(QStringLiteral("station"));
+    if (parser.isSet(QStringLiteral("station")) && station.trimmed().isEmpty())
+        throw Exit { kUsage,
+            QCoreApplication::translate(
+                "cli", "--station needs a name; leave it out to use the host name (%1).")
+                .arg(printable(QSysInfo::machineHostName())) };
+    return station;
+}
 
 ConnectionUri databaseUri(const QString& url, const QString& prefix)
 {
@@ -60,23 +75,27 @@ int runSeries(const Invocation& call)
     if (!list && !release)
         throw Exit { kUsage,
             QCoreApplication::translate("cli",
-                "Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER") };
+                "Usage: at89c2051-cli series list URL NAME | series release URL NAME NUMBER "
+                "[--force]") };
     if (call.parser.isSet(QStringLiteral("json")))
         throw Exit { kUsage,
             QCoreApplication::translate(
                 "cli", "series says what it found in plain text: leave out --json.") };
+    const bool force = call.parser.isSet(QStringLiteral("force"));
+    if (list && force)
+        throw Exit { kUsage,
+            QCoreApplication::translate("cli", "--force goes with release, not with list.") };
     const ConnectionUri uri = databaseUri(args[2], {});
     const QString& name = args[3];
     if (release) {
         const SerialNumber number
             = numberArgument(args[4], QCoreApplication::translate("cli", "number"));
-        if (const auto released = SerialSeries::release(uri, name, number); !released)
+        if (const auto released = SerialSeries::release(uri, name, number, force); !released)
             fail(released.error(), {});
-        printOut(QCoreApplication::translate("cli",
-            "Number %1 of the series \"%2\" is given back; it is handed out again before "
-            "any new one.")
+        printOut(QCoreApplication::translate(
+            "database", "Number %1 of %2 is given back; it is handed out again before any new one.")
                      .arg(number)
-                     .arg(printable(name)));
+                     .arg(printable(SerialSeries::source(name, uri))));
         return kSuccess;
     }
     const auto state = SerialSeries::state(uri, name);
@@ -85,11 +104,17 @@ int runSeries(const Invocation& call)
     QStringList givenBack;
     for (const SerialNumber number : state->givenBack)
         givenBack << QString::number(number);
-    printOut(
-        QCoreApplication::translate("cli", "Series \"%1\" in the %2: first number %3, %4 bytes")
-            .arg(printable(name), printable(uri.shown()))
-            .arg(state->first)
-            .arg(state->bytes));
+    const QString series = printable(name);
+    const QString where = printable(uri.shown());
+    printOut(state->bytes == 1
+            ? QCoreApplication::translate("cli", "Series \"%1\" in the %2: first number %3, 1 byte")
+                  .arg(series, where)
+                  .arg(state->first)
+            : QCoreApplication::translate(
+                "cli", "Series \"%1\" in the %2: first number %3, %4 bytes")
+                  .arg(series, where)
+                  .arg(state->first)
+                  .arg(state->bytes));
     printOut(QCoreApplication::translate("cli", "Next number: %1").arg(state->next));
     printOut(QCoreApplication::translate("cli", "Used:        %1").arg(state->used));
     printOut(QCoreApplication::translate("cli", "Given back:  %1")
@@ -98,11 +123,13 @@ int runSeries(const Invocation& call)
     if (state->reserved.empty())
         printOut(QCoreApplication::translate("cli", "Reserved:    none"));
     for (const SerialSeries::Reserved& reserved : state->reserved)
-        printOut(QCoreApplication::translate("cli", "Reserved:    %1 by %2, process %3, since %4")
-                     .arg(reserved.number)
-                     .arg(printable(reserved.station))
-                     .arg(reserved.pid)
-                     .arg(reserved.since.toString(Qt::ISODate)));
+        printOut(QCoreApplication::translate(
+            "database", "Reserved:    %1 by %2, process %3, since %4 (%5)")
+                     .arg(QString::number(reserved.number), printable(reserved.station),
+                         QString::number(reserved.pid), reserved.since.toString(Qt::ISODate),
+                         reserved.connected
+                             ? QCoreApplication::translate("database", "still connected")
+                             : QCoreApplication::translate("database", "no longer connected")));
     return kSuccess;
 }
 

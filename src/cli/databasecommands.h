@@ -14,6 +14,8 @@ namespace at89::cli {
 database::ConnectionUri databaseUri(const QString& url, const QString& prefix);
 // --serial-start: a whole number, 0 to the largest serial number.
 production::SerialNumber serialStartOption(const QString& text);
+// --station as given; an empty name is refused (status 2).
+QString stationOption(const QCommandLineParser& parser);
 
 // series list URL NAME, series release URL NAME NUMBER.
 int runSeries(const Invocation& call);

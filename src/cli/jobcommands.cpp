@@ -126,7 +126,7 @@ CheckedJob checkedJob(const Invocation& call)
     context.shownJob = checked.shownFile;
     context.settings = &call.settings;
     context.switches = call.switches;
-    context.station = call.parser.value(QStringLiteral("station"));
+    context.station = stationOption(call.parser);
     context.standardStreamsAreRoles = true;
     context.note = printNote;
     auto prepared = run::prepareJobRun(checked.job, context);

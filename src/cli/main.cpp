@@ -7,16 +7,31 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 using at89::cli::CliTestSwitches;
 using at89::cli::runCli;
 using at89::common::commandLineArguments;
 using at89::settings::programSettingsPlaces;
 using at89::settings::SettingsStore;
 
+namespace {
+
+// What Qt and its drivers say (a database driver's complaint, a server's notice) reaches the
+// terminal as the tool's own line, never raw.
+void toolMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    const QByteArray line = "at89c2051-cli: " + message.simplified().toUtf8() + '\n';
+    std::fputs(line.constData(), stderr);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Before anything else: a stop while the tool starts is reported, not a silent end.
     at89::session::catchStopSignalsFromStart();
+    qInstallMessageHandler(toolMessage);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("AT89C2051Programmer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zeq"));

@@ -89,8 +89,8 @@ void addOptions(QCommandLineParser& parser)
         "  series list URL NAME\n"
         "                    show a shared serial-number series: the next number, the\n"
         "                    numbers given back and those reserved, with their station\n"
-        "  series release URL NAME NUMBER\n"
-        "                    give back a number left reserved by a station that stopped\n"
+        "  series release URL NAME NUMBER [--force]\n"
+        "                    give back a number left reserved by a station that is gone\n"
         "  serials list FILE\n"
         "                    show a serial-number file: the next number, the numbers given\n"
         "                    back and those reserved by runs, with their station and process\n"
@@ -218,8 +218,9 @@ void addOptions(QCommandLineParser& parser)
         QStringLiteral("ORDER") });
     parser.addOption({ QStringLiteral("force"),
         QCoreApplication::translate("cli",
-            "serials release: give back a number whose run is gone, once you have checked that "
-            "no chip that passed carries it (the chip on that bench, the log).") });
+            "series release, serials release: give back a number whose station or run is gone, "
+            "once you have checked that no chip that passed carries it (the chip on that bench, "
+            "the log).") });
     parser.addOption({ QStringLiteral("serial-overwrite"),
         QCoreApplication::translate("cli",
             "Write the serial number over bytes the image file holds there. Without it a "

@@ -83,7 +83,7 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
             if (k != outcome.resultLine)
                 out(label + QStringLiteral(": ") + outcome.out[k]);
         for (const QString& warning : board.warnings(i))
-            printErr(label + QStringLiteral(": ") + warning);
+            printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + warning);
         for (const QString& error : outcome.errors)
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);

@@ -46,7 +46,10 @@ public:
             std::fputc('\n', stderr);
         m_drawn = false;
     }
-    void warning(int, const QString& text) override { printErr(common::oneLine(text)); }
+    void warning(int, const QString& text) override
+    {
+        printErr(QStringLiteral("at89c2051-cli: ") + common::oneLine(text));
+    }
     void outcome(int, const session::PortOutcome&) override { }
 
 private:

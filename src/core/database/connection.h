@@ -5,13 +5,12 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
 
-class QObject;
 class QSqlQuery;
-class QThread;
 
 namespace at89::database {
 
@@ -21,19 +20,39 @@ inline constexpr char kDriverPackage[] = "libqt6sql6-psql";
 // Fails, naming the package, when the driver is not installed.
 common::Status requireDriver();
 
-// Why a database call failed: the server could not be reached (status 3 where a chip waits
-// for it), or it answered with a refusal (status 2), or what was asked for is not there.
+// How long the server may work on one statement (its statement_timeout), and how long a call
+// waits for its answer here, whatever the server does (a server that froze answers nothing).
+inline constexpr int kStatementTimeoutMs = 10000;
+inline constexpr int kCallTimeoutMs = 30000;
+// After a stop signal, what is still sent (a number given back, a log row) has this long in
+// all; what gets no answer by then stays reserved or spooled.
+inline constexpr int kStopGraceMs = 1500;
+
+// Why a database call failed:
+// - Unreachable: the server cannot be reached, or gave no answer in time (status 3 where a chip
+//   waits for it; a log row goes to the spool);
+// - Denied: the server is there and says no to this user: a wrong password, no such database,
+//   a right missing (status 3, before any chip);
+// - Refused: the server refused what was asked, or the URL cannot be used (status 2);
+// - Missing: what was asked for is not there.
 struct DatabaseError {
-    enum Kind { Unreachable, Refused, Missing };
+    enum Kind { Unreachable, Refused, Missing, Denied };
     Kind kind = Refused;
     QString message;
+    QString sqlState; // the server's code, when it answered with one
+
+    // The server refused the values themselves (a malformed id or time, a NULL): sending them
+    // again cannot help.
+    bool rejectsContent() const;
 };
 template <typename T> using DbResult = common::Result<T, DatabaseError>;
 
 // One connection to the database, owned by a thread of its own: Qt allows a connection only on
 // the thread that made it, and the ports of a session run on threads of theirs. Every call is
-// carried to that thread and waited for. A call that finds the connection broken (the server
-// restarted) connects again once and is tried again.
+// carried to that thread and waited for, at most kCallTimeoutMs, and only kStopGraceMs once a
+// stop signal came: a statement that gets no answer by then is cut off by closing the
+// connection's socket, and a connection that cannot even be made is left behind. A call that
+// finds the connection broken (the server restarted) connects again once and is tried again.
 class Connection {
 public:
     explicit Connection(ConnectionUri uri);
@@ -48,18 +67,32 @@ public:
     using Work = std::function<common::Result<void, DatabaseError>(QSqlDatabase&)>;
     common::Result<void, DatabaseError> run(const Work& work);
 
-    // The sentence of a failed query, naming the database.
-    QString failed(const QSqlQuery& query, const QString& doing) const;
+    // Inside work: runs statement with its values bound in order. The statement is prepared
+    // once per connection and kept, so that each run of it is one round trip. False with the
+    // query's error (query() tells it).
+    bool execute(const QString& statement, const QVariantList& values = {});
+    // The query execute() ran last, to read its rows.
+    QSqlQuery& query();
+
+    // The error of the query execute() ran last, naming the database and what was being done;
+    // its kind follows the server's code.
+    DatabaseError error(const QString& doing) const;
     // The same for a call that could not connect.
     DatabaseError unreachable(const QString& why) const;
 
-private:
-    common::Result<void, DatabaseError> open(QSqlDatabase& db);
+    // Counts the connections made: what a connection held (a session's advisory locks) went
+    // with the one before when it changed.
+    int generation() const;
 
+    // The database's own identity, once a call read it (ensureSchema()); empty before.
+    QString databaseId() const;
+    void setDatabaseId(const QString& id);
+
+    struct State;
+
+private:
     ConnectionUri m_uri;
-    QString m_name;
-    std::unique_ptr<QThread> m_thread;
-    QObject* m_context = nullptr; // lives on m_thread
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace at89::database

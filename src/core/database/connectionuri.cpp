@@ -1,7 +1,10 @@
 #include "connectionuri.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QUrl>
+
+#include <libpq-fe.h>
 
 using at89::common::failure;
 using at89::common::Result;
@@ -34,14 +37,19 @@ QString quotedOption(const QString& key, const QString& value)
     return key + QStringLiteral("='") + escaped + QLatin1Char('\'');
 }
 
+// A parameter name libpq takes.
 bool isKeyword(const QString& key)
 {
-    if (key.isEmpty())
-        return false;
-    for (const QChar c : key)
-        if (!(c.isLower() && c.unicode() < 128) && c != QLatin1Char('_'))
-            return false;
-    return true;
+    static const QSet<QString> keywords = [] {
+        QSet<QString> names;
+        if (PQconninfoOption* options = PQconndefaults()) {
+            for (const PQconninfoOption* option = options; option->keyword; ++option)
+                names.insert(QString::fromLatin1(option->keyword));
+            PQconninfoFree(options);
+        }
+        return names;
+    }();
+    return keywords.contains(key);
 }
 
 Result<int> portNumber(const QString& text)
@@ -113,6 +121,9 @@ Result<ConnectionUri> parseConnectionUri(const QString& text)
             return failure(passwordRefused);
         if (!percentDecoded(user, uri.user))
             return broken(QCoreApplication::translate("database", "user name"));
+        // user%3Apassword is a password all the same.
+        if (uri.user.contains(QLatin1Char(':')))
+            return failure(passwordRefused);
     }
     if (authority.contains(QLatin1Char(',')))
         return failure(QCoreApplication::translate(
@@ -161,6 +172,8 @@ Result<ConnectionUri> parseConnectionUri(const QString& text)
                     "The database URL has a parameter that is not key=value: give "
                     "?sslmode=require&connect_timeout=5 and the like."));
             if (key == QLatin1String("password"))
+                return failure(passwordRefused);
+            if (key == QLatin1String("user") && value.contains(QLatin1Char(':')))
                 return failure(passwordRefused);
             if (!isKeyword(key))
                 return failure(QCoreApplication::translate("database",

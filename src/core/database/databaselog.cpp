@@ -1,26 +1,16 @@
 #include "databaselog.h"
 
-#include "common/userfolders.h"
-
-#include "common/nativefile.h"
-#include "common/nativepath.h"
-#include "i18n/filetexts.h"
 #include "production/productionlog.h"
 #include "schema.h"
+#include "spool.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
-#include <QLockFile>
-#include <QSqlQuery>
-#include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
 
 using at89::common::failure;
-using at89::common::NativePath;
 using at89::common::Result;
 using at89::common::Status;
 using at89::production::logColumnNames;
@@ -38,24 +28,23 @@ bool numericColumn(const QString& name)
         || name == QLatin1String("bytes_read_back") || name == QLatin1String("serial_number");
 }
 
-// The spool holds a few lines while the database is away; anything this large is not one.
-constexpr qint64 kMaxSpoolSize = 64 * 1024 * 1024;
-
 } // namespace
 
 DatabaseLog::DatabaseLog(std::unique_ptr<Connection> connection, QString station, QString spoolPath)
     : m_connection(std::move(connection))
     , m_station(std::move(station))
-    , m_spoolPath(std::move(spoolPath))
+    , m_spool(std::move(spoolPath))
 {
 }
 
 QString DatabaseLog::defaultSpoolPath()
 {
-    const QString config = common::userConfigFolder().path;
-    if (config.isEmpty())
-        return {};
-    return config + QStringLiteral("/Zeq/AT89C2051Programmer-log-spool.jsonl");
+    return Spool::defaultPath();
+}
+
+QString DatabaseLog::rejectedPath(const QString& spoolPath)
+{
+    return Spool::rejectedPath(spoolPath);
 }
 
 QJsonObject DatabaseLog::row(const LogRecord& record, const QString& station, const QString& id)
@@ -70,20 +59,18 @@ QJsonObject DatabaseLog::row(const LogRecord& record, const QString& station, co
     return row;
 }
 
-QString DatabaseLog::target() const
-{
-    const ConnectionUri& uri = m_connection->uri();
-    return QStringLiteral("%1@%2:%3/%4")
-        .arg(uri.user, uri.host, QString::number(uri.port.value_or(5432)), uri.database);
-}
-
 DbResult<std::unique_ptr<DatabaseLog>> DatabaseLog::open(
     const ConnectionUri& uri, const QString& station, const QString& spoolPath, QString* notice)
 {
+    if (const Status odd = Spool(spoolPath).check(); !odd)
+        return failure(DatabaseError { DatabaseError::Refused, odd.error(), {} });
     auto connection = std::make_unique<Connection>(uri);
     const auto schema = ensureSchema(*connection);
-    if (!schema && schema.error().kind == DatabaseError::Refused)
+    if (!schema && schema.error().kind != DatabaseError::Unreachable)
         return failure(schema.error());
+    if (schema)
+        if (const auto allowed = requireRights(*connection, { { "at89_log", "INSERT" } }); !allowed)
+            return failure(allowed.error());
     std::unique_ptr<DatabaseLog> log(new DatabaseLog(std::move(connection), station, spoolPath));
     if (!schema) {
         if (notice)
@@ -93,15 +80,15 @@ DbResult<std::unique_ptr<DatabaseLog>> DatabaseLog::open(
                           .arg(schema.error().message, QDir::toNativeSeparators(spoolPath));
         return log;
     }
-    if (const Status sent = log->sendSpool(); !sent)
-        return failure(DatabaseError { DatabaseError::Refused, sent.error() });
+    if (const Status sent = log->sendSpool(notice); !sent)
+        return failure(DatabaseError { DatabaseError::Refused, sent.error(), {} });
     return log;
 }
 
 DbResult<void> DatabaseLog::insert(const QJsonObject& row)
 {
     Connection& c = *m_connection;
-    return c.run([&](QSqlDatabase& db) -> DbResult<void> {
+    return c.run([&](QSqlDatabase&) -> DbResult<void> {
         QStringList columns { QStringLiteral("id"), QStringLiteral("station") };
         QStringList places { QStringLiteral("?::uuid"), QStringLiteral("?") };
         QVariantList values { row.value(QLatin1String("id")).toString(),
@@ -117,13 +104,11 @@ DbResult<void> DatabaseLog::insert(const QJsonObject& row)
                 places << QStringLiteral("?");
             values << value;
         }
-        QSqlQuery query(db);
-        if (!execute(query,
+        if (!c.execute(
                 QStringLiteral("INSERT INTO at89_log (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
                     .arg(columns.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))),
                 values))
-            return failure(DatabaseError { DatabaseError::Refused,
-                c.failed(query, QCoreApplication::translate("database", "a log line")) });
+            return failure(c.error(QCoreApplication::translate("database", "a log line")));
         return {};
     });
 }
@@ -133,11 +118,15 @@ Status DatabaseLog::write(const LogRecord& record, QString* notice)
     QMutexLocker lock(&m_mutex);
     const QJsonObject line
         = row(record, m_station, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const DbResult<void> stored = insert(line);
+    // A log opened while the database was away learns its id (and makes its tables) first.
+    const DbResult<QString> id = m_connection->databaseId().isEmpty()
+        ? ensureSchema(*m_connection)
+        : DbResult<QString>(m_connection->databaseId());
+    const DbResult<void> stored = id ? insert(line) : DbResult<void>(failure(id.error()));
     if (stored) {
         // The database is back: what waited in the spool goes now.
-        if (QFileInfo(m_spoolPath).size() > 0)
-            if (const Status sent = sendSpool(); !sent && notice)
+        if (!m_spool.isEmpty())
+            if (const Status sent = sendSpool(notice); !sent && notice)
                 *notice = sent.error();
         return {};
     }
@@ -145,85 +134,42 @@ Status DatabaseLog::write(const LogRecord& record, QString* notice)
         return failure(
             QCoreApplication::translate("database", "%1 The log line was not kept either: %2")
                 .arg(stored.error().message, spooled.error()));
+    // Refused, not away: the status says so, and the line waits for a person's mending.
+    if (stored.error().kind != DatabaseError::Unreachable)
+        return failure(QCoreApplication::translate(
+            "database", "%1 The log line went to the spool file \"%2\".")
+                           .arg(stored.error().message, QDir::toNativeSeparators(m_spool.path())));
     if (notice)
         *notice = QCoreApplication::translate(
             "database", "%1 The log line went to the spool file \"%2\"; the next run sends it.")
-                      .arg(stored.error().message, QDir::toNativeSeparators(m_spoolPath));
+                      .arg(stored.error().message, QDir::toNativeSeparators(m_spool.path()));
     return {};
 }
-
-namespace {
-
-// The spool's lock, or why it cannot be had.
-Status lockSpool(QLockFile& lock, const QString& path)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !lock.tryLock(10000))
-        return failure(QCoreApplication::translate(
-            "database", "the spool file \"%1\" cannot be locked (lock file \"%1.lock\")")
-                           .arg(QDir::toNativeSeparators(path)));
-    return {};
-}
-
-} // namespace
 
 Status DatabaseLog::spool(const QJsonObject& row)
 {
-    QLockFile lock(m_spoolPath + QStringLiteral(".lock"));
-    if (const Status locked = lockSpool(lock, m_spoolPath); !locked)
-        return locked;
     QJsonObject line = row;
-    line.insert(QStringLiteral("database"), target());
-    QFile file(m_spoolPath);
-    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
-        return failure(
-            QCoreApplication::translate("database", "the spool file \"%1\" cannot be written: %2")
-                .arg(QDir::toNativeSeparators(m_spoolPath), file.errorString()));
-    return {};
+    Spool::address(line, m_connection->databaseId(), m_connection->uri());
+    return m_spool.append(line);
 }
 
-std::optional<QJsonObject> DatabaseLog::spooledRow(const QByteArray& line, const QString& target)
+Status DatabaseLog::sendSpool(QString* notice)
 {
-    const QJsonObject row = QJsonDocument::fromJson(line).object();
-    if (row.value(QLatin1String("database")).toString() != target
-        || row.value(QLatin1String("id")).toString().isEmpty())
-        return std::nullopt;
-    return row;
-}
-
-Status DatabaseLog::sendSpool()
-{
-    QLockFile lock(m_spoolPath + QStringLiteral(".lock"));
-    if (const Status locked = lockSpool(lock, m_spoolPath); !locked)
-        return locked;
-    const NativePath path = NativePath::fromText(m_spoolPath);
-    const auto read = common::readRegularFile(path, kMaxSpoolSize);
-    if (!read && read.error().missing)
-        return {};
-    if (!read)
-        return failure(
-            QCoreApplication::translate("database", "The spool file \"%1\" cannot be read: %2")
-                .arg(QDir::toNativeSeparators(m_spoolPath), i18n::fileProblemText(read.error())));
-    QByteArray kept;
-    bool sending = true;
-    for (const QByteArray& line : read->bytes.split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const std::optional<QJsonObject> row = spooledRow(line, target());
-        if (sending && row) {
-            if (insert(*row))
-                continue;
-            sending = false;
-        }
-        kept += line + '\n';
-    }
-    if (kept == read->bytes)
-        return {};
-    if (const auto saved = common::saveFileAtomically(path, kept); !saved)
-        return failure(
-            QCoreApplication::translate("database", "The spool file \"%1\" cannot be written: %2")
-                .arg(QDir::toNativeSeparators(m_spoolPath), i18n::fileProblemText(saved.error())));
-    return {};
+    const QString id = m_connection->databaseId();
+    return m_spool.send(
+        [&](const QJsonObject& row) {
+            // A serial number's mark is its series' business.
+            if (row.contains(QLatin1String("mark")) || !Spool::isFor(row, id, m_connection->uri()))
+                return Spool::Verdict::Kept;
+            if (row.value(QLatin1String("id")).toString().isEmpty())
+                return Spool::Verdict::Rejected;
+            const DbResult<void> sent = insert(row);
+            if (sent)
+                return Spool::Verdict::Sent;
+            // Away again, or refused as a whole: this line and the rest wait.
+            return sent.error().rejectsContent() ? Spool::Verdict::Rejected : Spool::Verdict::Stop;
+        },
+        m_connection->uri().shown(), notice);
 }
 
 } // namespace at89::database

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 using at89::common::failure;
@@ -14,12 +15,14 @@ namespace {
 // The advisory lock the schema is made and upgraded under: any number of this program's own.
 constexpr qint64 kSchemaLock = 0x617438395f736368; // "at89_sch"
 
+constexpr char kRandomId[] = "md5(random()::text || clock_timestamp()::text)::uuid";
+
 } // namespace
 
 QStringList schemaStatements()
 {
     return {
-        QStringLiteral("CREATE TABLE at89_schema (version integer NOT NULL)"),
+        QStringLiteral("CREATE TABLE at89_schema (version integer NOT NULL, database_id uuid)"),
         QStringLiteral("CREATE TABLE at89_series (\n"
                        "  name text PRIMARY KEY,\n"
                        "  first_number bigint NOT NULL CHECK (first_number >= 0),\n"
@@ -61,71 +64,142 @@ QStringList schemaStatements()
                        "  job text NOT NULL,\n"
                        "  file_crc32 text NOT NULL,\n"
                        "  file_sha256 text NOT NULL)"),
-        QStringLiteral("INSERT INTO at89_schema (version) VALUES (%1)").arg(kSchemaVersion),
+        // The database's own identity, for the spool's rows: random, made here so that a server
+        // of any version makes it.
+        QStringLiteral("INSERT INTO at89_schema (version, database_id) VALUES (%1, %2)")
+            .arg(kSchemaVersion)
+            .arg(QLatin1String(kRandomId)),
     };
 }
 
-bool execute(QSqlQuery& query, const QString& statement, const QVariantList& values)
+QStringList upgradeStatements(int from)
 {
-    // The server prepares no statement that makes a table.
-    if (values.isEmpty())
-        return query.exec(statement);
-    if (!query.prepare(statement))
-        return false;
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec();
+    if (from != 1)
+        return {};
+    return {
+        QStringLiteral("ALTER TABLE at89_schema ADD COLUMN database_id uuid"),
+        QStringLiteral("UPDATE at89_schema SET version = 2, database_id = %1")
+            .arg(QLatin1String(kRandomId)),
+    };
 }
 
-Result<void, DatabaseError> ensureSchema(Connection& connection, bool make)
+DbResult<QString> ensureSchema(Connection& connection, bool make)
 {
-    return connection.run([&](QSqlDatabase& db) -> Result<void, DatabaseError> {
-        QSqlQuery query(db);
+    QString id;
+    const auto done = connection.run([&](QSqlDatabase& db) -> DbResult<void> {
+        Connection& c = connection;
         auto refused = [&](const QString& doing) {
-            const QString message = connection.failed(query, doing);
-            db.rollback();
-            return failure(DatabaseError { DatabaseError::Refused, message });
+            const DatabaseError error = c.error(doing);
+            if (db.isOpen())
+                db.rollback();
+            return failure(error);
+        };
+        auto damaged = [&](const QString& what) {
+            if (db.isOpen())
+                db.rollback();
+            return failure(DatabaseError { DatabaseError::Refused,
+                QCoreApplication::translate("database",
+                    "The %1 holds a damaged table at89_schema (%2): a person who looks after it "
+                    "should mend it.")
+                    .arg(c.uri().shown(), what),
+                {} });
         };
         if (!db.transaction())
-            return failure(DatabaseError { DatabaseError::Refused,
-                connection.failed(
-                    query, QCoreApplication::translate("database", "a transaction")) });
-        if (!execute(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { kSchemaLock }))
+            return failure(c.error(QCoreApplication::translate("database", "a transaction")));
+        if (!c.execute(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { kSchemaLock }))
             return refused(QCoreApplication::translate("database", "the lock for its tables"));
-        if (!execute(query, QStringLiteral("SELECT to_regclass('at89_schema') IS NOT NULL"))
-            || !query.next())
+        if (!c.execute(QStringLiteral("SELECT to_regclass('at89_schema') IS NOT NULL"))
+            || !c.query().next())
             return refused(QCoreApplication::translate("database", "a look at its tables"));
-        if (query.value(0).toBool()) {
-            if (!execute(query, QStringLiteral("SELECT max(version) FROM at89_schema"))
-                || !query.next())
+        if (c.query().value(0).toBool()) {
+            if (!c.execute(QStringLiteral("SELECT max(version) FROM at89_schema"))
+                || !c.query().next())
                 return refused(
                     QCoreApplication::translate("database", "a look at its tables' version"));
-            const int version = query.value(0).toInt();
+            if (c.query().value(0).isNull())
+                return damaged(QCoreApplication::translate("database", "it holds no version"));
+            int version = c.query().value(0).toInt();
             if (version > kSchemaVersion) {
-                db.rollback();
+                if (db.isOpen())
+                    db.rollback();
                 return failure(DatabaseError { DatabaseError::Refused,
                     QCoreApplication::translate("database",
                         "The %1 holds tables of version %2, newer than this program knows (%3): "
                         "use the newer program there.")
-                        .arg(connection.uri().shown())
+                        .arg(c.uri().shown())
                         .arg(version)
-                        .arg(kSchemaVersion) });
+                        .arg(kSchemaVersion),
+                    {} });
             }
-            // Version 1 is the first: nothing to upgrade yet.
+            if (version == 1 && make) {
+                // Version 2 gave the database an identity of its own.
+                for (const QString& statement : upgradeStatements(1))
+                    if (!c.execute(statement))
+                        return refused(
+                            QCoreApplication::translate("database", "the upgrade of its tables"));
+                version = kSchemaVersion;
+            }
+            if (version >= 2) {
+                if (!c.execute(QStringLiteral(
+                        "SELECT database_id FROM at89_schema WHERE database_id IS NOT NULL")))
+                    return refused(
+                        QCoreApplication::translate("database", "a look at its tables' version"));
+                if (!c.query().next())
+                    return damaged(
+                        QCoreApplication::translate("database", "it holds no database id"));
+                id = c.query().value(0).toString();
+            }
         } else if (!make) {
-            db.rollback();
+            if (db.isOpen())
+                db.rollback();
             return failure(DatabaseError { DatabaseError::Missing,
                 QCoreApplication::translate("database",
                     "The %1 holds no tables of this program yet: the first run with a "
                     "--serial-start makes them.")
-                    .arg(connection.uri().shown()) });
-        } else
+                    .arg(c.uri().shown()),
+                {} });
+        } else {
             for (const QString& statement : schemaStatements())
-                if (!execute(query, statement))
+                if (!c.execute(statement))
                     return refused(QCoreApplication::translate("database", "making its tables"));
+            if (!c.execute(QStringLiteral("SELECT database_id FROM at89_schema"))
+                || !c.query().next())
+                return refused(QCoreApplication::translate("database", "making its tables"));
+            id = c.query().value(0).toString();
+        }
         if (!db.commit())
             return refused(QCoreApplication::translate("database", "the end of a transaction"));
         return {};
+    });
+    if (!done)
+        return failure(done.error());
+    if (!id.isEmpty())
+        connection.setDatabaseId(id);
+    return id;
+}
+
+DbResult<void> requireRights(
+    Connection& connection, const std::vector<std::pair<QString, QString>>& rights)
+{
+    return connection.run([&](QSqlDatabase&) -> DbResult<void> {
+        Connection& c = connection;
+        QStringList missing;
+        for (const auto& [table, right] : rights) {
+            if (!c.execute(QStringLiteral("SELECT has_table_privilege(?, ?)"), { table, right })
+                || !c.query().next())
+                return failure(c.error(
+                    QCoreApplication::translate("database", "a look at this user's rights")));
+            if (!c.query().value(0).toBool())
+                missing << QStringLiteral("%1 ON %2").arg(right, table);
+        }
+        if (missing.isEmpty())
+            return {};
+        return failure(DatabaseError { DatabaseError::Denied,
+            QCoreApplication::translate("database",
+                "The %1 does not give this user what it needs: %2 (GRANT it, as the README "
+                "shows).")
+                .arg(c.uri().shown(), missing.join(QStringLiteral(", "))),
+            QStringLiteral("42501") });
     });
 }
 

@@ -56,9 +56,12 @@ RunRefusal refusal(RunRefusal::Reason reason, const char* key, const QString& me
 
 RunRefusal databaseRefusal(RunRefusal::Reason reason, const char* key, const DatabaseError& error)
 {
-    return refusal(reason, key, error.message,
-        error.kind == DatabaseError::Unreachable ? session::kRunNoAnswer
-                                                 : session::kRunFileProblem);
+    // A server that is away, or that says no to this user (a password, a database, a right):
+    // status 3; a URL or a request it cannot use: 2.
+    const bool noAnswer
+        = error.kind == DatabaseError::Unreachable || error.kind == DatabaseError::Denied;
+    return refusal(
+        reason, key, error.message, noAnswer ? session::kRunNoAnswer : session::kRunFileProblem);
 }
 
 void tell(const NoteSink& note, RunNote::Kind kind, const QString& text)
@@ -206,7 +209,7 @@ Result<void, RunRefusal> openSinks(PreparedRun& run, const NoteSink& note)
         if (!opened)
             return failure(databaseRefusal(RunRefusal::Log, "log", opened.error()));
         if (!notice.isEmpty())
-            tell(note, RunNote::LogSpooled, notice);
+            tell(note, (*opened)->reached() ? RunNote::SpoolSent : RunNote::LogSpooled, notice);
         run.log = std::move(opened).value();
     } else if (!files.log.isEmpty()) {
         auto opened = ProductionLog::open(NativePath::fromArgument(files.log));
@@ -228,9 +231,13 @@ Result<void, RunRefusal> openSinks(PreparedRun& run, const NoteSink& note)
             series.bytes = request.serial->bytes;
             series.station = stationName(files.station);
             series.start = files.serialStart;
-            auto opened = SerialSeries::open(*uri, series);
+            series.spoolPath = DatabaseLog::defaultSpoolPath();
+            QString notice;
+            auto opened = SerialSeries::open(*uri, series, &notice);
             if (!opened)
                 return failure(databaseRefusal(RunRefusal::Serial, "serial", opened.error()));
+            if (!notice.isEmpty())
+                tell(note, RunNote::SpoolSent, notice);
             run.serialSource = std::move(opened).value();
         } else
             run.serialSource

@@ -72,6 +72,7 @@ struct RunNote {
         Settings, // the settings or their port map
         ImageDamaged, // a damaged file that is only verified, not programmed
         LogSpooled, // the log's database is away: lines go to the spool for now
+        SpoolSent, // the spool was sent, and lines the database refused went aside
     };
     Kind kind;
     QString text;

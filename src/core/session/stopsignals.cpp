@@ -14,14 +14,12 @@ namespace {
 std::atomic<StopToken*> g_signalled = nullptr;
 static_assert(std::atomic<StopToken*>::is_always_lock_free, "read by a signal handler");
 
-// The process's token, when the signals are caught from the start.
-StopToken g_processStop;
 std::atomic<bool> g_caughtFromStart = false;
 
 extern "C" void onStopSignal(int signal)
 {
     if (g_caughtFromStart)
-        g_processStop.trip(signal);
+        common::processStop().trip(signal);
     if (StopToken* token = g_signalled.load())
         token->trip(signal);
 }
@@ -56,18 +54,13 @@ bool caughtFromStart()
     return g_caughtFromStart;
 }
 
-const StopToken& processStop()
-{
-    return g_processStop;
-}
-
 InterruptScope::InterruptScope(StopToken& token)
     : m_previousToken(g_signalled.exchange(&token))
 {
     if (g_caughtFromStart) {
         // A stop that came before the scope, from the start, still counts.
-        if (g_processStop.isTripped())
-            token.trip(g_processStop.signal());
+        if (common::processStop().isTripped())
+            token.trip(common::processStop().signal());
         return;
     }
     m_installed = true;

@@ -26,9 +26,8 @@ inline constexpr int kStopSignals[] = {
 void catchStopSignalsFromStart();
 // Whether catchStopSignalsFromStart was called: the signals are caught whatever runs.
 bool caughtFromStart();
-// The process's own token, tripped by every stop signal once catchStopSignalsFromStart ran:
-// the tool reads it before and after its command. The first signal counts.
-const StopToken& processStop();
+// The process's own token (common::processStop()) is tripped by every stop signal once
+// catchStopSignalsFromStart ran: the tool reads it before and after its command.
 
 // While it lives, each stop signal trips token: the token of the session the program owns.
 // The previous handlers, and the token they tripped, come back however it ends. A signal the

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace at89::session {
+namespace at89::common {
 
 QString StopToken::stoppedBy() const
 {
@@ -18,4 +18,15 @@ QString StopToken::stoppedBy() const
     }
 }
 
-} // namespace at89::session
+namespace {
+// At namespace scope, so that it is constant-initialised: the signal handler may be the first
+// to reach it.
+StopToken g_processStop;
+} // namespace
+
+StopToken& processStop()
+{
+    return g_processStop;
+}
+
+} // namespace at89::common
