@@ -55,10 +55,6 @@
         <translation>未燒錄任何晶片; 請修正檔案後重新儲存工作檔。</translation>
     </message>
     <message>
-        <source>--%1 does not go with --job: the job decides the chip, the image, the steps, the ports, the serial numbers and the log. --job goes with --json, --quiet and --lang.</source>
-        <translation>--%1 不能與 --job 一起使用: 晶片、映像檔、步驟、通訊埠、序號與記錄檔都由工作檔決定。--job 只能與 --json、--quiet 和 --lang 一起使用。</translation>
-    </message>
-    <message>
         <source>the job file</source>
         <translation>工作檔</translation>
     </message>
@@ -343,74 +339,6 @@
         <translation>記錄檔: %1</translation>
     </message>
     <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
-
-指令:
-  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
-                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
-  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
-  identify          重置並識別燒錄器
-  erase             抹除晶片
-  blank-check       檢查晶片是否空白
-  program FILE      以 FILE 燒錄晶片
-  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
-                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
-  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
-  lock 1|2|all      寫入保密位元 1、2 或兩者
-  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
-  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
-  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
-                    不傳送任何資料
-  series list URL NAME
-                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
-                    及其工作站
-  series release URL NAME NUMBER
-                    歸還已停止的工作站所保留的號碼
-
-多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
-{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
-
-結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
-    </message>
-    <message>
         <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
         <translation>program, auto: 從多個工作站共用的 PostgreSQL 資料庫中的序號系列 (而非檔案) 取得每顆晶片的序號: libpq URL, 例如 postgresql://user@host/prod 或 postgresql://user@/prod?host=/run/postgresql, 其中不含密碼 (libpq 從 ~/.pgpass 或 PGPASSWORD 取得密碼)。需要 --serial-series。</translation>
     </message>
@@ -445,6 +373,90 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
         <translation>序號需要同時給出 --serial-db URL 與 --serial-address ADDR。</translation>
+    </message>
+    <message>
+        <source>Cannot write the trace &quot;%1&quot;: %2.</source>
+        <translation>無法寫入追蹤檔 &quot;%1&quot;: %2。</translation>
+    </message>
+    <message>
+        <source>--%1 does not go with --job: the job decides the chip, the image, the steps, the ports, the serial numbers and the log. --job goes with --json, --quiet, --trace and --lang.</source>
+        <translation>--%1 不能與 --job 一起使用: 晶片、映像檔、步驟、通訊埠、序號與記錄檔都由工作檔決定。--job 只能與 --json、--quiet、--trace 和 --lang 一起使用。</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER
+                    give back a number left reserved by a station that stopped
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 a port that cannot
+be opened, a programmer that does not answer or a line that stopped working, 128 + the
+signal&apos;s number: a command stopped by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
+
+指令:
+  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
+                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
+  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
+  identify          重置並識別燒錄器
+  erase             抹除晶片
+  blank-check       檢查晶片是否空白
+  program FILE      以 FILE 燒錄晶片
+  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
+                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
+  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
+  lock 1|2|all      寫入保密位元 1、2 或兩者
+  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
+  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
+  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
+                    不傳送任何資料
+  series list URL NAME
+                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
+                    及其工作站
+  series release URL NAME NUMBER
+                    歸還已停止的工作站所保留的號碼
+
+多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
+{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
+
+結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
+檔案無法讀寫, 3 通訊埠無法開啟、燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被
+Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
+多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
+    </message>
+    <message>
+        <source>Write every event on the ports&apos; lines to FILE (- for standard error), one a line: the milliseconds since the command began, the port, the step, the direction (&gt; to the box, &lt; from it, = the line itself) and the event: open, queue sizes, DTR, purge, each byte written and each block read in hex with its printable form. The command&apos;s pacing stays as it is.</source>
+        <translation>把通訊埠線路上的每個事件寫入 FILE (- 為標準錯誤), 每行一個: 自指令開始的毫秒數、通訊埠、步驟、方向 (&gt; 送往燒錄器, &lt; 來自燒錄器, = 線路本身) 與事件: 開啟、佇列大小、DTR、清除、每個寫出的位元組與每個讀到的區塊, 以十六進位及其可列印形式表示。指令的節奏不受影響。</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>序號 %1</translation>
     </message>
 </context>
 <context>
@@ -878,6 +890,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>give the series&apos; first number, a whole number from 0.</source>
         <translation>請給出序號系列的第一個號碼, 從 0 起的整數。</translation>
+    </message>
+    <message>
+        <source> is %1: give the trace file&apos;s name, - for standard error, or leave the key out.</source>
+        <translation> 為 %1: 請給出追蹤檔的名稱, - 表示標準錯誤, 或省略這個鍵。</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "image/imagebuffer.h"
 #include "jobcommands.h"
 #include "jsonreport.h"
+#include "link/linetrace.h"
 #include "options.h"
 #include "ports/portlisting.h"
 #include "ports/portmap.h"
@@ -39,6 +40,7 @@ using at89::image::ImageBuffer;
 using at89::image::imageChecksum;
 using at89::image::imageDigests;
 using at89::image::ImageKind;
+using at89::link::LineTrace;
 using at89::operations::Operation;
 using at89::operations::operationLogName;
 using at89::operations::Step;
@@ -194,6 +196,7 @@ int runChipCommand(const Invocation& call)
     files.serialSeries = parser.value(QStringLiteral("serial-series"));
     files.serialStart = parser.value(QStringLiteral("serial-start"));
     files.station = parser.value(QStringLiteral("station"));
+    files.trace = parser.value(QStringLiteral("trace"));
     if (!files.log.isEmpty() && !files.logDb.isEmpty())
         throw Exit { kUsage,
             QCoreApplication::translate(
@@ -222,6 +225,16 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
     if (log) {
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
+    }
+    if (!files.trace.isEmpty()) {
+        auto opened = LineTrace::open(files.trace);
+        if (!opened)
+            throw Exit { kUsage,
+                files.tracePrefix
+                    + QCoreApplication::translate("cli", "Cannot write the trace \"%1\": %2.")
+                          .arg(printable(NativePath::fromArgument(files.trace).shown()),
+                              opened.error()) };
+        job.trace = std::move(opened).value();
     }
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
     // or serial numbers.
@@ -283,7 +296,8 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
     if (stdoutIsTerminal())
         board.erase();
     return statusWithAlert(
-        std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
+        std::max(reportPorts(session.ports(), session.request().chip, outcomes, observer),
+            session.stoppedStatus()));
 }
 
 const std::vector<Command>& commands()

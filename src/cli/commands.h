@@ -52,7 +52,9 @@ struct SessionFiles {
     QString serialSeries;
     QString serialStart;
     QString station; // empty: the host name
+    QString trace; // where the lines' events go: a file, "-" for standard error; empty: nowhere
     QString logPrefix;
+    QString tracePrefix;
     QString serialPrefix;
     bool alert = false; // the terminal's bell rings when a port does not succeed
 };

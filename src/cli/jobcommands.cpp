@@ -46,7 +46,8 @@ using namespace job;
 // The options a job leaves to the command line; the job decides everything else.
 // The station's name belongs to the machine, not to the job.
 const QStringList kOptionsWithJob { QStringLiteral("job"), QStringLiteral("quiet"),
-    QStringLiteral("lang"), QStringLiteral("json"), QStringLiteral("station") };
+    QStringLiteral("lang"), QStringLiteral("json"), QStringLiteral("station"),
+    QStringLiteral("trace") };
 
 // A job read and checked as far as a run checks it before it touches a chip.
 struct CheckedJob {
@@ -117,7 +118,7 @@ CheckedJob checkedJob(const Invocation& call)
                 QCoreApplication::translate("cli",
                     "--%1 does not go with --job: the job decides the chip, the "
                     "image, the steps, the ports, the serial numbers and the log. "
-                    "--job goes with --json, --quiet and --lang.")
+                    "--job goes with --json, --quiet, --trace and --lang.")
                     .arg(option) };
     const QString jobArgument = call.parser.value(QStringLiteral("job"));
     const Result<Job> read = readJob(NativePath::fromArgument(jobArgument));
@@ -167,7 +168,18 @@ CheckedJob checkedJob(const Invocation& call)
         checked.files.log = jobFilePath(jobArgument, job.log);
         checked.files.logPrefix = keyPrefix("log");
     }
-    refuseOneFileInTwo(jobFileRoles(job, jobArgument),
+    // --trace, given to debug a box, wins over the job's own.
+    if (call.parser.isSet(QStringLiteral("trace")))
+        checked.files.trace = call.parser.value(QStringLiteral("trace"));
+    else if (!job.trace.isEmpty()) {
+        checked.files.trace
+            = job.trace == QLatin1String("-") ? job.trace : jobFilePath(jobArgument, job.trace);
+        checked.files.tracePrefix = keyPrefix("trace");
+    }
+    production::FileRoles roles = jobFileRoles(job, jobArgument);
+    if (call.parser.isSet(QStringLiteral("trace")) && checked.files.trace != QLatin1String("-"))
+        roles.addTrace(QStringLiteral("--trace"), checked.files.trace);
+    refuseOneFileInTwo(roles,
         prefix + QCoreApplication::translate("cli", "%1 (\"%2\") and %3 (\"%4\") are one file"));
     checked.files.alert = job.alert;
     return checked;

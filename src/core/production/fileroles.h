@@ -23,6 +23,12 @@ struct FileRoles {
 
     // The serial-number file is checked, and neither it nor its lock may be the log.
     void addSerialFile(const QString& name, const QString& file);
+    // The trace is written to, and no other file may be it (the log included).
+    void addTrace(const QString& name, const QString& file)
+    {
+        checked.push_back({ name, file });
+        written.push_back({ name, file });
+    }
     // The first file written to that is another role's file too; nothing when each has its own.
     std::optional<Clash> clash() const;
 };

@@ -6,6 +6,7 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/intelhexwriter.h"
+#include "link/linetrace.h"
 #include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/virtualclock.h"
@@ -49,10 +50,12 @@ using at89::image::saveIntelHexFile;
 using at89::link::Clock;
 using at89::link::LineLost;
 using at89::link::PortOpenFailure;
+using at89::link::PortTrace;
 using at89::link::Programmer;
 using at89::link::ProgrammerUi;
 using at89::link::RealClock;
 using at89::link::SerialLineFactory;
+using at89::link::tracedLines;
 using at89::link::VirtualClock;
 using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
@@ -90,9 +93,10 @@ QString msg(Message message)
 // why the port did not open are kept for the run's messages.
 class PortReporter : public ProgrammerUi {
 public:
-    PortReporter(SessionObserver& observer, int port)
+    PortReporter(SessionObserver& observer, int port, std::shared_ptr<PortTrace> trace)
         : m_observer(observer)
         , m_port(port)
+        , m_trace(std::move(trace))
     {
     }
 
@@ -106,7 +110,12 @@ public:
     void refreshCaptions() override { }
 
     // A step of the command begins (the bar starts anew).
-    void step(Step step) { m_observer.stepBegan(m_port, step); }
+    void step(Step step)
+    {
+        if (m_trace)
+            m_trace->setStep(QLatin1String(stepLogName(step)));
+        m_observer.stepBegan(m_port, step);
+    }
     void endBar() { m_observer.progressEnded(m_port); }
     void warn(const QString& text) { m_observer.warning(m_port, text); }
     std::function<void(const QString&)> warner()
@@ -114,12 +123,14 @@ public:
         return [this](const QString& text) { warn(text); };
     }
 
+    const std::shared_ptr<PortTrace>& trace() const { return m_trace; }
     Message portStatus() const { return m_portStatus; }
     const std::optional<PortOpenFailure>& openFailure() const { return m_openFailure; }
 
 private:
     SessionObserver& m_observer;
     int m_port;
+    std::shared_ptr<PortTrace> m_trace;
     Message m_portStatus = Message::PortConnected;
     std::optional<PortOpenFailure> m_openFailure;
 };
@@ -162,8 +173,12 @@ public:
             }
         }
         const QString device = port.device;
-        const SerialLineFactory factory
+        SerialLineFactory factory
             = portLines([device](const QString&) { return device; }, m_box, m_clock, device);
+        if (const std::shared_ptr<PortTrace>& trace = m_ui.trace()) {
+            trace->setClock(*m_clock, simulated && switches.virtualTime);
+            factory = tracedLines(std::move(factory), trace);
+        }
         m_link = std::make_unique<Programmer>(*m_clock, m_ui, factory, [this] { return m_chip; });
         m_run = std::make_unique<ProgrammingRun>(*m_link, m_image, *this);
         m_startUs = m_clock->nowUs();
@@ -289,7 +304,8 @@ PortOutcome runPort(
     const SessionRequest& job, const SessionPort& port, SessionObserver& observer, int index)
 {
     PortOutcome outcome;
-    PortReporter ui(observer, index);
+    PortReporter ui(
+        observer, index, job.trace ? std::make_shared<PortTrace>(job.trace, port.label) : nullptr);
     const std::optional<Operation> command = job.operation;
     std::unique_ptr<PortSession> session;
     // A step begins: the command stops before it when a stop signal came, else the log and
