@@ -10,6 +10,7 @@
 #include "job/jobfile.h"
 #include "job/jobimage.h"
 #include "job/jobsession.h"
+#include "link/linetrace.h"
 #include "messagepresenter.h"
 #include "portclaims.h"
 #include "ports/portmap.h"
@@ -80,6 +81,8 @@ using at89::session::RoundTally;
 using at89::session::SessionObserver;
 using at89::session::SessionPort;
 using at89::session::SessionRequest;
+
+using at89::link::LineTrace;
 
 namespace at89::gui {
 
@@ -410,6 +413,8 @@ bool ProductionWindow::saveJobTo(const QString& path)
         };
         absolute(saved.image);
         absolute(saved.log);
+        if (saved.trace != QLatin1String("-"))
+            absolute(saved.trace);
         if (saved.serial)
             absolute(saved.serial->file);
     }
@@ -815,6 +820,19 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
         round->log = std::move(opened).value();
         request.log = round->log.get();
         request.host = QSysInfo::machineHostName();
+    }
+    // The job's trace of the lines, for whoever debugs a box at the bench.
+    if (!m_job.trace.isEmpty()) {
+        const QString trace
+            = m_job.trace == QLatin1String("-") ? m_job.trace : jobArgument(m_job.trace);
+        auto opened = LineTrace::open(trace);
+        if (!opened) {
+            messages.showError(
+                QCoreApplication::translate("cli", "Cannot write the trace \"%1\": %2.")
+                    .arg(NativePath::fromArgument(trace).shown(), opened.error()));
+            return;
+        }
+        request.trace = std::move(opened).value();
     }
     if (m_job.serial) {
         request.serial = m_job.serial->placement;
