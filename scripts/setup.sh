@@ -13,6 +13,8 @@ packages=(
   # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start
   # a throwaway cluster of (the program itself needs no server here).
   libqt6sql6-psql postgresql
+  # The icon's sizes are rendered from its SVG at build time.
+  librsvg2-bin
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"
