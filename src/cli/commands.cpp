@@ -211,6 +211,17 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
     const QCommandLineParser& parser, const QString& imageArgument)
 {
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
+    // The trace first: a trace that cannot be written leaves no new log behind.
+    if (!files.trace.isEmpty()) {
+        auto opened = LineTrace::open(files.trace);
+        if (!opened)
+            throw Exit { kUsage,
+                files.tracePrefix
+                    + QCoreApplication::translate("cli", "Cannot write the trace \"%1\": %2.")
+                          .arg(printable(NativePath::fromArgument(files.trace).shown()),
+                              opened.error()) };
+        job.trace = std::move(opened).value();
+    }
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
     std::unique_ptr<LogSink> log;
@@ -225,16 +236,6 @@ int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionF
     if (log) {
         job.log = log.get();
         job.host = QSysInfo::machineHostName();
-    }
-    if (!files.trace.isEmpty()) {
-        auto opened = LineTrace::open(files.trace);
-        if (!opened)
-            throw Exit { kUsage,
-                files.tracePrefix
-                    + QCoreApplication::translate("cli", "Cannot write the trace \"%1\": %2.")
-                          .arg(printable(NativePath::fromArgument(files.trace).shown()),
-                              opened.error()) };
-        job.trace = std::move(opened).value();
     }
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
     // or serial numbers.

@@ -811,17 +811,8 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
     request.fileDigests = read->digests;
     if (m_job.has(Step::Program) || m_job.has(Step::Verify))
         request.imageFile = imagePath.shown();
-    if (!m_job.log.isEmpty()) {
-        auto opened = ProductionLog::open(NativePath::fromArgument(jobArgument(m_job.log)));
-        if (!opened) {
-            messages.showError(opened.error());
-            return;
-        }
-        round->log = std::move(opened).value();
-        request.log = round->log.get();
-        request.host = QSysInfo::machineHostName();
-    }
-    // The job's trace of the lines, for whoever debugs a box at the bench.
+    // The job's trace of the lines, for whoever debugs a box at the bench; first, so that a
+    // trace that cannot be written leaves no new log behind.
     if (!m_job.trace.isEmpty()) {
         const QString trace
             = m_job.trace == QLatin1String("-") ? m_job.trace : jobArgument(m_job.trace);
@@ -833,6 +824,16 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
             return;
         }
         request.trace = std::move(opened).value();
+    }
+    if (!m_job.log.isEmpty()) {
+        auto opened = ProductionLog::open(NativePath::fromArgument(jobArgument(m_job.log)));
+        if (!opened) {
+            messages.showError(opened.error());
+            return;
+        }
+        round->log = std::move(opened).value();
+        request.log = round->log.get();
+        request.host = QSysInfo::machineHostName();
     }
     if (m_job.serial) {
         request.serial = m_job.serial->placement;
