@@ -1158,7 +1158,7 @@ private slots:
         QTest::newRow("commands") << QStringList { "--port", "sim", "" }
                                   << QStringList { "dump", "ports", "identify", "erase",
                                          "blank-check", "program", "read", "verify", "lock", "auto",
-                                         "run", "check", "series" };
+                                         "run", "check", "series", "serials" };
         QTest::newRow("after --job, the job's commands")
             << QStringList { "--job", "a.at89job", "" } << QStringList { "run", "check" };
         QTest::newRow("--job after the command's place")
