@@ -5,6 +5,7 @@
 // sequence of the AT89C4051).
 #include "benchutil.h"
 #include "image/chips.h"
+#include "link/linetrace.h"
 #include "link/programmer.h"
 #include "link/realclock.h"
 #include "link/wireformat.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -33,9 +35,12 @@ using at89::image::ChipInfo;
 using at89::image::ImageBuffer;
 using at89::image::kChips;
 using at89::link::CommandResult;
+using at89::link::LineTrace;
+using at89::link::PortTrace;
 using at89::link::Programmer;
 using at89::link::RealClock;
 using at89::link::SerialLine;
+using at89::link::tracedLines;
 namespace wire = at89::link::wire;
 using at89::operations::AutoSequence;
 using at89::operations::AutoStart;
@@ -265,6 +270,37 @@ int main(int argc, char** argv)
         });
         check(result == Message::AutoProgrammingSuccess, "automatic sequence did not succeed");
         check(box->lockBit1 && box->lockBit2, "lock bits not written");
+    }
+
+    // The same commands with every event of the line written to a trace file: the ratios to
+    // their floors, beside those above, show what the trace costs the pacing.
+    {
+        QTemporaryDir dir;
+        auto opened = LineTrace::open(dir.filePath(QStringLiteral("bench.trace")));
+        check(opened.ok(), "the trace file could not be made");
+        if (opened.ok()) {
+            auto trace = std::make_shared<PortTrace>(*opened, QStringLiteral("COM1"));
+            trace->setClock(*clock, false);
+            Programmer traced(*clock, ui, tracedLines(simulatedLines(box, clock), trace),
+                [&] { return chipIndex; });
+            TimerHost tracedHost;
+            ProgrammingRun tracedRun(traced, image, tracedHost);
+            tracedHost.attach(tracedRun);
+            (void)traced.openPort(QStringLiteral("COM1"));
+            chipIndex = 0;
+            const ChipInfo& chip = kChips[0];
+            measure("identify, traced", leastIdentify(), 1.02, [&] { traced.identify(); });
+            measure("AT89C1051 erase, traced", leastErase(), 1.02, [&] { traced.eraseChip(); });
+            measure("AT89C1051 programming, traced", leastProgramming(chip), 1.01, [&] {
+                if (tracedRun.start(&chip))
+                    tracedHost.waitForFinish({});
+            });
+            measure("AT89C1051 read, traced", leastRead(chip), 1.02,
+                [&] { traced.readChip(target.data()); });
+            check(traced.transferCount() == static_cast<std::uint32_t>(chip.flashSize),
+                "traced read-back incomplete");
+            check((*opened)->healthy(), "the trace was not written whole");
+        }
     }
 
     double worst = 0;

@@ -40,7 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # shared serial numbers and log (--serial-db, --log-db) are refused, and everything else works.
 # Qt's own translations put the few texts Qt writes itself (the headings of the tool's --help)
 # into the chosen language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libqt6sql6-psql, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "bash-completion, fonts-wqy-microhei, libqt6sql6-psql, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

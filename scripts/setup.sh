@@ -14,6 +14,8 @@ packages=(
   # a throwaway cluster of (the program itself needs no server here); libpq's headers, to cut a
   # statement short and to tell a refusal from a server that is away.
   libqt6sql6-psql libpq-dev postgresql
+  # The icon's sizes are rendered from its SVG at build time.
+  librsvg2-bin
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

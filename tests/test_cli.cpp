@@ -233,9 +233,9 @@ private slots:
             << QStringLiteral("3 位元組不同, 第一個位於 0123。") << 3
             << QStringLiteral("%1: 應為 %2, 讀到 %3\n");
         QTest::newRow("three changed bytes, in Simplified Chinese")
-            << "zh_CN" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("校验 失败")
-            << QStringLiteral("3 字节不同, 第一个位于 0123。") << 3
-            << QStringLiteral("%1: 应为 %2, 读到 %3\n");
+            << "zh_CN" << QList<int> { 0x0123, 0x0456, 0x0FFF } << QStringLiteral("校验失败")
+            << QStringLiteral("3 字节不同，第一个位于 0123。") << 3
+            << QStringLiteral("%1：应为 %2，读到 %3\n");
         QTest::newRow("one changed byte") << "en" << QList<int> { 0x0FFF } << "Verify Failed"
                                           << "1 byte differs, at 0FFF." << 1 << english;
         QList<int> twenty;
@@ -444,6 +444,16 @@ private slots:
             "--quiet", "--lang", "en", "--chip", "AT89C2051", "identify" }
                                                                   << 0 << "";
         QTest::newRow("help") << QStringList { "--help" } << 0 << "";
+        QTest::newRow("-P and -p")
+            << QStringList { "-P", "sim", "-p", "AT89C1051", "erase" } << 0 << "";
+        QTest::newRow("-p, a chip not known")
+            << QStringList { "-P", "sim", "-p", "AT89C9999", "erase" } << 2 << "AT89C9999";
+        QTest::newRow("-P, a port that does not open")
+            << QStringList { "-P", "/dev/at89-none", "identify" } << 3 << "/dev/at89-none";
+        QTest::newRow("trace that cannot be written")
+            << QStringList { "--port", "sim", "--trace", "/nonexistent/at89.trace", "identify" }
+            << 2
+            << "Cannot write the trace \"/nonexistent/at89.trace\": No such file or directory.";
         QTest::newRow("version") << QStringList { "--version" } << 0 << "";
         QTest::newRow("identify") << QStringList { "--port", "sim", "identify" } << 0 << "";
         QTest::newRow("lock all") << QStringList { "--port", "sim", "lock", "all" } << 0 << "";
@@ -480,12 +490,30 @@ private slots:
             << QStringLiteral("从命令行操作 AT89C1051/2051/4051 串口编程器。") << "";
         QTest::newRow("help, --lang=zh_CN after it")
             << QStringList { "--help", "--lang=zh_CN" } << 0
-            << QStringLiteral("信息语言: en (英文, 默认)") << "";
+            << QStringLiteral("信息语言：en (英文，默认)") << "";
         QTest::newRow("help, zh_TW")
             << QStringList { "--lang", "zh_TW", "--help" } << 0
             << QStringLiteral("以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。") << "";
         QTest::newRow("help, zh") << QStringList { "--lang", "zh", "--help" } << 0
                                   << QStringLiteral("以命令列操作") << "";
+        // The usage line names the tool, not the path it was started by.
+        QTest::newRow("help, usage")
+            << QStringList { "--help" } << 0 << "Usage: at89c2051-cli [options] COMMAND [ARGS]\n"
+            << "";
+        QTest::newRow("help, every status")
+            << QStringList { "--help" } << 0
+            << "3 a port that cannot\nbe opened, a programmer that does not answer or a line that "
+               "stopped working"
+            << "";
+        QTest::newRow("help, short options")
+            << QStringList { "--help" } << 0 << "  -P, --port <NAME>"
+            << "";
+        QTest::newRow("help, -p") << QStringList { "--help" } << 0 << "  -p, --chip <CHIP>"
+                                  << "";
+        QTest::newRow("result with -P and -p")
+            << QStringList { "-P", "sim", "-p", "AT89C1051", "erase" } << 0
+            << "sim  AT89C1051  Erase Success"
+            << "";
         QTest::newRow("result, zh_CN")
             << QStringList { "--lang", "zh_CN", "--port", "sim", "erase" } << 0
             << QStringLiteral("sim  AT89C2051  擦除完毕") << "";
@@ -493,7 +521,7 @@ private slots:
             << QStringList { "--lang", "zh_CN", "--port", "sim", "--chip", "AT89C9999", "erase" }
             << 2 << ""
             << QStringLiteral(
-                   "at89c2051-cli: 未知的芯片 \"AT89C9999\": 请使用 AT89C1051、AT89C2051 或 "
+                   "at89c2051-cli: 未知的芯片 \"AT89C9999\"：请使用 AT89C1051、AT89C2051 或 "
                    "AT89C4051。\n");
         QTest::newRow("fixed words, zh_CN")
             << QStringList { "--lang", "zh_CN", "--port", "sim", "identify" } << 0
@@ -1129,8 +1157,10 @@ private slots:
         QCOMPARE(both.err, "at89c2051-cli: COM3: " + cannotOpen + '\n');
         const QStringList out = both.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 3);
-        QVERIFY2(out[0].startsWith("COM3  COM Port Cannot Open  "), qPrintable(both.out));
-        QVERIFY2(out[1].startsWith("COM4  Erase Success         "), qPrintable(both.out));
+        QVERIFY2(
+            out[0].startsWith("COM3  AT89C2051  COM Port Cannot Open  "), qPrintable(both.out));
+        QVERIFY2(
+            out[1].startsWith("COM4  AT89C2051  Erase Success         "), qPrintable(both.out));
         QCOMPARE(out[2], QString("1 passed, 1 failed: COM3"));
         QVERIFY(QFile::exists(m_home.filePath("cache/Zeq/simulated-chip-2.bin")));
         QFile logFile(m_home.filePath("run.csv"));
@@ -1208,6 +1238,12 @@ private slots:
         QTest::newRow("--station") << "--station"
                                    << "a"
                                    << "b";
+        QTest::newRow("--trace") << "--trace"
+                                 << "a.trace"
+                                 << "b.trace";
+        QTest::newRow("-p, then --chip") << "-p"
+                                         << "AT89C1051"
+                                         << "AT89C1051";
     }
     void repeatedOptionIsRefused()
     {
@@ -1216,20 +1252,80 @@ private slots:
         QFETCH(QString, second);
         const QString image = writeFile("image.bin", QByteArray(1024, '\x5A'));
         QFile::remove(m_home.filePath("a.csv"));
-        if (option == QLatin1String("--log") || option == QLatin1String("--serial-file")) {
+        if (option == QLatin1String("--log") || option == QLatin1String("--serial-file")
+            || option == QLatin1String("--trace")) {
             first = m_home.filePath(first);
             second = m_home.filePath(second);
         }
-        const QStringList args { "--port", "sim", option, first, option, second, "program", image };
+        // A short option and its long name are one option.
+        const QString longName = option == QLatin1String("-p") ? QStringLiteral("--chip") : option;
+        const QStringList args { "--port", "sim", option, first, longName, second, "program",
+            image };
         const ToolResult r = run(args);
         QCOMPARE(r.code, 2);
-        QCOMPARE(r.err, "at89c2051-cli: " + option + " was given 2 times; give it once.\n");
+        QCOMPARE(r.err, "at89c2051-cli: " + longName + " was given 2 times; give it once.\n");
         QCOMPARE(r.out, QString());
         QVERIFY(!QFile::exists(m_home.filePath("cache/Zeq")));
         QVERIFY(!QFile::exists(m_home.filePath("a.csv")));
         // Once is fine as far as this check goes.
         const ToolResult once = run({ "--port", "sim", option, first, "program", image });
         QVERIFY2(!once.err.contains("given"), qPrintable(once.err));
+    }
+
+    // What the shell's completion offers for the words typed so far (the last one being
+    // completed).
+    void completionOffers_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("sim, every box")
+            << QStringList { "--port", "sim" } << (QStringList { "sim" } + [] {
+                   QStringList boxes;
+                   for (int n = 1; n <= 16; ++n)
+                       boxes << QStringLiteral("sim:%1").arg(n);
+                   return boxes;
+               }());
+        QTest::newRow("sim:1") << QStringList { "-P", "sim:1" }
+                               << QStringList { "sim:1", "sim:10", "sim:11", "sim:12", "sim:13",
+                                      "sim:14", "sim:15", "sim:16" };
+        QTest::newRow("sim:16, the last")
+            << QStringList { "--port", "sim:16" } << QStringList { "sim:16" };
+        QTest::newRow("no sim:17") << QStringList { "--port", "sim:17" } << QStringList {};
+        QTest::newRow("-p") << QStringList { "-p", "AT89C4" } << QStringList { "AT89C4051" };
+        QTest::newRow("--trace") << QStringList { "--tra" } << QStringList { "--trace" };
+        QTest::newRow("commands") << QStringList { "--port", "sim", "" }
+                                  << QStringList { "dump", "ports", "identify", "erase",
+                                         "blank-check", "program", "read", "verify", "lock", "auto",
+                                         "run", "check", "series", "serials" };
+        QTest::newRow("after --job, the job's commands")
+            << QStringList { "--job", "a.at89job", "" } << QStringList { "run", "check" };
+        QTest::newRow("--job after the command's place")
+            << QStringList { "--quiet", "--job", "a.at89job", "r" } << QStringList { "run" };
+    }
+    void completionOffers()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, offered);
+        const QString bashCompletion = QStringLiteral("/usr/share/bash-completion/bash_completion");
+        if (!QFile::exists(bashCompletion))
+            QSKIP("bash-completion is not installed");
+        QStringList all { "at89c2051-cli" };
+        all += words;
+        QString script
+            = QStringLiteral("source \"$1\"; source \"$2\"; shift 2\n"
+                             "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMP_LINE=\"$*\"; "
+                             "COMP_POINT=${#COMP_LINE}\n"
+                             "_at89c2051_cli at89c2051-cli \"${COMP_WORDS[COMP_CWORD]}\" "
+                             "\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                             "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        QProcess bash;
+        bash.setWorkingDirectory(m_home.path());
+        bash.start(QStringLiteral("bash"),
+            QStringList { "-c", script, "bash", bashCompletion, AT89_COMPLETION_PATH } + all);
+        QVERIFY(bash.waitForFinished(30000));
+        QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split('\n');
+        lines.removeAll(QString());
+        QCOMPARE(lines, offered);
     }
 
     // A port that does not open: the one line of status 3 says why and what fixes it.

@@ -224,13 +224,62 @@ private slots:
         QCOMPARE(r.code, 3);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[0].startsWith("sim             " + done), qPrintable(r.out));
-        QVERIFY2(lines[1].startsWith("/dev/at89-none  " + failed), qPrintable(r.out));
+        QVERIFY2(lines[0].startsWith("sim             AT89C1051  " + done), qPrintable(r.out));
+        QVERIFY2(lines[1].startsWith("/dev/at89-none  AT89C1051  " + failed), qPrintable(r.out));
         // Each line ends in its time ("0.4 s"), which starts in one column.
         auto timeColumn = [](const QString& line) {
             return at89::common::displayWidth(line.section(' ', 0, -3));
         };
         QCOMPARE(timeColumn(lines[0]), timeColumn(lines[1]));
+    }
+
+    // --trace with two ports: each line names its port and parses; each port's lines follow
+    // its own conversation in time order, from opening to closing, with the box's 32-byte
+    // answer; standard error takes the trace with -.
+    void traceOfTwoPorts_data()
+    {
+        QTest::addColumn<bool>("toStandardError");
+        QTest::newRow("file") << false;
+        QTest::newRow("standard error") << true;
+    }
+    void traceOfTwoPorts()
+    {
+        QFETCH(bool, toStandardError);
+        const QString file = path("two.trace");
+        QFile::remove(file);
+        const ToolResult r = run({ "--port", "sim", "--port", "sim:2", "--trace",
+            toStandardError ? QStringLiteral("-") : file, "identify" });
+        QCOMPARE(r.code, 0);
+        const QString text = toStandardError ? r.err : QString::fromUtf8(readFile("two.trace"));
+        QVERIFY2(toStandardError || r.err.isEmpty(), qPrintable(r.err));
+        const QRegularExpression form(QStringLiteral(
+            "^(\\d+\\.\\d{3}) (sim|sim:2) identify ([<>=]) (open|close|queue|dtr|purge|write|read)"
+            "( .*)?$"));
+        QMap<QString, QStringList> events;
+        QMap<QString, double> lastMs;
+        QMap<QString, int> answered;
+        for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = form.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const QString port = match.captured(2);
+            const double ms = match.captured(1).toDouble();
+            QVERIFY2(ms >= lastMs.value(port, 0), qPrintable(line));
+            lastMs[port] = ms;
+            events[port] << match.captured(4);
+            if (match.captured(4) == QLatin1String("read"))
+                answered[port] += match.captured(5).section('/', 0, 0).toInt();
+        }
+        QCOMPARE(events.keys(), QStringList({ "sim", "sim:2" }));
+        for (const QString& port : events.keys()) {
+            QCOMPARE(events[port].first(), QStringLiteral("open"));
+            QCOMPARE(events[port].last(), QStringLiteral("close"));
+            QVERIFY(events[port].count("dtr") >= 4); // the reset pulses
+            QCOMPARE(answered[port], 32);
+        }
+        // The result lines name the chip of each port.
+        QVERIFY2(r.out.contains(QRegularExpression(
+                     "^sim    AT89C2051  Programmer present", QRegularExpression::MultilineOption)),
+            qPrintable(r.out));
     }
 
     // alone does (image, serial number, log line, time), and only the faulty one's number goes
@@ -299,12 +348,16 @@ private slots:
 
         // A chip alone, for its time.
         writeFile("alone.txt", "100\n");
-        QCOMPARE(
-            run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--log", path("alone.csv"),
-                    "--serial-overwrite", "--serial-file", path("alone.txt") }
-                + serial + options + QStringList { "auto", file })
-                .code,
-            0);
+        const ToolResult alone
+            = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--log", path("alone.csv"),
+                      "--serial-overwrite", "--serial-file", path("alone.txt") }
+                + serial + options + QStringList { "auto", file });
+        QCOMPARE(alone.code, 0);
+        // Its result line names the chip and the number it got.
+        QVERIFY2(alone.out.contains(QRegularExpression("^sim  AT89C1051  serial 100  Auto "
+                                                       "Programming Success  ",
+                     QRegularExpression::MultilineOption)),
+            qPrintable(alone.out));
         const QString aloneMs = logLines("alone.csv").value(0).value("duration_ms");
         QVERIFY(aloneMs.toInt() > 10000);
         QDir(path("cache")).removeRecursively();
@@ -473,8 +526,8 @@ private slots:
         QCOMPARE(lines[0], QString("sim: Stop Address : 03FF"));
         QVERIFY(lines[1].startsWith("sim: Check Sum : "));
         QCOMPARE(lines[2], QString("sim:2: Stop Address : 03FF"));
-        QVERIFY(lines[4].startsWith("sim    Read Success  3.8 s"));
-        QVERIFY(lines[5].startsWith("sim:2  Read Success  3.8 s"));
+        QVERIFY(lines[4].startsWith("sim    AT89C1051  Read Success  3.8 s"));
+        QVERIFY(lines[5].startsWith("sim:2  AT89C1051  Read Success  3.8 s"));
         const LogLine line = lineOf(logLines("read.csv"), "sim:2");
         QCOMPARE(line.value("image_file"), path("back-sim-2.bin"));
         QCOMPARE(line.value("file_checksum"), lines[3].section(' ', -1));
@@ -525,6 +578,12 @@ private slots:
                 "--serial-address", "0x7FE", "--serial-order", "big", "program", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("燒錄成功")), qPrintable(r.out));
+        // Each port's result line names the chip and the serial number it was given.
+        for (const QString& line : { QStringLiteral("sim    AT89C2051  序號 41  燒錄成功"),
+                 QStringLiteral("sim:2  AT89C2051  序號 42  燒錄成功") })
+            QVERIFY2(r.out.contains(QRegularExpression("^" + QRegularExpression::escape(line),
+                         QRegularExpression::MultilineOption)),
+                qPrintable(r.out));
         const QByteArray text = readFile("run.csv");
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
@@ -615,7 +674,7 @@ private slots:
             const QString out = QString::fromUtf8(process.readAllStandardOutput());
             const QString err = QString::fromUtf8(process.readAllStandardError());
             QCOMPARE(process.exitCode(), 2);
-            QCOMPARE(out, QString("sim  AT89C1051  Auto Programming Success  16.0 s\n"));
+            QCOMPARE(out, QString("sim  AT89C1051  serial 7  Auto Programming Success  16.0 s\n"));
             const QString said
                 = "at89c2051-cli: The log \"" + path("full.csv") + "\" did not get its line: ";
             if (room == 0)
@@ -698,6 +757,16 @@ private slots:
             << QStringList { "--serial-overwrite", "--serial-file", "@image-hard",
                    "--serial-address", "0", "program", "@image.bin" }
             << "--serial-file \"@image-hard\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--trace the image") << QStringList { "--trace", "@image.bin", "program",
+            "@image.bin" } << "--trace \"@image.bin\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--trace the log") << QStringList { "--log", "@log.csv", "--trace",
+            "@log.csv", "erase" } << "--log \"@log.csv\" and --trace \"@log.csv\" " + one;
+        QTest::newRow("--trace the serial-number file")
+            << QStringList { "--serial-overwrite", "--trace", "@serials.txt" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--serial-file \"@serials.txt\" and --trace \"@serials.txt\" " + one;
+        QTest::newRow("--trace the file read saves") << QStringList { "--trace", "@log.csv", "read",
+            "@log.csv" } << "--trace \"@log.csv\" and the file read saves \"@log.csv\" " + one;
         QTest::newRow("--log a text of the user's")
             << QStringList { "--log", "@notes.txt", "program", "@image.bin" }
             << "The log \"@notes.txt\" cannot be opened: it is not empty and its first line is "
@@ -847,8 +916,8 @@ private slots:
                                    "1.0 s, /nowhere/\\x1B[2J"),
             qPrintable(r.out));
         QVERIFY2(out[0].startsWith("sim  "), qPrintable(r.out));
-        QVERIFY2(out[1].startsWith("/nowhere/x\\nsim    Programming Success  1.0 s  COM Port "
-                                   "Cannot Open"),
+        QVERIFY2(out[1].startsWith("/nowhere/x\\nsim    Programming Success  1.0 s  AT89C1051  "
+                                   "COM Port Cannot Open"),
             qPrintable(r.out));
         QVERIFY2(out[2].startsWith("/nowhere/\\x1B[2J\\x1B]0;t\\x07\\u202Ey"), qPrintable(r.out));
         const QStringList err = r.err.split('\n', Qt::SkipEmptyParts);
@@ -1359,7 +1428,8 @@ private slots:
         QVERIFY2(end.match(QString::fromUtf8(drawn)).hasMatch(), drawn.constData());
         // Standard output has the summary alone.
         const QRegularExpression summary(QStringLiteral(
-            "^sim    Erase Success  \\d+\\.\\d s\\nsim:2  Erase Success  \\d+\\.\\d s\\n"
+            "^sim    AT89C2051  Erase Success  \\d+\\.\\d s\\nsim:2  AT89C2051  Erase Success  "
+            "\\d+\\.\\d s\\n"
             "2 passed, 0 failed\\n$"));
         QVERIFY2(summary.match(run.out).hasMatch(), qPrintable(run.out));
     }
@@ -1375,10 +1445,11 @@ private slots:
         const QString drawn = QString::fromUtf8(run.drawn);
         QVERIFY2(drawn.contains("\x1b[2A"), run.drawn.constData());
         // What stays on the screen: the lines after the board was taken away.
-        const QRegularExpression end(QStringLiteral(
-            "\\x1b\\[2A\\r\\x1b\\[J"
-            "sim    Erase Success  \\d+\\.\\d s\\r\\nsim:2  Erase Success  \\d+\\.\\d s\\r\\n"
-            "2 passed, 0 failed\\r\\n$"));
+        const QRegularExpression end(
+            QStringLiteral("\\x1b\\[2A\\r\\x1b\\[J"
+                           "sim    AT89C2051  Erase Success  \\d+\\.\\d s\\r\\n"
+                           "sim:2  AT89C2051  Erase Success  \\d+\\.\\d s\\r\\n"
+                           "2 passed, 0 failed\\r\\n$"));
         QVERIFY2(end.match(drawn).hasMatch(), run.drawn.constData());
     }
 
@@ -1561,8 +1632,8 @@ private slots:
         QCOMPARE(lines.mid(0, 4), expected);
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines[6], QString("1 passed, 1 failed: sim:2"));
-        QVERIFY2(lines[4].startsWith("sim    Verify Success"), qPrintable(r.out));
-        QVERIFY2(lines[5].startsWith("sim:2  Verify Failed"), qPrintable(r.out));
+        QVERIFY2(lines[4].startsWith("sim    AT89C2051  Verify Success"), qPrintable(r.out));
+        QVERIFY2(lines[5].startsWith("sim:2  AT89C2051  Verify Failed"), qPrintable(r.out));
 
         r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "read",
             path("back-{port}.hex") });

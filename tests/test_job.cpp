@@ -328,6 +328,12 @@ private slots:
             << jobWith({}).replace("\"file\": \"serials.txt\"",
                    "\"file\": \"other.txt\", \"file\": \"serials.txt\"")
             << "\"serial\": \"file\" is given twice; give each key once.";
+        row("trace as a number", { { "trace", 5 } },
+            "\"trace\" is 5: give the trace file's name, - for standard error, or leave the key "
+            "out.");
+        row("trace empty", { { "trace", "" } },
+            "\"trace\" is \"\": give the trace file's name, - for standard error, or leave the "
+            "key out.");
     }
     void jobsThatDoNotRead()
     {
@@ -763,7 +769,7 @@ private slots:
 
         const QString decides = "at89c2051-cli: --%1 does not go with --job: the job decides the "
                                 "chip, the image, the steps, the ports, the serial numbers and the "
-                                "log. --job goes with --json, --quiet and --lang.\n";
+                                "log. --job goes with --json, --quiet, --trace and --lang.\n";
         for (const QStringList& option :
             QList<QStringList> { { "--port", "sim" }, { "--chip", "AT89C2051" },
                 { "--log", "x.csv" }, { "--serial-file", "s.txt" }, { "--serial-address", "07FE" },
@@ -806,6 +812,37 @@ private slots:
         QCOMPARE(r.err, error);
         QCOMPARE(r.code, status);
         QCOMPARE(QFileInfo::exists(path("cache")), status == 0);
+    }
+
+    // trace: the job's ports trace their lines into the file named beside the job (kept when
+    // the job is saved again); --trace wins over it; a trace that is the job's image is refused
+    // before anything is written.
+    void traceOfAJob()
+    {
+        writeJob({ { "trace", "run.trace" } });
+        const Result<Job> job = readJob(NativePath::fromText(path("jobs/p.at89job")));
+        QVERIFY2(job, qPrintable(whyNot(job)));
+        QCOMPARE(job->trace, QStringLiteral("run.trace"));
+        QVERIFY(jobText(*job).contains("\"trace\": \"run.trace\""));
+
+        ToolResult r = run({ "--job", "jobs/p.at89job", "run" });
+        QCOMPARE(r.code, 0);
+        const QString trace = QString::fromUtf8(read("jobs/run.trace"));
+        for (const char* port : { " sim erase ", " sim:2 program " })
+            QVERIFY2(trace.contains(QLatin1String(port)), qPrintable(trace.left(2000)));
+
+        QFile::remove(path("jobs/run.trace"));
+        r = run({ "--job", "jobs/p.at89job", "--trace", path("mine.trace"), "run" });
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFile::exists(path("mine.trace")));
+        QVERIFY(!QFile::exists(path("jobs/run.trace")));
+
+        writeJob({ { "trace", "fw.bin" } });
+        const QByteArray image = read("jobs/fw.bin");
+        r = run({ "--job", "jobs/p.at89job", "run" });
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("\"trace\""), qPrintable(r.err));
+        QCOMPARE(read("jobs/fw.bin"), image);
     }
 
     // alert: the terminal's bell rings once at the end when a chip did not succeed; not when

@@ -4,11 +4,14 @@
 #include "lockandautodialog.h"
 #include "mainwindow.h"
 #include "operationdialog.h"
+#include "operations/timerticks.h"
+#include "programlines.h"
 #include "settings/settingsstore.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -52,6 +55,47 @@ private slots:
     {
         form.reset();
         applicationMessages()->clear();
+    }
+
+    // The program's lines: under the virtual-time switch a simulated box's commands take no real
+    // time and the programming run's ticks come at once, as in the production window; a real
+    // port, or no switch, keeps real time.
+    void programLinesFollowTheVirtualTimeSwitch_data()
+    {
+        QTest::addColumn<bool>("virtualTime");
+        QTest::addColumn<bool>("simulateAll");
+        QTest::addColumn<bool>("virtualClock");
+        QTest::newRow("switch, --simulate") << true << true << true;
+        QTest::newRow("switch, a real port") << true << false << false;
+        QTest::newRow("no switch, --simulate") << false << true << false;
+    }
+    void programLinesFollowTheVirtualTimeSwitch()
+    {
+        QFETCH(bool, virtualTime);
+        QFETCH(bool, simulateAll);
+        QFETCH(bool, virtualClock);
+        Services services = testServices();
+        services.switches.virtualTime = virtualTime;
+        setProgramLines(services, simulateAll);
+        QCOMPARE(services.simulateAll, simulateAll);
+        const auto line = services.lines(QStringLiteral("COM3"));
+        QVERIFY(line);
+        QCOMPARE(
+            line->device(), simulateAll ? QStringLiteral("sim") : QStringLiteral("/dev/ttyS2"));
+        if (virtualClock) {
+            // The identification's 800 ms of pauses, in no real time.
+            QElapsedTimer real;
+            real.start();
+            const std::int64_t before = services.clock->nowUs();
+            services.clock->sleep(800);
+            QCOMPARE(services.clock->nowUs() - before, std::int64_t(800000));
+            QVERIFY(real.elapsed() < 800);
+        }
+        auto* ticks = dynamic_cast<at89::operations::TimerTicks*>(services.ticks.get());
+        QVERIFY(ticks);
+        ticks->start();
+        QCOMPARE(ticks->timer().interval() == 0, virtualClock);
+        ticks->stop();
     }
 
     void controlsStandWhereTheLayoutPutsThem_data()

@@ -116,9 +116,9 @@ private slots:
         };
         row(Message::Run, "执行");
         row(Message::EraseFlashMemory, "擦除程序存储器 ");
-        row(Message::PortSettings, "端口 : 9600,N,8,2");
-        row(Message::StartAddress, "起始地址 :");
-        row(Message::CheckSum, "校验和 :");
+        row(Message::PortSettings, "端口：9600,N,8,2");
+        row(Message::StartAddress, "起始地址：");
+        row(Message::CheckSum, "校验和：");
         row(Message::PortCannotOpen, "端口无法打开 ");
         row(Message::DeviceNoResponse, "设备无响应 ");
         row(Message::ProgrammingSuccess, "烧录成功");

@@ -670,7 +670,7 @@ private slots:
         QTest::newRow("Chinese") << kLanguageChinese
                                  << QStringLiteral("3 位元組不同, 第一個位於 0123。");
         QTest::newRow("Simplified Chinese")
-            << kLanguageSimplifiedChinese << QStringLiteral("3 字节不同, 第一个位于 0123。");
+            << kLanguageSimplifiedChinese << QStringLiteral("3 字节不同，第一个位于 0123。");
     }
     void failedVerifyTellsWhatDiffersInTheToolTip()
     {

@@ -239,6 +239,31 @@ private slots:
         QCOMPARE(readFile(path("jobs/serials.txt")), serialsByWindow);
     }
 
+    // A job's trace: every port of the round writes its line's events into the file beside the
+    // job, each line naming its port, from the opening to the closing.
+    void roundTracesItsLines()
+    {
+        writeJob({ { "trace", "round.trace" } });
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(text(window, "summaryLabel"), QStringLiteral("3 passed, 0 failed"));
+        const QStringList lines
+            = QString::fromUtf8(readFile(path("jobs/round.trace"))).split('\n', Qt::SkipEmptyParts);
+        for (const QString port : { "sim:2", "sim:3", "sim:4" }) {
+            QStringList events;
+            for (const QString& line : lines)
+                if (line.section(' ', 1, 1) == port)
+                    events << line.section(' ', 2, 4);
+            QVERIFY2(!events.isEmpty(), qPrintable(port));
+            QCOMPARE(events.first(), QStringLiteral("identify = open"));
+            QCOMPARE(events.last(), QStringLiteral("lock = close"));
+            QVERIFY(events.contains(QStringLiteral("program > write")));
+            QVERIFY(events.contains(QStringLiteral("verify < read")));
+        }
+    }
+
     // What the tool refuses before any chip is touched, a round refuses too: a damaged HEX
     // file when the job programs, and a file given in two roles. Nothing is written.
     void roundIsRefusedBeforeAnyChip_data()
@@ -259,6 +284,10 @@ private slots:
             << QJsonObject { { "log", "p.at89job" } } << false << twice;
         QTest::newRow("log is the serial-number file's lock")
             << QJsonObject { { "log", "serials.txt.lock" } } << false << twice;
+        QTest::newRow("trace is the image")
+            << QJsonObject { { "trace", "fw.bin" } } << false << twice;
+        QTest::newRow("trace is the log")
+            << QJsonObject { { "trace", "production.csv" } } << false << twice;
         QTest::newRow("log is the serial-number file's journal")
             << QJsonObject { { "log", "serials.txt.reserved" } } << false << twice;
         QTest::newRow("serial-number file is the image") << QJsonObject { { "serial",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures as PNG files: the icon, the three tool-button glyphs and
-the About picture. Run it from the repository root; it writes into src/gui/pictures/, and the
-icon at the sizes a desktop launcher looks for into data/icons/."""
+the About picture. Run it from the repository root; it writes into src/gui/pictures/. The
+desktop launcher's icon is data/icons/hicolor/scalable/apps/*.svg, rendered at build time."""
 import struct
 import zlib
 from pathlib import Path
@@ -137,8 +137,6 @@ def icon(size=32):
     return c
 
 
-APP_ID = "org.example.AT89C2051Programmer"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def about():
@@ -155,7 +153,3 @@ if __name__ == "__main__":
     diskette().png(OUT / "save.png")
     icon().png(OUT / "icon.png")
     about().png(OUT / "about.png")
-    for size in ICON_SIZES:
-        folder_path = Path("data/icons/hicolor") / f"{size}x{size}" / "apps"
-        folder_path.mkdir(parents=True, exist_ok=True)
-        icon(size).png(folder_path / f"{APP_ID}.png")

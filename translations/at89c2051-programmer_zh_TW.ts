@@ -55,10 +55,6 @@
         <translation>未燒錄任何晶片; 請修正檔案後重新儲存工作檔。</translation>
     </message>
     <message>
-        <source>--%1 does not go with --job: the job decides the chip, the image, the steps, the ports, the serial numbers and the log. --job goes with --json, --quiet and --lang.</source>
-        <translation>--%1 不能與 --job 一起使用: 晶片、映像檔、步驟、通訊埠、序號與記錄檔都由工作檔決定。--job 只能與 --json、--quiet 和 --lang 一起使用。</translation>
-    </message>
-    <message>
         <source>the job file</source>
         <translation>工作檔</translation>
     </message>
@@ -411,6 +407,10 @@
         <translation>%2 中的序號系列 &quot;%1&quot;: 第一個號碼 %3, 1 位元組</translation>
     </message>
     <message>
+        <source>--%1 does not go with --job: the job decides the chip, the image, the steps, the ports, the serial numbers and the log. --job goes with --json, --quiet, --trace and --lang.</source>
+        <translation>--%1 不能與 --job 一起使用: 晶片、映像檔、步驟、通訊埠、序號與記錄檔都由工作檔決定。--job 只能與 --json、--quiet、--trace 和 --lang 一起使用。</translation>
+    </message>
+    <message>
         <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
 
 Commands:
@@ -447,9 +447,9 @@ Several --port options run the command on all the ports at once (read then needs
 line how many passed and failed.
 
 Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+read-back), 2 bad usage or a file that cannot be read or written, 3 a port that cannot
+be opened, a programmer that does not answer or a line that stopped working, 128 + the
+signal&apos;s number: a command stopped by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
 With several ports: 0 when every port succeeded, else the highest status of any port.</source>
         <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
 
@@ -483,8 +483,8 @@ With several ports: 0 when every port succeeded, else the highest status of any 
 {port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
 
 結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
+檔案無法讀寫, 3 通訊埠無法開啟、燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被
+Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
 多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
     <message>
@@ -514,6 +514,18 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>standard error</source>
         <translation>標準錯誤</translation>
+    </message>
+    <message>
+        <source>Write every event on the ports&apos; lines to FILE (- for standard error), one a line: the milliseconds since the command began, the port, the step, the direction (&gt; to the box, &lt; from it, = the line itself) and the event: open, queue sizes, DTR, purge, each byte written and each block read in hex with its printable form. The command&apos;s pacing stays as it is.</source>
+        <translation>把通訊埠線路上的每個事件寫入 FILE (- 為標準錯誤), 每行一個: 自指令開始的毫秒數、通訊埠、步驟、方向 (&gt; 送往燒錄器, &lt; 來自燒錄器, = 線路本身) 與事件: 開啟、佇列大小、DTR、清除、每個寫出的位元組與每個讀到的區塊, 以十六進位及其可列印形式表示。指令的節奏不受影響。</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>序號 %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the trace &quot;%1&quot;: %2.</source>
+        <translation>無法寫入追蹤檔 &quot;%1&quot;: %2。</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1083,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>%1: %2 is given twice; give each key once.</source>
         <translation>%1: %2 給了兩次; 每個鍵請只給一次。</translation>
+    </message>
+    <message>
+        <source> is %1: give the trace file&apos;s name, - for standard error, or leave the key out.</source>
+        <translation> 為 %1: 請給出追蹤檔的名稱, - 表示標準錯誤, 或省略這個鍵。</translation>
     </message>
 </context>
 <context>

@@ -52,6 +52,20 @@ QString langAsked(const QStringList& arguments)
     return {};
 }
 
+// Qt's help with the tool's name in its usage line, where Qt puts the path it was started by.
+QString helpText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (arguments.isEmpty() || lineEnd < 0)
+        return text;
+    const qsizetype at = text.left(lineEnd).indexOf(arguments.constFirst());
+    if (at >= 0)
+        text.replace(at, arguments.constFirst().size(), QStringLiteral("at89c2051-cli"));
+    return text;
+}
+
 } // namespace
 
 int runCli(
@@ -101,7 +115,7 @@ int runCli(
     if (const QString twice = optionGivenTwice(parser); !twice.isEmpty())
         return fail(kUsage, twice);
     if (parser.isSet(QStringLiteral("help")))
-        return printed(parser.helpText());
+        return printed(helpText(parser));
     if (parser.isSet(QStringLiteral("version")))
         return json
             ? printed(QString::fromUtf8(JsonObject::event("version")

@@ -214,6 +214,7 @@ int runChipCommand(const Invocation& call)
     files.serialDb = parser.value(QStringLiteral("serial-db"));
     files.serialSeries = parser.value(QStringLiteral("serial-series"));
     files.station = stationOption(parser);
+    files.trace = parser.value(QStringLiteral("trace"));
     if (!files.log.isEmpty() && !files.logDb.isEmpty())
         throw Exit { kUsage,
             QCoreApplication::translate(
@@ -233,14 +234,16 @@ int runSession(
     run::PreparedRun prepared, const SessionWording& wording, const QCommandLineParser& parser)
 {
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
-    // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
-    // be had, stops the command before any chip is touched.
+    // The trace, the log and the serial numbers last: a trace or a log that cannot be opened, or
+    // a number that cannot be had, stops the command before any chip is touched.
     const auto opened = run::openSinks(prepared,
         [](const run::RunNote& note) { printErr(QStringLiteral("at89c2051-cli: ") + note.text); });
     if (!opened) {
         const run::RunRefusal& refused = opened.error();
         throw Exit { refused.status,
-            (refused.reason == run::RunRefusal::Log ? wording.logPrefix : wording.serialPrefix)
+            (refused.reason == run::RunRefusal::Log            ? wording.logPrefix
+                    : refused.reason == run::RunRefusal::Trace ? wording.tracePrefix
+                                                               : wording.serialPrefix)
                 + refused.message };
     }
     SessionRequest job = prepared.request;
@@ -296,7 +299,8 @@ int runSession(
     if (stdoutIsTerminal())
         board.erase();
     return statusWithAlert(
-        std::max(reportPorts(session.ports(), outcomes, observer), session.stoppedStatus()));
+        std::max(reportPorts(session.ports(), session.request().chip, outcomes, observer),
+            session.stoppedStatus()));
 }
 
 bool programsChips(const Command& command)

@@ -50,6 +50,7 @@ bool programsChips(const Command& command);
 // given (a job's key), and whether the terminal's bell rings when a port does not succeed.
 struct SessionWording {
     QString logPrefix;
+    QString tracePrefix;
     QString serialPrefix;
     bool alert = false;
 };

@@ -8,6 +8,7 @@
 #include "image/imagefiles.h"
 #include "image/imagefit.h"
 #include "job/jobfile.h"
+#include "job/jobsession.h"
 #include "options.h"
 #include "production/productionlog.h"
 #include "run/preparedrun.h"
@@ -38,7 +39,8 @@ using namespace job;
 // The options a job leaves to the command line; the job decides everything else.
 // The station's name belongs to the machine, not to the job.
 const QStringList kOptionsWithJob { QStringLiteral("job"), QStringLiteral("quiet"),
-    QStringLiteral("lang"), QStringLiteral("json"), QStringLiteral("station") };
+    QStringLiteral("lang"), QStringLiteral("json"), QStringLiteral("station"),
+    QStringLiteral("trace") };
 
 // A job read and prepared as a run prepares it before it touches a chip.
 struct CheckedJob {
@@ -98,6 +100,7 @@ QString keyPrefix(const QString& shownFile, const QString& key)
     case RunRefusal::ImageDoesNotFit:
     case RunRefusal::Log:
     case RunRefusal::Serial:
+    case RunRefusal::Trace:
         break;
     }
     throw Exit { refused.status, prefix + refused.message };
@@ -111,7 +114,7 @@ CheckedJob checkedJob(const Invocation& call)
                 QCoreApplication::translate("cli",
                     "--%1 does not go with --job: the job decides the chip, the "
                     "image, the steps, the ports, the serial numbers and the log. "
-                    "--job goes with --json, --quiet and --lang.")
+                    "--job goes with --json, --quiet, --trace and --lang.")
                     .arg(option) };
     const QString jobArgument = call.parser.value(QStringLiteral("job"));
     const Result<Job> read = readJob(NativePath::fromArgument(jobArgument));
@@ -133,6 +136,19 @@ CheckedJob checkedJob(const Invocation& call)
     if (!prepared)
         refuse(prepared.error(), checked.job, checked.shownFile);
     checked.prepared = std::move(prepared).value();
+    // --trace, given to debug a box, wins over the job's own; it too is a file of one role.
+    if (call.parser.isSet(QStringLiteral("trace"))) {
+        const QString trace = call.parser.value(QStringLiteral("trace"));
+        checked.prepared.files.trace = trace;
+        if (trace != QLatin1String("-")) {
+            production::FileRoles roles = job::jobFileRoles(checked.job, jobArgument);
+            roles.addTrace(QStringLiteral("--trace"), trace);
+            refuseOneFileInTwo(roles,
+                checked.shownFile + QStringLiteral(": ")
+                    + QCoreApplication::translate(
+                        "cli", "%1 (\"%2\") and %3 (\"%4\") are one file"));
+        }
+    }
     return checked;
 }
 
@@ -147,6 +163,8 @@ int runJob(const Invocation& call)
         wording.serialPrefix = keyPrefix(checked.shownFile, QStringLiteral("serial"));
     if (!checked.job.log.isEmpty())
         wording.logPrefix = keyPrefix(checked.shownFile, QStringLiteral("log"));
+    if (!checked.job.trace.isEmpty() && !call.parser.isSet(QStringLiteral("trace")))
+        wording.tracePrefix = keyPrefix(checked.shownFile, QStringLiteral("trace"));
     return runSession(std::move(checked.prepared), wording, call.parser);
 }
 

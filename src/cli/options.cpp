@@ -100,16 +100,17 @@ void addOptions(QCommandLineParser& parser)
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
         "Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short\n"
-        "read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does\n"
-        "not answer or its line stopped working, 128 + the signal's number: a command stopped\n"
-        "by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n"
+        "read-back), 2 bad usage or a file that cannot be read or written, 3 a port that cannot\n"
+        "be opened, a programmer that does not answer or a line that stopped working, 128 + the\n"
+        "signal's number: a command stopped by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n"
         "With several ports: 0 when every port succeeded, else the highest status of any port."));
     parser.addPositionalArgument(QStringLiteral("command"),
         QCoreApplication::translate("cli", "What to do (above)."),
         QStringLiteral("COMMAND [ARGS]"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({ QStringLiteral("port"),
+    // -P and -p as device programmers' users type them first.
+    parser.addOption({ { QStringLiteral("P"), QStringLiteral("port") },
         QCoreApplication::translate("cli",
             "COM1..COM18 (through the port map of the settings file), a device path "
             "such as /dev/ttyUSB0 or /dev/serial/by-id/..., or sim for the simulated "
@@ -117,7 +118,7 @@ void addOptions(QCommandLineParser& parser)
             "last used. Up to 16 times for several ports at once; "
             "sim given again is another simulated programmer (sim:2, sim:3 ...)."),
         QStringLiteral("NAME") });
-    parser.addOption({ QStringLiteral("chip"),
+    parser.addOption({ { QStringLiteral("p"), QStringLiteral("chip") },
         QCoreApplication::translate(
             "cli", "AT89C1051, AT89C2051 or AT89C4051. Default: the chip the program last used."),
         QStringLiteral("CHIP") });
@@ -133,6 +134,14 @@ void addOptions(QCommandLineParser& parser)
             "run, check: the job file (.at89job) that holds the chip, the image and its "
             "SHA-256, the steps, the ports, the serial numbers and the log. Goes with "
             "--json (run), --quiet and --lang only."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("trace"),
+        QCoreApplication::translate("cli",
+            "Write every event on the ports' lines to FILE (- for standard error), one a "
+            "line: the milliseconds since the command began, the port, the step, the "
+            "direction (> to the box, < from it, = the line itself) and the event: open, "
+            "queue sizes, DTR, purge, each byte written and each block read in hex with its "
+            "printable form. The command's pacing stays as it is."),
         QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("json"),
         QCoreApplication::translate("cli",
@@ -234,7 +243,7 @@ QString optionGivenTwice(const QCommandLineParser& parser)
     // was meant is not for the tool to guess.
     for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
              "serial-bytes", "serial-order", "job", "serial-db", "serial-series", "serial-start",
-             "log-db", "station" })
+             "log-db", "station", "trace" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
             return QCoreApplication::translate("cli", "--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))
@@ -531,6 +540,9 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
             QStringLiteral("--serial-file"), parser.value(QStringLiteral("serial-file")));
     if (parser.isSet(QStringLiteral("log")))
         roles.checked.push_back({ QStringLiteral("--log"), parser.value(QStringLiteral("log")) });
+    if (const QString trace = parser.value(QStringLiteral("trace"));
+        !trace.isEmpty() && trace != QLatin1String("-"))
+        roles.addTrace(QStringLiteral("--trace"), trace);
     refuseOneFileInTwo(
         roles, QCoreApplication::translate("cli", "%1 \"%2\" and %3 \"%4\" are one file"));
 }

@@ -51,15 +51,29 @@ void printOut(const QString& line)
     writeOut(printable(line).toUtf8() + '\n');
 }
 
-QString onePortResultLine(const SessionPort& port, int chip, const PortOutcome& outcome)
+namespace {
+
+// The serial number the port's chip was given, empty when it got none.
+QString serialText(const SessionPort& port)
 {
-    return QStringList { printable(port.label), QString::fromLatin1(chipAt(chip)->name),
-        printable(outcome.result.in(languageIndex())), durationText(outcome.durationMs) }
-        .join(QStringLiteral("  "));
+    return port.serialNumber
+        ? QCoreApplication::translate("cli", "serial %1").arg(qulonglong(*port.serialNumber))
+        : QString();
 }
 
-int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOutcome>& outcomes,
-    const BoardObserver& board)
+} // namespace
+
+QString onePortResultLine(const SessionPort& port, int chip, const PortOutcome& outcome)
+{
+    QStringList fields { printable(port.label), QString::fromLatin1(chipAt(chip)->name) };
+    if (const QString serial = serialText(port); !serial.isEmpty())
+        fields << serial;
+    fields << printable(outcome.result.in(languageIndex())) << durationText(outcome.durationMs);
+    return fields.join(QStringLiteral("  "));
+}
+
+int reportPorts(const std::vector<SessionPort>& ports, int chip,
+    const std::vector<PortOutcome>& outcomes, const BoardObserver& board)
 {
     int status = kSuccess;
     std::optional<QString> outputFailed;
@@ -73,7 +87,9 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
         }
     };
     int labelWidth = 0;
+    int serialWidth = 0;
     int resultWidth = 0;
+    QStringList serials;
     QStringList results;
     QStringList labels;
     for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -88,12 +104,20 @@ int reportPorts(const std::vector<SessionPort>& ports, const std::vector<PortOut
             printErr(QStringLiteral("at89c2051-cli: ") + label + QStringLiteral(": ") + error);
         status = std::max(status, outcome.status);
         labels << label;
+        serials << serialText(ports[i]);
         results << printable(outcome.result.in(languageIndex()));
         labelWidth = std::max(labelWidth, displayWidth(label));
+        serialWidth = std::max(serialWidth, displayWidth(serials.last()));
         resultWidth = std::max(resultWidth, displayWidth(results.last()));
     }
+    // Each port's line names the chip it was given and, with serial numbers, its number.
+    const QString chipName = QString::fromLatin1(chipAt(chip)->name);
     for (std::size_t i = 0; i < ports.size(); ++i)
-        out(padToWidth(labels[qsizetype(i)], labelWidth) + QStringLiteral("  ")
+        out(padToWidth(labels[qsizetype(i)], labelWidth) + QStringLiteral("  ") + chipName
+            + QStringLiteral("  ")
+            + (serialWidth > 0
+                    ? padToWidth(serials[qsizetype(i)], serialWidth) + QStringLiteral("  ")
+                    : QString())
             + padToWidth(results[qsizetype(i)], resultWidth) + QStringLiteral("  ")
             + durationText(outcomes[i].durationMs));
     const RoundTally tally = RoundTally::of(outcomes);

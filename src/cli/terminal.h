@@ -45,9 +45,10 @@ QString onePortResultLine(
     const session::SessionPort& port, int chip, const session::PortOutcome& outcome);
 
 // Several ports: each port's lines, marked with its name, in the order the ports were given
-// (but the result, which its final line tells); then one line per port with its result and
-// time, and "7 passed, 1 failed: COM4". Returns the highest status of any port.
-int reportPorts(const std::vector<session::SessionPort>& ports,
+// (but the result, which its final line tells); then one line per port with its chip,
+// serial number, result and time, and "7 passed, 1 failed: COM4". Returns the highest status of any
+// port.
+int reportPorts(const std::vector<session::SessionPort>& ports, int chip,
     const std::vector<session::PortOutcome>& outcomes, const BoardObserver& board);
 
 } // namespace at89::cli

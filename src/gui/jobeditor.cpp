@@ -202,6 +202,8 @@ bool JobEditor::saveJobTo(const QString& path)
         };
         absolute(saved.image);
         absolute(saved.log);
+        if (saved.trace != QLatin1String("-"))
+            absolute(saved.trace);
         if (saved.serial)
             absolute(saved.serial->file);
     }

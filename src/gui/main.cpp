@@ -1,13 +1,11 @@
 #include "application.h"
 #include "common/version.h"
-#include "lines/portlines.h"
-#include "link/realclock.h"
 #include "mainwindow.h"
 #include "operations/errortext.h"
 #include "operations/pacedrun.h"
-#include "operations/timerticks.h"
 #include "portclaims.h"
 #include "productionwindow.h"
+#include "programlines.h"
 #include "services.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
@@ -27,13 +25,11 @@ using at89::gui::Application;
 using at89::gui::MainWindow;
 using at89::gui::ProductionWindow;
 using at89::gui::Services;
+using at89::gui::setProgramLines;
 using at89::gui::StartFileKind;
 using at89::gui::startFileKind;
 using at89::gui::SystemFileDialogs;
 using at89::image::ImageKind;
-using at89::lines::portLines;
-using at89::link::RealClock;
-using at89::operations::TimerTicks;
 using at89::settings::programSettingsPlaces;
 using at89::settings::SettingsStore;
 
@@ -110,14 +106,11 @@ int main(int argc, char** argv)
         // --simulate: every port leads to the built-in simulated programmer for this run only.
         const bool simulate = Application::arguments().contains(QStringLiteral("--simulate"));
         Services services;
-        services.clock = std::make_shared<RealClock>();
         services.settings = std::make_shared<SettingsStore>(programSettingsPlaces);
-        services.lines = portLines(services.clock, services.settings, simulate);
-        services.simulateAll = simulate;
+        services.switches = at89::session::simulatorSwitchesFromEnvironment();
+        setProgramLines(services, simulate);
         services.fileDialogs = std::make_shared<SystemFileDialogs>();
         services.messages = app.messages();
-        services.ticks = std::make_shared<TimerTicks>(services.clock);
-        services.switches = at89::session::simulatorSwitchesFromEnvironment();
         services.portClaims = std::make_shared<at89::gui::PortClaims>();
         MainWindow window(services);
         FirstPaintReport firstPaint;

@@ -57,6 +57,7 @@ struct Job {
     QStringList ports;
     std::optional<JobSerial> serial;
     QString log; // empty: no log
+    QString trace; // where the lines' events go: a file, "-" for standard error; empty: nowhere
     bool alert = false; // the bench wants to hear of a chip that failed
     // Keys this version does not know: ignored, and written back when the job is saved.
     QJsonObject otherKeys;

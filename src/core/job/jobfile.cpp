@@ -118,7 +118,7 @@ public:
         if (!noNul())
             return failure(m_error);
         if (!format() || !version() || !chip(job) || !image(job) || !steps(job) || !ports(job)
-            || !serial(job) || !log(job) || !alert(job))
+            || !serial(job) || !log(job) || !trace(job) || !alert(job))
             return failure(m_error);
         if (const Status valid = validate(job, m_shownFile); !valid)
             return failure(valid.error());
@@ -130,7 +130,7 @@ public:
 
 private:
     static inline const QStringList kKnownKeys { "format", "version", "chip", "image",
-        "image_sha256", "steps", "ports", "serial", "log", "alert" };
+        "image_sha256", "steps", "ports", "serial", "log", "trace", "alert" };
 
     bool refuse(const QString& key, const QString& why)
     {
@@ -386,6 +386,21 @@ private:
         job.log = found->toString();
         return true;
     }
+    bool trace(Job& job)
+    {
+        const QString key = QStringLiteral("trace");
+        const auto found = value(key, true);
+        if (!found)
+            return true;
+        if (!found->isString() || found->toString().isEmpty())
+            return refuse(key,
+                QCoreApplication::translate("job",
+                    " is %1: give the trace file's name, - for standard error, or leave the "
+                    "key out.")
+                    .arg(jsonText(*found)));
+        job.trace = found->toString();
+        return true;
+    }
     bool alert(Job& job)
     {
         const QString key = QStringLiteral("alert");
@@ -573,6 +588,8 @@ QByteArray jobText(const Job& job)
     }
     if (!job.log.isEmpty())
         lines << QStringLiteral("\"log\": ") + quoted(job.log);
+    if (!job.trace.isEmpty())
+        lines << QStringLiteral("\"trace\": ") + quoted(job.trace);
     lines << QStringLiteral("\"alert\": ") + QLatin1String(job.alert ? "true" : "false");
     for (auto it = job.otherKeys.begin(); it != job.otherKeys.end(); ++it)
         lines << quoted(it.key()) + QStringLiteral(": ") + jsonText(it.value());

@@ -67,6 +67,8 @@ production::FileRoles jobFileRoles(const Job& job, const QString& jobFile)
             QStringLiteral("\"serial\": \"file\""), jobFilePath(jobFile, job.serial->file));
     if (!job.log.isEmpty() && !isDatabaseUrl(job.log))
         roles.checked.push_back({ QStringLiteral("\"log\""), jobFilePath(jobFile, job.log) });
+    if (!job.trace.isEmpty() && job.trace != QLatin1String("-"))
+        roles.addTrace(QStringLiteral("\"trace\""), jobFilePath(jobFile, job.trace));
     return roles;
 }
 

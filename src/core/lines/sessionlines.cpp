@@ -21,7 +21,8 @@ session::PortLinkFactory sessionLines()
                const std::function<void(const QString&)>& warn) {
         PortLink link;
         const bool simulated = port.box > 0;
-        if (simulated && switches.virtualTime)
+        link.virtualClock = simulated && switches.virtualTime;
+        if (link.virtualClock)
             link.clock = std::make_shared<VirtualClock>();
         else
             link.clock = std::make_shared<RealClock>();

@@ -6,9 +6,10 @@ using at89::link::Clock;
 
 namespace at89::operations {
 
-TimerTicks::TimerTicks(std::shared_ptr<Clock> clock)
+TimerTicks::TimerTicks(std::shared_ptr<Clock> clock, std::function<bool()> instant)
     : m_clock(std::move(clock))
     , m_pace(*m_clock)
+    , m_instant(std::move(instant))
 {
     m_timer.setTimerType(ProgrammingRun::kTickTimerType);
     m_timer.setSingleShot(true);
@@ -30,6 +31,10 @@ void TimerTicks::stop()
 
 void TimerTicks::arm()
 {
+    if (m_instant && m_instant()) {
+        m_timer.start(0);
+        return;
+    }
     const std::int64_t leftMs = (m_pace.dueUs() - m_clock->nowUs()) / 1000;
     m_timer.start(static_cast<int>(std::max<std::int64_t>(0, leftMs - 1)));
 }

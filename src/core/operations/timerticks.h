@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace at89::operations {
@@ -15,7 +16,10 @@ namespace at89::operations {
 // early and the clock waits out the rest to the microsecond.
 class TimerTicks : public TickSource {
 public:
-    explicit TimerTicks(std::shared_ptr<link::Clock> clock);
+    // instant, when given and true at a tick, fires the next tick at once: the clock is virtual
+    // and waits out the pace itself.
+    explicit TimerTicks(
+        std::shared_ptr<link::Clock> clock, std::function<bool()> instant = nullptr);
     void start() override;
     void stop() override;
     bool isTicking() const override { return m_ticking; }
@@ -27,6 +31,7 @@ private:
 
     std::shared_ptr<link::Clock> m_clock;
     TickPace m_pace;
+    std::function<bool()> m_instant;
     QTimer m_timer;
     bool m_ticking = false;
 };

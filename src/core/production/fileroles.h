@@ -30,6 +30,12 @@ struct FileRoles {
     // Standard output and standard error, unless they are a terminal or a device such as
     // /dev/null, which take any amount of writing from anyone.
     void addStandardStreams();
+    // The trace is written to, and no other file may be it (the log included).
+    void addTrace(const QString& name, const QString& file)
+    {
+        checked.push_back({ name, file });
+        written.push_back({ name, file });
+    }
     // The first file written to that is another role's file too; nothing when each has its own.
     std::optional<Clash> clash() const;
 };

@@ -11,6 +11,7 @@
 #include "job/jobfile.h"
 #include "job/jobimage.h"
 #include "job/jobsession.h"
+#include "link/linetrace.h"
 #include "production/productionlog.h"
 #include "production/serialnumberfile.h"
 #include "session/porttargets.h"
@@ -175,6 +176,10 @@ Result<PreparedRun, RunRefusal> prepareJobRun(const Job& job, const JobRunContex
         files.logDb = job.log;
     else if (!job.log.isEmpty())
         files.log = job::jobFilePath(context.jobFile, job.log);
+    if (!job.trace.isEmpty())
+        files.trace = job.trace == QLatin1String("-")
+            ? job.trace
+            : job::jobFilePath(context.jobFile, job.trace);
 
     // One file, one role: the log appended to the image or to the serial-number file would
     // spoil both.
@@ -193,6 +198,16 @@ Result<void, RunRefusal> openSinks(PreparedRun& run, const NoteSink& note)
 {
     const RunFiles& files = run.files;
     session::SessionRequest& request = run.request;
+    // The trace first: a trace that cannot be written leaves no new log behind.
+    if (!files.trace.isEmpty()) {
+        auto opened = link::LineTrace::open(files.trace);
+        if (!opened)
+            return failure(refusal(RunRefusal::Trace, "trace",
+                QCoreApplication::translate("cli", "Cannot write the trace \"%1\": %2.")
+                    .arg(
+                        printable(NativePath::fromArgument(files.trace).shown()), opened.error())));
+        request.trace = std::move(opened).value();
+    }
     if (!files.logDb.isEmpty()) {
         const auto uri = databaseUri(files.logDb);
         if (!uri)

@@ -40,6 +40,7 @@ struct RunFiles {
     QString serialSeries;
     std::optional<production::SerialNumber> serialStart; // a new series' first number
     QString station; // the station's name in the database; empty: the host name
+    QString trace; // where the lines' events go: a file, "-" for standard error; empty: nowhere
 };
 
 // Why a run is refused, before any chip is touched.
@@ -56,6 +57,7 @@ struct RunRefusal {
         FileInTwoRoles, // clash
         Log,
         Serial,
+        Trace, // the trace file cannot be written
     };
     Reason reason = JobRule;
     int status = session::kRunFileProblem; // kRunNoAnswer for a database that cannot be reached
@@ -114,8 +116,9 @@ struct JobRunContext {
 common::Result<PreparedRun, RunRefusal> prepareJobRun(
     const job::Job& job, const JobRunContext& context);
 
-// Opens the log and the serial source the run's files name, the log first, and points the request
-// at them. A log or a number that cannot be had stops the run here, before any chip is touched.
+// Opens the trace, the log and the serial source the run's files name, in that order, and points
+// the request at them. A log or a number that cannot be had stops the run here, before any chip is
+// touched.
 common::Result<void, RunRefusal> openSinks(PreparedRun& run, const NoteSink& note = {});
 
 // The serial numbers the run would take, one a port, as the source stands now; nothing is taken.

@@ -18,6 +18,7 @@ struct PortLink {
     std::shared_ptr<link::Clock> clock;
     link::SerialLineFactory lines;
     std::function<void()> finished;
+    bool virtualClock = false; // the clock is a simulated box's virtual one
 };
 
 // Makes a port's link, on the port's own thread, as the session starts the port. warn hears of

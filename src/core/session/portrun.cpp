@@ -6,6 +6,7 @@
 #include "i18n/messages.h"
 #include "image/chips.h"
 #include "image/intelhexwriter.h"
+#include "link/linetrace.h"
 #include "link/programmer.h"
 #include "operations/autosequence.h"
 #include "operations/errortext.h"
@@ -47,8 +48,11 @@ using at89::link::CommandResult;
 using at89::link::LineLost;
 using at89::link::PortOpenFailure;
 using at89::link::PortStatus;
+using at89::link::PortTrace;
 using at89::link::Programmer;
 using at89::link::ProgrammerEvents;
+using at89::link::SerialLineFactory;
+using at89::link::tracedLines;
 using at89::operations::autoOutcome;
 using at89::operations::AutoSequence;
 using at89::operations::AutoStart;
@@ -84,9 +88,10 @@ QString msg(Message message)
 // What the programmer reports of one port goes to the session's observer.
 class PortReporter : public ProgrammerEvents {
 public:
-    PortReporter(SessionObserver& observer, int port)
+    PortReporter(SessionObserver& observer, int port, std::shared_ptr<PortTrace> trace)
         : m_observer(observer)
         , m_port(port)
+        , m_trace(std::move(trace))
     {
     }
 
@@ -98,7 +103,12 @@ public:
     void noAnswer() override { }
 
     // A step of the command begins (the bar starts anew).
-    void step(Step step) { m_observer.stepBegan(m_port, step); }
+    void step(Step step)
+    {
+        if (m_trace)
+            m_trace->setStep(QLatin1String(stepLogName(step)));
+        m_observer.stepBegan(m_port, step);
+    }
     void endBar() { m_observer.progressEnded(m_port); }
     void warn(const QString& text) { m_observer.warning(m_port, text); }
     std::function<void(const QString&)> warner()
@@ -106,9 +116,12 @@ public:
         return [this](const QString& text) { warn(text); };
     }
 
+    const std::shared_ptr<PortTrace>& trace() const { return m_trace; }
+
 private:
     SessionObserver& m_observer;
     int m_port;
+    std::shared_ptr<PortTrace> m_trace;
 };
 
 // Saves as the windows do, by the bytes of the name given: the raw image's 4096 bytes, or Intel
@@ -138,8 +151,13 @@ public:
         , m_clock(std::move(portLink.clock))
         , m_finished(std::move(portLink.finished))
     {
+        SerialLineFactory lines = std::move(portLink.lines);
+        if (const std::shared_ptr<PortTrace>& trace = m_ui.trace()) {
+            trace->setClock(*m_clock, portLink.virtualClock);
+            lines = tracedLines(std::move(lines), trace);
+        }
         m_link = std::make_unique<Programmer>(
-            *m_clock, m_ui, std::move(portLink.lines), [this] { return m_chip; });
+            *m_clock, m_ui, std::move(lines), [this] { return m_chip; });
         m_run = std::make_unique<ProgrammingRun>(*m_link, m_image, *this);
         m_startUs = m_clock->nowUs();
     }
@@ -263,7 +281,8 @@ PortOutcome runPort(const SessionRequest& job, const SessionPort& port, SessionO
     int index, StopToken& stop, const PortLinkFactory& lines)
 {
     PortOutcome outcome;
-    PortReporter ui(observer, index);
+    PortReporter ui(
+        observer, index, job.trace ? std::make_shared<PortTrace>(job.trace, port.label) : nullptr);
     const std::optional<Operation> command = job.operation;
     std::unique_ptr<PortSession> session;
     // A step begins: the command stops before it when a stop signal came, else the log and

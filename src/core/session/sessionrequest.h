@@ -3,6 +3,7 @@
 #include "image/digests.h"
 #include "image/imagebuffer.h"
 #include "image/imagefiles.h"
+#include "link/linetrace.h"
 #include "operations/steps.h"
 #include "production/logsink.h"
 #include "production/productionlog.h"
@@ -14,6 +15,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace at89::session {
@@ -46,6 +48,8 @@ struct SessionRequest {
     production::SerialSource* serialFile = nullptr;
     production::LogSink* log = nullptr;
     QString host;
+    // Every event on the ports' lines goes here when set.
+    std::shared_ptr<link::LineTrace> trace;
     QString job; // the job file, when the session runs a job's steps
 
     // How the log names the command ("blank-check"; "job" for a job's run).
