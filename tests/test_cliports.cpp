@@ -525,7 +525,7 @@ private slots:
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
                                 "duration_ms,bytes_read_back,serial_number,job,file_crc32,"
-                                "file_sha256\r\n"));
+                                "file_sha256,result_key\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
         int sum = 0;
@@ -558,6 +558,7 @@ private slots:
             QCOMPARE(line.value("file_crc32").size(), 8);
             QCOMPARE(line.value("steps"), QString("identify program"));
             QCOMPARE(line.value("result"), QString("Programming Success"));
+            QCOMPARE(line.value("result_key"), QString("success"));
             QCOMPARE(line.value("exit_status"), QString("0"));
             // The identification before the command, then the run: another identification and
             // 128 packets and the finishing tick, 120 ms apart.
