@@ -13,6 +13,10 @@ packages=(
   # The shared serial numbers and log: Qt's PostgreSQL driver, and the server the tests start
   # a throwaway cluster of (the program itself needs no server here).
   libqt6sql6-psql postgresql
+  # The batch record: its charts (Qt Charts, drawn to SVG and PDF), and for its tests a browser
+  # that opens the page and the tool that turns the PDF into text.
+  # (Debian 12's qt6-charts-dev leaves out the OpenGL module its CMake files look for.)
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev chromium poppler-utils
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

@@ -14,6 +14,7 @@
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
 #include "ports/systemserialdevices.h"
+#include "reportcommand.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
 #include "terminalbar.h"
@@ -307,6 +308,8 @@ const std::vector<Command>& commands()
         { QStringLiteral("check"), {}, false, std::nullopt, checkJob },
         { QStringLiteral("series"), QStringLiteral("list|release URL NAME [NUMBER]"), false,
             std::nullopt, runSeries, true },
+        { QStringLiteral("report"), QStringLiteral("LOG.csv..."), false, std::nullopt, runReport,
+            true },
     };
     return table;
 }

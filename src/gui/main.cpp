@@ -13,9 +13,11 @@
 #include "startfile.h"
 #include "systemfiledialogs.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,9 @@ int main(int argc, char** argv)
         services.ticks = std::make_shared<TimerTicks>(services.clock);
         services.switches = at89::session::simulatorSwitchesFromEnvironment();
         services.portClaims = std::make_shared<at89::gui::PortClaims>();
+        services.openDocument = [](const QString& path) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        };
         MainWindow window(services);
         FirstPaintReport firstPaint;
         if (reportFirstPaint)

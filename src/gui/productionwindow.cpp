@@ -1,5 +1,6 @@
 #include "productionwindow.h"
 
+#include "batchrecordview.h"
 #include "common/linetext.h"
 #include "filedialogs.h"
 #include "i18n/messages.h"
@@ -210,6 +211,10 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
     connect(m_ui->openButton, &QPushButton::clicked, this,
         handlerSlot(messages, this, &ProductionWindow::openJobFile));
     connect(m_ui->saveButton, &QPushButton::clicked, this, [this] { saveJob(); });
+    connect(m_ui->reportButton, &QPushButton::clicked, this, [this] {
+        showBatchRecord(
+            m_services, m_job.log.isEmpty() ? QString() : jobArgument(m_job.log), m_jobPath);
+    });
     connect(m_ui->saveAsButton, &QPushButton::clicked, this, [this] { saveJobAs(); });
     connect(m_ui->imageButton, &QPushButton::clicked, this,
         handlerSlot(messages, this, &ProductionWindow::chooseImage));
@@ -332,6 +337,7 @@ void ProductionWindow::refreshCaptions()
     m_ui->startButton->setText(messageText(Message::RoundStart));
     m_ui->stopButton->setText(messageText(Message::RoundStop));
     m_ui->resetButton->setText(messageText(Message::CountersReset));
+    m_ui->reportButton->setText(batchRecordButtonText());
     for (ProductionTile* tile : m_tiles)
         tile->refreshCaptions();
     showJob();
