@@ -2152,6 +2152,10 @@ Take the new image into the job and run the round with it?</source>
         <source>Why</source>
         <translation>原因</translation>
     </message>
+    <message>
+        <source>… and %1 more (all of them in --json)</source>
+        <translation>……另有 %1 项（全部见 --json）</translation>
+    </message>
 </context>
 <context>
     <name>session</name>

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <map>
 
 using at89::report::BatchRecord;
@@ -113,6 +114,10 @@ QString unreadableText(const BatchRecord& record)
         : QCoreApplication::translate("report", "%1 lines could not be read: %2")
               .arg(QString::number(count), lines);
 }
+
+// Serial ranges and gaps listed on the page; a batch with thousands of failures has thousands of
+// gaps.
+constexpr std::size_t kListed = 100;
 
 const char* kStyle = R"(
 @page { size: A4; margin: 15mm; }
@@ -278,9 +283,18 @@ QString batchBodyHtml(const BatchRecord& record, const QDateTime& written,
                     .arg(QCoreApplication::translate(
                         "report", "No chip that passed has a serial number."));
     } else {
+        // A page, not a dump: the first of many are listed, all of them are in --json.
+        const auto more = [](std::size_t count) {
+            return count > kListed
+                ? QCoreApplication::translate("report", "… and %1 more (all of them in --json)")
+                      .arg(count - kListed)
+                : QString();
+        };
         QStringList ranges;
-        for (const NumberRange& range : record.serialRanges)
-            ranges << rangeText(range);
+        for (std::size_t i = 0; i < std::min(record.serialRanges.size(), kListed); ++i)
+            ranges << rangeText(record.serialRanges[i]);
+        if (const QString rest = more(record.serialRanges.size()); !rest.isEmpty())
+            ranges << rest;
         html += QStringLiteral("<p id=\"serials\">%1 %2</p>")
                     .arg(QCoreApplication::translate("report", "Used:"),
                         ranges.join(QStringLiteral(", ")));
@@ -288,10 +302,12 @@ QString batchBodyHtml(const BatchRecord& record, const QDateTime& written,
             html += QStringLiteral("<table id=\"gaps\">")
                 + headRow({ QCoreApplication::translate("report", "Gap"),
                     QCoreApplication::translate("report", "Why") });
-            for (const SerialGap& gap : record.serialGaps)
-                html += QStringLiteral("<tr>") + cell(rangeText(gap.numbers))
-                    + cell(gapReasonText(gap.reason)) + QStringLiteral("</tr>");
+            for (std::size_t i = 0; i < std::min(record.serialGaps.size(), kListed); ++i)
+                html += QStringLiteral("<tr>") + cell(rangeText(record.serialGaps[i].numbers))
+                    + cell(gapReasonText(record.serialGaps[i].reason)) + QStringLiteral("</tr>");
             html += QStringLiteral("</table>");
+            if (const QString rest = more(record.serialGaps.size()); !rest.isEmpty())
+                html += QStringLiteral("<p>%1</p>").arg(rest);
         }
     }
     html += QStringLiteral("</section>");
