@@ -4,6 +4,7 @@
 #include "database/schema.h"
 #include "database/serialseries.h"
 #include "pgserver.h"
+#include "production/serialnumberfile.h"
 #include "toolrun.h"
 
 #include <QCoreApplication>
@@ -335,6 +336,126 @@ private slots:
         QVERIFY(!twice.ok() && twice.error().message.contains("is not reserved"));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1003));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1004));
+    }
+
+    // One rule for every keeper of numbers: given back first, smallest first, then the next new
+    // one, and none above what the bytes hold. The same source state (numbers handed out, some
+    // given back) in a file and in a series; then the numbers a run of `ports` chips takes from
+    // each, and those the job's check foresees from each.
+    void serialRuleIsOneRule_data()
+    {
+        QTest::addColumn<qlonglong>("start");
+        QTest::addColumn<int>("handedOut"); // before the run, from start on
+        QTest::addColumn<QList<qlonglong>>("givenBack"); // of those, in this order
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("ports");
+        QTest::addColumn<QList<qlonglong>>("expected"); // taken before a refusal, if any
+        QTest::addColumn<bool>("refused"); // a number above the largest the bytes hold
+        using L = QList<qlonglong>;
+        QTest::newRow("fresh series")
+            << 1000LL << 0 << L {} << 2 << 3 << L { 1000, 1001, 1002 } << false;
+        QTest::newRow("given back, smallest first")
+            << 1000LL << 5 << L { 1003, 1001 } << 2 << 3 << L { 1001, 1003, 1005 } << false;
+        QTest::newRow("the newest given back")
+            << 1000LL << 3 << L { 1002 } << 2 << 2 << L { 1002, 1003 } << false;
+        QTest::newRow("more ports than given back")
+            << 0LL << 2 << L { 0 } << 2 << 3 << L { 0, 2, 3 } << false;
+        QTest::newRow("up to the largest the byte holds")
+            << 254LL << 0 << L {} << 1 << 2 << L { 254, 255 } << false;
+        QTest::newRow("one past the largest")
+            << 254LL << 0 << L {} << 1 << 3 << L { 254, 255 } << true;
+        QTest::newRow("given back at the largest")
+            << 254LL << 2 << L { 255 } << 1 << 2 << L { 255 } << true;
+    }
+    void serialRuleIsOneRule()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        QFETCH(qlonglong, start);
+        QFETCH(int, handedOut);
+        QFETCH(QList<qlonglong>, givenBack);
+        QFETCH(int, bytes);
+        QFETCH(int, ports);
+        QFETCH(QList<qlonglong>, expected);
+        QFETCH(bool, refused);
+        const SerialNumber largest = (SerialNumber(1) << (8 * bytes)) - 1;
+        const QString uri = freshDatabase();
+        const QString folder = m_home.filePath(QStringLiteral("rule%1").arg(m_databases));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/serials.txt";
+        {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray::number(start) + '\n');
+        }
+        at89::production::SerialNumberFile fileSource(at89::common::NativePath::fromText(file));
+        auto series
+            = SerialSeries::open(uriOf(uri), seriesRequest("rule", SerialNumber(start), bytes));
+        QVERIFY2(series.ok(), qPrintable(series ? QString() : series.error().message));
+        std::vector<at89::production::SerialSource*> sources { &fileSource, series->get() };
+        for (at89::production::SerialSource* source : sources) {
+            for (int i = 0; i < handedOut; ++i)
+                QVERIFY(source->take(largest, {}).ok());
+            for (const qlonglong number : givenBack)
+                QVERIFY(source->giveBack(SerialNumber(number)).ok());
+        }
+
+        // What the job's check foresees, from the file and from the series, before any is taken.
+        QJsonArray portNames;
+        for (int i = 1; i <= ports; ++i)
+            portNames << (i == 1 ? QStringLiteral("sim") : QStringLiteral("sim:%1").arg(i));
+        const QString imageFile = image();
+        QFile imageRead(imageFile);
+        QVERIFY(imageRead.open(QIODevice::ReadOnly));
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(imageRead.readAll(), QCryptographicHash::Sha256).toHex());
+        QStringList foreseen;
+        for (const bool fromSeries : { false, true }) {
+            QJsonObject serial { { "address", "3F0" }, { "bytes", bytes } };
+            if (fromSeries) {
+                serial.insert("database", uri);
+                serial.insert("series", "rule");
+            } else
+                serial.insert("file", file);
+            const QJsonObject job { { "format", "at89c2051-job" }, { "version", 1 },
+                { "chip", "AT89C1051" }, { "image", imageFile }, { "image_sha256", digest },
+                { "steps", QJsonArray { "program" } }, { "ports", portNames },
+                { "serial", serial } };
+            const QString jobFile = folder + (fromSeries ? "/series.at89job" : "/file.at89job");
+            QFile out(jobFile);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QJsonDocument(job).toJson());
+            out.close();
+            const ToolResult check = run({ "--job", jobFile, "check" });
+            const QRegularExpressionMatch line
+                = QRegularExpression("Serial: ([0-9, ]+) from").match(check.out);
+            foreseen << (check.code == 0 && line.hasMatch()
+                    ? line.captured(1)
+                    : QStringLiteral("refused (%1)").arg(check.code));
+        }
+        QStringList expectedText;
+        for (const qlonglong number : expected)
+            expectedText << QString::number(number);
+        const QString foreseenRight
+            = refused ? QStringLiteral("refused (2)") : expectedText.join(", ");
+        QCOMPARE(foreseen, (QStringList { foreseenRight, foreseenRight }));
+
+        // What a run takes from each, until a number does not fit.
+        for (at89::production::SerialSource* source : sources) {
+            QList<qlonglong> taken;
+            bool stopped = false;
+            for (int i = 0; i < ports && !stopped; ++i) {
+                const SerialTaken number = source->take(largest, {});
+                if (number.ok())
+                    taken << qlonglong(number.number);
+                else {
+                    QCOMPARE(number.outcome, SerialTaken::TooLarge);
+                    stopped = true;
+                }
+            }
+            QCOMPARE(taken, expected);
+            QCOMPARE(stopped, refused);
+        }
     }
 
     // A number above what the bytes hold is not handed out and not used up.

@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "job/jobfile.h"
 #include "mainwindow.h"
+#include "pgserver.h"
 #include "ports/listedserialdevices.h"
 #include "ports/serialdevicesource.h"
 #include "productiontile.h"
@@ -95,6 +96,9 @@ class TestProductionWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    PgServer m_server;
+    QString m_pgSkip; // why the database rounds are skipped
+    int m_databases = 0;
     std::unique_ptr<MainWindow> m_main;
     RecordedMessages* m_messages = nullptr;
     QStringList m_opened; // the documents handed to the desktop's viewer
@@ -155,6 +159,14 @@ class TestProductionWindow : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_pgSkip = m_server.missing();
+        if (m_pgSkip.isEmpty()) {
+            const QString started = m_server.start();
+            QVERIFY2(started.isEmpty(), qPrintable(started));
+        }
+    }
     void init()
     {
         setLanguageIndex(kLanguageEnglish);
@@ -519,27 +531,73 @@ private slots:
         QCOMPARE(listed(window).mid(0, 3), (QStringList { "sim:2", "sim:3", "sim:4" }));
     }
 
-    // A job whose numbers or log live in a database is left to the tool: refused, nothing sent.
-    void databaseJobsAreLeftToTheTool_data()
+    // A job whose series and log live in PostgreSQL runs from the window as from the tool: the
+    // same numbers taken from the series (the failed chip's given back), the same rows in the
+    // shared log.
+    void databaseJobRunsAsTheToolRunsIt()
     {
-        QTest::addColumn<QJsonObject>("changes");
-        QTest::newRow("log") << QJsonObject { { "log", "postgresql://bench@db.example/prod" } };
-        QTest::newRow("serial numbers") << QJsonObject { { "serial",
-            QJsonObject { { "database", "postgresql://bench@db.example/prod" },
-                { "series", "board-a" }, { "address", "07FE" } } } };
+        if (!m_pgSkip.isEmpty())
+            QSKIP(qPrintable(m_pgSkip));
+        QString numbers[2];
+        QString logRows[2];
+        for (int byTool = 0; byTool < 2; ++byTool) {
+            const QString database = QStringLiteral("round%1_%2").arg(++m_databases).arg(byTool);
+            QVERIFY(m_server.createDatabase(database));
+            const QString uri = m_server.uri(database);
+            writeJob({ { "serial",
+                           QJsonObject { { "database", uri }, { "series", "board-a" },
+                               { "start", 500 }, { "address", "07FE" } } },
+                { "log", uri } });
+            clearSimulatedChips();
+            if (!byTool) {
+                at89::session::SimulatorSwitches switches;
+                switches.virtualTime = true;
+                switches.faultyBox = 3;
+                switches.readBackLimit = 100;
+                ProductionWindow& window = openWindow(switches);
+                QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+                QCOMPARE(text(window, "summaryLabel"), QString("2 passed, 1 failed"));
+                QCOMPARE(text(window.tile(0), "serialLabel"), QString("S/N 500"));
+                QCOMPARE(text(window.tile(2), "serialLabel"), QString("S/N 502"));
+                QCOMPARE(m_messages->errors, QStringList {});
+                m_main.reset();
+            } else {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("AT89_SIMULATE_VIRTUAL_TIME", "1");
+                env.insert("AT89_SIMULATE_FAULTY_BOX", "3");
+                env.insert("AT89_SIMULATE_READ_BACK_LIMIT", "100");
+                const ToolResult tool = runTool(env, { "--job", jobPath(), "run" });
+                QVERIFY2(tool.out.contains("2 passed, 1 failed"), qPrintable(tool.out + tool.err));
+            }
+            numbers[byTool] = m_server.sql("SELECT string_agg(number || ' ' || state, ',' ORDER BY "
+                                           "number) FROM at89_serial_number",
+                database);
+            logRows[byTool] = m_server.sql(
+                "SELECT string_agg(port || ' ' || device || ' ' || command || ' ' || result || ' ' "
+                "|| exit_status || ' ' || coalesce(serial_number::text, '-') || ' ' || station, "
+                "',' ORDER BY port) FROM at89_log",
+                database);
+        }
+        QCOMPARE(numbers[0], QString("500 used,501 given_back,502 used"));
+        QCOMPARE(numbers[1], numbers[0]);
+        QCOMPARE(logRows[0].count(','), 2);
+        QCOMPARE(logRows[1], logRows[0]);
     }
-    void databaseJobsAreLeftToTheTool()
+
+    // A series whose database cannot be reached refuses the round before any chip is touched.
+    void unreachableSeriesRefusesTheRound()
     {
-        QFETCH(QJsonObject, changes);
-        writeJob(changes);
+        writeJob({ { "serial",
+            QJsonObject { { "database", "postgresql://bench@/prod?host=" + path("no-server") },
+                { "series", "board-a" }, { "start", 1 }, { "address", "07FE" } } } });
         ProductionWindow& window = openWindow({});
-        QCOMPARE(m_messages->errors, QStringList {});
         QTest::keyClick(&window, Qt::Key_F5);
         QVERIFY(!window.isRunning());
         QCOMPARE(m_messages->errors.size(), 1);
-        QVERIFY(m_messages->errors[0].startsWith(
-            "This job keeps its serial numbers or its log in a database"));
-        QVERIFY(QDir(path("jobs")).entryList({ "*.csv", "postgresql*" }).isEmpty());
+        QVERIFY2(
+            m_messages->errors[0].contains("cannot be reached"), qPrintable(m_messages->errors[0]));
+        // The log was opened first, as the tool opens it; no chip wrote a line to it.
+        QVERIFY(logLines(path("jobs/production.csv")).isEmpty());
     }
 
     // The window's caption and the counters in the language in force.

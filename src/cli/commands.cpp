@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,10 +51,6 @@ using at89::ports::PortListing;
 using at89::ports::PortMap;
 using at89::ports::SerialDevice;
 using at89::ports::SystemSerialDevices;
-using at89::production::LogSink;
-using at89::production::ProductionLog;
-using at89::production::SerialNumberFile;
-using at89::production::SerialSource;
 using at89::session::PortFailure;
 using at89::session::PortOutcome;
 using at89::session::ProductionSession;
@@ -187,73 +182,65 @@ int runChipCommand(const Invocation& call)
 
     refuseOneFileInTwoRoles(parser, command.needsImage, args, ports);
 
-    SessionFiles files;
+    run::PreparedRun prepared;
+    run::RunFiles& files = prepared.files;
     files.log = parser.value(QStringLiteral("log"));
     files.serialFile = parser.value(QStringLiteral("serial-file"));
     files.logDb = parser.value(QStringLiteral("log-db"));
     files.serialDb = parser.value(QStringLiteral("serial-db"));
     files.serialSeries = parser.value(QStringLiteral("serial-series"));
-    files.serialStart = parser.value(QStringLiteral("serial-start"));
     files.station = parser.value(QStringLiteral("station"));
     if (!files.log.isEmpty() && !files.logDb.isEmpty())
         throw Exit { kUsage,
             QCoreApplication::translate(
                 "cli", "--log and --log-db are two places for the log: give one.") };
-    return runSession(
-        std::move(job), std::move(ports), files, parser, command.needsImage ? args[1] : QString());
+    if (parser.isSet(QStringLiteral("serial-start")))
+        files.serialStart = serialStartOption(parser.value(QStringLiteral("serial-start")));
+    prepared.request = std::move(job);
+    prepared.ports = std::move(ports);
+    if (command.needsImage)
+        prepared.imageArgument = args[1];
+    return runSession(std::move(prepared), {}, parser);
 }
 
 } // namespace
 
-int runSession(SessionRequest job, std::vector<PortTarget> ports, const SessionFiles& files,
-    const QCommandLineParser& parser, const QString& imageArgument)
+int runSession(
+    run::PreparedRun prepared, const SessionWording& wording, const QCommandLineParser& parser)
 {
     const bool showBar = !parser.isSet(QStringLiteral("quiet")) && stderrIsTerminal();
     // The log and the serial numbers last: a log that cannot be opened, or a number that cannot
     // be had, stops the command before any chip is touched.
-    std::unique_ptr<LogSink> log;
-    if (!files.logDb.isEmpty())
-        log = openDatabaseLog(files);
-    else if (!files.log.isEmpty()) {
-        auto opened = ProductionLog::open(NativePath::fromArgument(files.log));
-        if (!opened)
-            throw Exit { kUsage, files.logPrefix + opened.error() };
-        log = std::move(opened).value();
+    const auto opened = run::openSinks(prepared,
+        [](const run::RunNote& note) { printErr(QStringLiteral("at89c2051-cli: ") + note.text); });
+    if (!opened) {
+        const run::RunRefusal& refused = opened.error();
+        throw Exit { refused.status,
+            (refused.reason == run::RunRefusal::Log ? wording.logPrefix : wording.serialPrefix)
+                + refused.message };
     }
-    if (log) {
-        job.log = log.get();
-        job.host = QSysInfo::machineHostName();
-    }
+    SessionRequest job = prepared.request;
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP) must still be tidied up with several ports, a log
     // or serial numbers.
-    job.catchInterrupts = ports.size() > 1 || job.log || job.serial;
-    std::unique_ptr<SerialSource> serialSource;
-    if (job.serial) {
-        if (!files.serialDb.isEmpty())
-            serialSource = openSeries(files, job.serial->bytes);
-        else
-            serialSource
-                = std::make_unique<SerialNumberFile>(NativePath::fromArgument(files.serialFile));
-        job.serialFile = serialSource.get();
-    }
-    ProductionSession session(std::move(job), std::move(ports));
+    job.catchInterrupts = prepared.ports.size() > 1 || job.log || job.serial;
+    ProductionSession session(std::move(job), prepared.ports);
     try {
         session.prepare();
     } catch (PortFailure& failure) {
-        failure.message.prepend(files.serialPrefix);
+        failure.message.prepend(wording.serialPrefix);
         throw;
     }
 
     const auto statusWithAlert = [&](int status) {
         // The bench hears of a chip that failed; a bell in a file or a pipe would only spoil it.
-        if (files.alert && status != kSuccess && stderrIsTerminal()) {
+        if (wording.alert && status != kSuccess && stderrIsTerminal()) {
             std::fputc('\a', stderr);
             std::fflush(stderr);
         }
         return status;
     };
     if (parser.isSet(QStringLiteral("json")))
-        return statusWithAlert(runWithJson(session, imageArgument));
+        return statusWithAlert(runWithJson(session, prepared.imageArgument));
 
     if (session.ports().size() == 1) {
         TerminalBar bar(showBar);

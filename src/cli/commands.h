@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "operations/steps.h"
 #include "options.h"
+#include "run/preparedrun.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -41,27 +42,19 @@ struct Command {
     bool ownArguments = false; // run checks the arguments itself (several, some optional)
 };
 
-// Where a session's log and serial numbers come from (arguments; empty for none), and what goes
-// in front of a refusal of either to name where it was given (a job's key).
-struct SessionFiles {
-    QString log;
-    QString serialFile;
-    // Or a database's: its URL, and the series with its first number (empty: none given).
-    QString logDb;
-    QString serialDb;
-    QString serialSeries;
-    QString serialStart;
-    QString station; // empty: the host name
+// What goes in front of a refusal of the log or of the serial numbers to name where they were
+// given (a job's key), and whether the terminal's bell rings when a port does not succeed.
+struct SessionWording {
     QString logPrefix;
     QString serialPrefix;
-    bool alert = false; // the terminal's bell rings when a port does not succeed
+    bool alert = false;
 };
 
-// Runs a checked request on its ports: opens the log, takes the serial numbers, runs the
-// production session and reports it, as --quiet and --json of parser ask (imageArgument: the
-// image file as given, for --json). Returns the exit status.
-int runSession(session::SessionRequest job, std::vector<PortTarget> ports,
-    const SessionFiles& files, const QCommandLineParser& parser, const QString& imageArgument);
+// Runs a prepared run on its ports: opens the log, takes the serial numbers, runs the
+// production session and reports it, as --quiet and --json of parser ask. Returns the exit
+// status.
+int runSession(
+    run::PreparedRun prepared, const SessionWording& wording, const QCommandLineParser& parser);
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();

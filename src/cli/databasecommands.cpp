@@ -1,20 +1,15 @@
 #include "databasecommands.h"
 
 #include "common/linetext.h"
-#include "database/connection.h"
-#include "database/databaselog.h"
 #include "database/serialseries.h"
+#include "run/preparedrun.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
-#include <QSysInfo>
 
 using at89::common::printable;
 using at89::database::ConnectionUri;
 using at89::database::DatabaseError;
-using at89::database::DatabaseLog;
-using at89::database::parseConnectionUri;
-using at89::database::requireDriver;
 using at89::database::SerialSeries;
 using at89::production::SerialNumber;
 
@@ -44,60 +39,17 @@ SerialNumber numberArgument(const QString& text, const QString& what)
 
 } // namespace
 
-QString stationName(const QString& given)
-{
-    return given.isEmpty() ? QSysInfo::machineHostName() : given;
-}
-
 ConnectionUri databaseUri(const QString& url, const QString& prefix)
 {
-    if (const auto driver = requireDriver(); !driver)
-        throw Exit { kUsage, prefix + driver.error() };
-    const auto uri = parseConnectionUri(url);
+    const auto uri = run::databaseUri(url);
     if (!uri)
         throw Exit { kUsage, prefix + uri.error() };
     return *uri;
 }
 
-std::unique_ptr<production::SerialSource> openSeries(const SessionFiles& files, int bytes)
+SerialNumber serialStartOption(const QString& text)
 {
-    const QString& prefix = files.serialPrefix;
-    SerialSeries::Request request;
-    request.name = files.serialSeries;
-    request.bytes = bytes;
-    request.station = stationName(files.station);
-    if (!files.serialStart.isEmpty())
-        request.start = numberArgument(
-            files.serialStart, QCoreApplication::translate("cli", "--serial-start"));
-    auto opened = SerialSeries::open(databaseUri(files.serialDb, prefix), request);
-    if (!opened)
-        fail(opened.error(), prefix);
-    return std::move(opened).value();
-}
-
-std::unique_ptr<production::LogSink> openDatabaseLog(const SessionFiles& files)
-{
-    QString notice;
-    auto opened = DatabaseLog::open(databaseUri(files.logDb, files.logPrefix),
-        stationName(files.station), DatabaseLog::defaultSpoolPath(), &notice);
-    if (!opened)
-        fail(opened.error(), files.logPrefix);
-    if (!notice.isEmpty())
-        printErr(QStringLiteral("at89c2051-cli: ") + notice);
-    return std::move(opened).value();
-}
-
-production::SerialNumbers seriesNumbers(const SessionFiles& files)
-{
-    const QString& prefix = files.serialPrefix;
-    const auto state = SerialSeries::state(databaseUri(files.serialDb, prefix), files.serialSeries);
-    if (!state && state.error().kind == DatabaseError::Missing && !files.serialStart.isEmpty())
-        return { numberArgument(
-                     files.serialStart, QCoreApplication::translate("cli", "--serial-start")),
-            {} };
-    if (!state)
-        fail(state.error(), prefix);
-    return { state->next, state->givenBack };
+    return numberArgument(text, QCoreApplication::translate("cli", "--serial-start"));
 }
 
 int runSeries(const Invocation& call)

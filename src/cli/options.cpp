@@ -529,12 +529,15 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
 
 void refuseOneFileInTwo(const FileRoles& roles, const QString& oneFile)
 {
-    const std::optional<FileRoles::Clash> clash = roles.clash();
-    if (!clash)
-        return;
+    if (const std::optional<FileRoles::Clash> clash = roles.clash())
+        refuseClash(*clash, oneFile);
+}
+
+void refuseClash(const FileRoles::Clash& clash, const QString& oneFile)
+{
     throw Exit { kUsage,
-        oneFile.arg(clash->one.name, NativePath::fromArgument(clash->one.file).shown(),
-            clash->other.name, NativePath::fromArgument(clash->other.file).shown())
+        oneFile.arg(clash.one.name, NativePath::fromArgument(clash.one.file).shown(),
+            clash.other.name, NativePath::fromArgument(clash.other.file).shown())
             + QCoreApplication::translate("cli", ": give each its own file. Nothing was done.") };
 }
 

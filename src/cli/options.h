@@ -99,5 +99,7 @@ void refuseOneFileInTwoRoles(const QCommandLineParser& parser, bool imageFile,
 // Throws Exit when a file the run writes to is another role's file (one file, one role).
 // oneFile says so: %1 and %3 the roles, %2 and %4 their files.
 void refuseOneFileInTwo(const production::FileRoles& roles, const QString& oneFile);
+// The same for a clash found already.
+[[noreturn]] void refuseClash(const production::FileRoles::Clash& clash, const QString& oneFile);
 
 } // namespace at89::cli

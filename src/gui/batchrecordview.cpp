@@ -3,6 +3,7 @@
 #include "common/nativepath.h"
 #include "database/connectionuri.h"
 #include "job/job.h"
+#include "job/jobfile.h"
 #include "messagepresenter.h"
 #include "render/batchsources.h"
 #include "render/batchwriter.h"
@@ -22,9 +23,12 @@ QString batchRecordButtonText()
     return QCoreApplication::translate("report", "Report...");
 }
 
-QString showBatchRecord(const Services& services, const QString& log, const QString& jobPath)
+QString showBatchRecord(const Services& services, const job::Job& job, const QString& jobPath)
 {
     MessagePresenter& messages = *services.messages;
+    const QString log = job.log.isEmpty() || jobPath.isEmpty() || job::isDatabaseUrl(job.log)
+        ? job.log
+        : job::jobFilePath(jobPath, job.log);
     if (log.isEmpty()) {
         messages.showError(QCoreApplication::translate("report",
             "This job keeps no log, so there is nothing to report: choose a "

@@ -138,26 +138,27 @@ SerialTaken SerialSeries::take(SerialNumber largest, const std::function<bool()>
     Connection& c = *m_connection;
     const QString& name = m_request.name;
     const auto done = inTransaction(c, [&](QSqlQuery& query) -> DbResult<void> {
-        // The smallest number given back that no other station is taking at this moment, else
-        // the next new one; the series row's lock makes the stations take new ones in turn.
+        // The series row's lock makes the stations take numbers in turn; a number given back
+        // that another station's chip holds at this moment is skipped, never waited for.
+        if (!execute(query,
+                QStringLiteral("SELECT next_number FROM at89_series WHERE name = ? FOR UPDATE"),
+                { name })
+            || !query.next())
+            return failure(refusedBy(
+                c.failed(query, QCoreApplication::translate("database", "the next number"))));
+        production::SerialNumbers numbers;
+        numbers.next = SerialNumber(query.value(0).toLongLong());
         if (!execute(query,
                 QStringLiteral("SELECT number FROM at89_serial_number WHERE series = ? AND state "
                                "= 'given_back' ORDER BY number LIMIT 1 FOR UPDATE SKIP LOCKED"),
                 { name }))
             return failure(refusedBy(c.failed(query,
                 QCoreApplication::translate("database", "a look at the numbers given back"))));
-        const bool givenBack = query.next();
-        SerialNumber number = givenBack ? SerialNumber(query.value(0).toLongLong()) : 0;
-        if (!givenBack) {
-            if (!execute(query,
-                    QStringLiteral("UPDATE at89_series SET next_number = next_number + 1 WHERE "
-                                   "name = ? RETURNING next_number - 1"),
-                    { name })
-                || !query.next())
-                return failure(refusedBy(
-                    c.failed(query, QCoreApplication::translate("database", "the next number"))));
-            number = SerialNumber(query.value(0).toLongLong());
-        }
+        if (query.next())
+            numbers.givenBack.push_back(SerialNumber(query.value(0).toLongLong()));
+        const production::HandedOut next = production::handOut(numbers);
+        const bool givenBack = next.givenBack;
+        const SerialNumber number = next.number;
         if (number > largest) {
             taken.outcome = SerialTaken::TooLarge;
             return failure(refusedBy(QCoreApplication::translate("database",
@@ -167,6 +168,12 @@ SerialTaken SerialSeries::take(SerialNumber largest, const std::function<bool()>
                                          .arg(number)
                                          .arg(largest)));
         }
+        if (!givenBack
+            && !execute(query,
+                QStringLiteral("UPDATE at89_series SET next_number = ? WHERE name = ?"),
+                { qint64(numbers.next), name }))
+            return failure(refusedBy(
+                c.failed(query, QCoreApplication::translate("database", "the next number"))));
         const QString record = givenBack
             ? QStringLiteral("UPDATE at89_serial_number SET state = 'reserved', station = ?, pid "
                              "= ?, taken_at = now(), done_at = NULL WHERE series = ? AND number "

@@ -31,6 +31,7 @@ using at89::i18n::saveFailedText;
 using at89::image::addressText;
 using at89::image::chipAt;
 using at89::image::chipByName;
+using at89::image::ChipInfo;
 using at89::image::parseAddressText;
 using at89::operations::Step;
 using at89::operations::stepLogName;
@@ -114,6 +115,8 @@ public:
         if (!format() || !version() || !chip(job) || !image(job) || !steps(job) || !ports(job)
             || !serial(job) || !log(job) || !alert(job))
             return failure(m_error);
+        if (const Status valid = validate(job, m_shownFile); !valid)
+            return failure(valid.error());
         for (auto it = m_object.begin(); it != m_object.end(); ++it)
             if (!kKnownKeys.contains(it.key()))
                 job.otherKeys.insert(it.key(), it.value());
@@ -237,26 +240,8 @@ private:
                     QCoreApplication::translate(
                         "job", ": %1 is no step of a job, which programs chips: use %2.")
                         .arg(jsonText(item), stepListText()));
-            if (job.has(*step))
-                return refuse(key,
-                    QCoreApplication::translate("job", ": %1 is given twice; give each step once.")
-                        .arg(jsonText(item)));
-            if (!job.steps.empty() && stepRank(job.steps.back()) > stepRank(*step))
-                return refuse(key,
-                    QCoreApplication::translate(
-                        "job", ": %1 comes after \"%2\"; steps go in the order %3.")
-                        .arg(jsonText(item), QLatin1String(stepLogName(job.steps.back())),
-                            stepListText()));
             job.steps.push_back(*step);
         }
-        // Several steps run as the automatic sequence, which is built around programming; a
-        // step alone runs as its own command.
-        if (job.steps.size() > 1 && !job.has(Step::Program))
-            return refuse(key,
-                QCoreApplication::translate("job",
-                    " holds %1 but not program: several steps run around program. "
-                    "Add program, or give one step alone.")
-                    .arg(stepsText(job.steps)));
         return true;
     }
     bool ports(Job& job)
@@ -271,22 +256,12 @@ private:
                 QCoreApplication::translate("job", " is %1: list the ports, 1 to %2 of them.")
                     .arg(jsonText(*found))
                     .arg(kMaxPorts));
-        if (list.size() > kMaxPorts)
-            return refuse(key,
-                QCoreApplication::translate(
-                    "job", " holds %1 ports: a job runs at most %2 at once.")
-                    .arg(list.size())
-                    .arg(kMaxPorts));
         for (const QJsonValue& item : list) {
             if (!item.isString() || item.toString().isEmpty())
                 return refuse(key,
                     QCoreApplication::translate("job",
                         ": %1 is no port name: use COM1..COM18, a device path or "
                         "sim.")
-                        .arg(jsonText(item)));
-            if (job.ports.contains(item.toString()))
-                return refuse(key,
-                    QCoreApplication::translate("job", ": %1 is given twice; give each port once.")
                         .arg(jsonText(item)));
             job.ports << item.toString();
         }
@@ -358,13 +333,6 @@ private:
             result.placement.order
                 = order == QLatin1String("big") ? ByteOrder::Big : ByteOrder::Little;
         }
-        if (const Status fits = result.placement.check(*chipAt(job.chip)); !fits)
-            return refuse(key, QStringLiteral(": ") + fits.error());
-        if (!job.has(Step::Program))
-            return refuse(key,
-                QCoreApplication::translate("job",
-                    ": serial numbers go into the chips being programmed, and "
-                    "\"steps\" holds no program."));
         job.serial = result;
         return true;
     }
@@ -402,6 +370,94 @@ private:
 };
 
 } // namespace
+
+Status validate(const Job& job, const QString& shownFile)
+{
+    auto refuse = [&shownFile](const char* key, const QString& why) -> Status {
+        return failure(
+            printable(QStringLiteral("%1: \"%2\"%3").arg(shownFile, QLatin1String(key), why)));
+    };
+    const ChipInfo* chip = chipAt(job.chip);
+    if (!chip)
+        return refuse("chip",
+            QCoreApplication::translate("job", " is %1: use AT89C1051, AT89C2051 or AT89C4051.")
+                .arg(job.chip));
+    if (job.image.isEmpty())
+        return refuse("image",
+            QCoreApplication::translate("job", " is %1: give %2.")
+                .arg(jsonText(QJsonValue(job.image)),
+                    QCoreApplication::translate("job", "the image file's name")));
+    if (!isSha256Text(QString::fromLatin1(job.imageSha256)))
+        return refuse("image_sha256",
+            QCoreApplication::translate("job",
+                " is %1: give the image file's SHA-256, 64 hex digits as "
+                "sha256sum prints them.")
+                .arg(jsonText(QJsonValue(QString::fromLatin1(job.imageSha256)))));
+    if (job.steps.empty())
+        return refuse("steps",
+            QCoreApplication::translate("job", " is %1: list the steps, one or more of %2.")
+                .arg(QStringLiteral("[]"), stepListText()));
+    for (std::size_t i = 0; i < job.steps.size(); ++i) {
+        const Step step = job.steps[i];
+        const QString name = jsonText(QJsonValue(QLatin1String(stepLogName(step))));
+        if (stepRank(step) < 0)
+            return refuse("steps",
+                QCoreApplication::translate(
+                    "job", ": %1 is no step of a job, which programs chips: use %2.")
+                    .arg(name, stepListText()));
+        if (std::find(job.steps.begin(), job.steps.begin() + qsizetype(i), step)
+            != job.steps.begin() + qsizetype(i))
+            return refuse("steps",
+                QCoreApplication::translate("job", ": %1 is given twice; give each step once.")
+                    .arg(name));
+        if (i > 0 && stepRank(job.steps[i - 1]) > stepRank(step))
+            return refuse("steps",
+                QCoreApplication::translate(
+                    "job", ": %1 comes after \"%2\"; steps go in the order %3.")
+                    .arg(name, QLatin1String(stepLogName(job.steps[i - 1])), stepListText()));
+    }
+    // Several steps run as the automatic sequence, which is built around programming; a step
+    // alone runs as its own command.
+    if (job.steps.size() > 1 && !job.has(Step::Program))
+        return refuse("steps",
+            QCoreApplication::translate("job",
+                " holds %1 but not program: several steps run around program. "
+                "Add program, or give one step alone.")
+                .arg(stepsText(job.steps)));
+    if (job.ports.isEmpty())
+        return refuse("ports",
+            QCoreApplication::translate("job", " is %1: list the ports, 1 to %2 of them.")
+                .arg(QStringLiteral("[]"))
+                .arg(kMaxPorts));
+    if (job.ports.size() > kMaxPorts)
+        return refuse("ports",
+            QCoreApplication::translate("job", " holds %1 ports: a job runs at most %2 at once.")
+                .arg(job.ports.size())
+                .arg(kMaxPorts));
+    for (qsizetype i = 0; i < job.ports.size(); ++i) {
+        const QString name = jsonText(QJsonValue(job.ports[i]));
+        if (job.ports[i].isEmpty())
+            return refuse("ports",
+                QCoreApplication::translate("job",
+                    ": %1 is no port name: use COM1..COM18, a device path or "
+                    "sim.")
+                    .arg(name));
+        if (job.ports.indexOf(job.ports[i]) < i)
+            return refuse("ports",
+                QCoreApplication::translate("job", ": %1 is given twice; give each port once.")
+                    .arg(name));
+    }
+    if (job.serial) {
+        if (const Status fits = job.serial->placement.check(*chip); !fits)
+            return refuse("serial", QStringLiteral(": ") + fits.error());
+        if (!job.has(Step::Program))
+            return refuse("serial",
+                QCoreApplication::translate("job",
+                    ": serial numbers go into the chips being programmed, and "
+                    "\"steps\" holds no program."));
+    }
+    return {};
+}
 
 Result<Job> readJob(const NativePath& path)
 {

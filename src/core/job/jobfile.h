@@ -27,6 +27,13 @@ common::Result<Job> readJob(const common::NativePath& path);
 // The same from the file's text; shownFile names the file in the error.
 common::Result<Job> parseJob(const QByteArray& text, const QString& shownFile);
 
+// Checks a job against the rules of jobs, as readJob does after reading one: steps once each, in
+// their order, several only around program; 1 to kMaxPorts ports, each once; a serial number that
+// fits the chip and goes into a programmed chip. The refusal names shownFile and the key, as
+// readJob's does. A job edited in a window is checked here, never by writing it out and reading
+// it back.
+common::Status validate(const Job& job, const QString& shownFile);
+
 // The job's text: the known keys in the order above, then the ones kept from reading.
 QByteArray jobText(const Job& job);
 // Writes the job through a temporary copy that then takes the file's place, so a failed save

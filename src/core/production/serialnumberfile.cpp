@@ -331,8 +331,9 @@ SerialNumberFile::Taken SerialNumberFile::take(
     auto refused = [](const QString& why) { return failure(Refusal { why, {}, false }); };
     const auto updated = update(
         [&](SerialNumbers& numbers) -> Result<bool, Refusal> {
-            const bool fromGivenBack = !numbers.givenBack.empty();
-            const SerialNumber number = fromGivenBack ? numbers.givenBack.front() : numbers.next;
+            const HandedOut next = nextToHandOut(numbers);
+            const bool fromGivenBack = next.givenBack;
+            const SerialNumber number = next.number;
             if (number > largest) {
                 taken.outcome = Taken::TooLarge;
                 taken.number = number;
@@ -348,11 +349,7 @@ SerialNumberFile::Taken SerialNumberFile::take(
                     "production", "The serial-number file \"%1\" has no number left after %2.")
                                    .arg(m_path.shown())
                                    .arg(number));
-            if (fromGivenBack)
-                numbers.givenBack.erase(numbers.givenBack.begin());
-            else
-                ++numbers.next;
-            taken.number = number;
+            taken.number = handOut(numbers).number;
             return true;
         },
         stopped);

@@ -21,6 +21,32 @@ bool isBlank(char c)
 
 } // namespace
 
+HandedOut nextToHandOut(const SerialNumbers& numbers)
+{
+    if (!numbers.givenBack.empty())
+        return { *std::min_element(numbers.givenBack.begin(), numbers.givenBack.end()), true };
+    return { numbers.next, false };
+}
+
+HandedOut handOut(SerialNumbers& numbers)
+{
+    const HandedOut number = nextToHandOut(numbers);
+    if (number.givenBack)
+        numbers.givenBack.erase(
+            std::find(numbers.givenBack.begin(), numbers.givenBack.end(), number.number));
+    else
+        ++numbers.next;
+    return number;
+}
+
+std::vector<SerialNumber> numbersToHandOut(SerialNumbers numbers, std::size_t count)
+{
+    std::vector<SerialNumber> result;
+    for (std::size_t i = 0; i < count; ++i)
+        result.push_back(handOut(numbers).number);
+    return result;
+}
+
 Result<SerialNumbers> parseSerialNumbers(const QByteArray& text)
 {
     auto fail = [](const QString& why) -> Result<SerialNumbers> { return failure(why); };

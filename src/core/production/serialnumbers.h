@@ -31,6 +31,19 @@ struct SerialNumbers {
     bool operator==(const SerialNumbers&) const = default;
 };
 
+// The one rule of handing out numbers, whatever keeps them (a file, a database's series): the
+// numbers given back first, smallest first, then the next new one.
+struct HandedOut {
+    SerialNumber number = 0;
+    bool givenBack = false; // it was a number given back; else a new one
+};
+// The number handed out next, as numbers stand.
+HandedOut nextToHandOut(const SerialNumbers& numbers);
+// Hands that number out: takes it from the numbers given back, or advances the next new one.
+HandedOut handOut(SerialNumbers& numbers);
+// The numbers count hands-out in a row would give, as numbers stand; nothing is taken.
+std::vector<SerialNumber> numbersToHandOut(SerialNumbers numbers, std::size_t count);
+
 // Reads the text of a serial-number file; a failure says why (naming the line, counted from 1).
 common::Result<SerialNumbers> parseSerialNumbers(const QByteArray& text);
 // The text as it is written back: the next number, then the numbers given back, smallest

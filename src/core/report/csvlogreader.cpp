@@ -83,7 +83,7 @@ public:
                     else if (c == ',')
                         state = FieldStart;
                     else if (c == '"')
-                        state = state == FieldStart ? Quoted
+                        state = state == FieldStart  ? Quoted
                             : state == QuoteInQuoted ? Quoted // a doubled quote
                                                      : Unquoted;
                     else
@@ -390,8 +390,8 @@ Status readCsvLog(const NativePath& path, const BatchFilter& filter, BatchTally&
         if (const QByteArrayView key = field(fields, columns->resultKey); !key.isEmpty()) {
             cause = QString::fromUtf8(key.data(), key.size());
         } else if (verdict != Verdict::Passed) {
-            const QByteArray result
-                = QByteArray::number(numbers->status) + ' ' + field(fields, columns->result).toByteArray();
+            const QByteArray result = QByteArray::number(numbers->status) + ' '
+                + field(fields, columns->result).toByteArray();
             auto known = causes.find(result);
             if (known == causes.end())
                 known = causes.insert(result,
