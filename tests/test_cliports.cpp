@@ -40,7 +40,7 @@ namespace {
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 19;
+constexpr int kLogColumns = 20;
 
 } // namespace
 
