@@ -145,9 +145,12 @@ int main(int argc, char** argv)
                    "time_utc::timestamptz, host, port, device, chip, command, image_file, "
                    "file_checksum, programmed_checksum, programmed_sha256, steps, result, "
                    "exit_status, duration_ms, bytes_read_back, serial_number, job, file_crc32, "
-                   "file_sha256 FROM t; ANALYZE at89_log")
+                   "file_sha256 FROM t")
                    .arg(log),
         "bench");
+    // As a log that has been in use: its rows' commit hints set once, its statistics taken,
+    // rather than every row's first reading paying for the load.
+    server.sql(QStringLiteral("VACUUM ANALYZE at89_log"), "bench");
     std::printf(
         "database rows: %s\n", qPrintable(server.sql("SELECT count(*) FROM at89_log", "bench")));
     const ChildRun db
