@@ -379,6 +379,42 @@
         <translation>序號需要同時給出 --serial-db URL 與 --serial-address ADDR。</translation>
     </message>
     <message>
+        <source>Nothing was programmed; set &quot;overwrite&quot;: true in &quot;serial&quot; to write the number over it.</source>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請在 &quot;serial&quot; 中設定 &quot;overwrite&quot;: true。</translation>
+    </message>
+    <message>
+        <source>serials release: give back a number whose run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>serials release: 歸還其執行已不在的號碼; 請先確認沒有通過的晶片帶著它 (那個工作台上的晶片、記錄檔)。</translation>
+    </message>
+    <message>
+        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
+        <translation>把序號寫在映像檔於該處所含的位元組之上。不加此選項時, 會寫在韌體上的序號 (檔案在該處給出的任何非 FF 位元組) 會在碰到任何晶片之前停止指令。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請加上 --serial-overwrite。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>serials says what it found in plain text: leave out --json.</source>
+        <translation>serials 以純文字說明它找到的內容: 請去掉 --json。</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 與 release 一起使用, 不與 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
+        <translation>序號檔 &quot;%1&quot;, 日誌 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the journal of %1</source>
+        <translation>%1 的日誌</translation>
+    </message>
+    <message>
         <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
 
 Commands:
@@ -404,6 +440,11 @@ Commands:
                     numbers given back and those reserved, with their station
   series release URL NAME NUMBER
                     give back a number left reserved by a station that stopped
+  serials list FILE
+                    show a serial-number file: the next number, the numbers given
+                    back and those reserved by runs, with their station and process
+  serials release FILE NUMBER [--force]
+                    give back a number reserved by a run that is gone
   report LOG.csv... the batch record of production logs (or of --log-db URL):
                     --html FILE, --pdf FILE, --json
 
@@ -439,6 +480,10 @@ With several ports: 0 when every port succeeded, else the highest status of any 
                     及其工作站
   series release URL NAME NUMBER
                     歸還已停止的工作站所保留的號碼
+  serials list FILE
+                    顯示序號檔: 下一個號碼、已歸還的號碼, 以及各次執行所保留的號碼與其工作站和行程
+  serials release FILE NUMBER [--force]
+                    歸還其執行已不在時所保留的號碼
   report LOG.csv... 生產記錄檔（或 --log-db URL）的批次記錄：
                     --html FILE、--pdf FILE、--json
 
@@ -926,6 +971,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>give the series&apos; first number, a whole number from 0.</source>
         <translation>請給出序號系列的第一個號碼, 從 0 起的整數。</translation>
+    </message>
+    <message>
+        <source>use true or false.</source>
+        <translation>請用 true 或 false。</translation>
     </message>
 </context>
 <context>
@@ -1640,6 +1689,61 @@ Take the new image into the job and run the round with it?</source>
         <comment>entry 133</comment>
         <translation>%1 在工作中擔任兩種角色 (映像檔、工作檔、序號檔及其鎖定檔、記錄檔): 請各用各的檔案。沒有送出任何資料。</translation>
     </message>
+    <message>
+        <source>Write over firmware</source>
+        <comment>entry 134</comment>
+        <translation>寫在韌體上</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; tick &quot;Write over firmware&quot; to write the number over it.</source>
+        <comment>entry 135</comment>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請勾選 &quot;寫在韌體上&quot;。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <comment>entry 136</comment>
+        <translation>已保留:     %1, 由 %2 (行程 %3) 自 %4 起保留 (%5)</translation>
+    </message>
+    <message>
+        <source>still running</source>
+        <comment>entry 137</comment>
+        <translation>仍在執行</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <comment>entry 138</comment>
+        <translation>已不在</translation>
+    </message>
+    <message>
+        <source>on another computer, not checked</source>
+        <comment>entry 139</comment>
+        <translation>在另一台電腦上, 無法檢查</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <comment>entry 140</comment>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 持有, 該行程%5: 未歸還此號碼。那次執行在晶片完成時會自行歸還, 或留給它的晶片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <comment>entry 141</comment>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 保留, 該行程%5; 可能已有通過的晶片帶著它。請檢查該工作站工作台上的晶片及其記錄列或暫存檔, 然後以 --force 歸還此號碼。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <comment>entry 142</comment>
+        <translation>%2 的號碼 %1 已歸還; 它會先於任何新號碼再次發出。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <comment>entry 143</comment>
+        <translation>%2 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+    </message>
+    <message>
+        <source>the serial-number file &quot;%1&quot;</source>
+        <comment>entry 144</comment>
+        <translation>序號檔 &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>
@@ -1945,6 +2049,30 @@ Take the new image into the job and run the round with it?</source>
         <source>the lock on the serial-number file &quot;%1&quot; (lock file &quot;%2&quot;)</source>
         <translation>序號檔 &quot;%1&quot; 的鎖定 (鎖定檔 &quot;%2&quot;)</translation>
     </message>
+    <message>
+        <source>line %1 does not read as a number, a station, a process and a time</source>
+        <translation>第 %1 行讀不出號碼、工作站、行程與時間</translation>
+    </message>
+    <message>
+        <source>it cannot be removed</source>
+        <translation>它無法刪除</translation>
+    </message>
+    <message>
+        <source>its journal cannot be removed</source>
+        <translation>它的日誌無法刪除</translation>
+    </message>
+    <message>
+        <source>The journal &quot;%1&quot; of the serial-number file &quot;%2&quot; cannot be used: %3.</source>
+        <translation>序號檔 &quot;%2&quot; 的日誌 &quot;%1&quot; 無法使用: %3。</translation>
+    </message>
+    <message>
+        <source>number %1 is the chip&apos;s, but stays listed as reserved in %2: %3</source>
+        <translation>號碼 %1 屬於該晶片, 但在 %2 中仍列為保留: %3</translation>
+    </message>
+    <message>
+        <source>%1 holds data at %2, where the serial number would go (its byte at %3 is %4).</source>
+        <translation>%1 在 %2 有資料, 那是序號要寫入的位置 (它在 %3 的位元組是 %4)。</translation>
+    </message>
 </context>
 <context>
     <name>report</name>
@@ -2141,6 +2269,10 @@ Take the new image into the job and run the round with it?</source>
         <translation>通過的晶片都沒有序號。</translation>
     </message>
     <message>
+        <source>… and %1 more (all of them in --json)</source>
+        <translation>……另有 %1 項（全部見 --json）</translation>
+    </message>
+    <message>
         <source>Used:</source>
         <translation>已用：</translation>
     </message>
@@ -2151,10 +2283,6 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>Why</source>
         <translation>原因</translation>
-    </message>
-    <message>
-        <source>… and %1 more (all of them in --json)</source>
-        <translation>……另有 %1 項（全部見 --json）</translation>
     </message>
 </context>
 <context>
