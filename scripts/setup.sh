@@ -16,6 +16,10 @@ packages=(
   libqt6sql6-psql libpq-dev postgresql
   # The icon's sizes are rendered from its SVG at build time.
   librsvg2-bin
+  # The batch record: its charts (Qt Charts, drawn to SVG and PDF), and for its tests a browser
+  # that opens the page and the tool that turns the PDF into text.
+  # (Debian 12's qt6-charts-dev leaves out the OpenGL module its CMake files look for.)
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev chromium poppler-utils
 )
 # Callers add what only they need (the fuzzers want clang and its runtime).
 read -r -a extra <<< "${AT89_EXTRA_PACKAGES:-}"

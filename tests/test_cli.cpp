@@ -1296,7 +1296,7 @@ private slots:
         QTest::newRow("commands") << QStringList { "--port", "sim", "" }
                                   << QStringList { "dump", "ports", "identify", "erase",
                                          "blank-check", "program", "read", "verify", "lock", "auto",
-                                         "run", "check", "series", "serials" };
+                                         "run", "check", "series", "serials", "report" };
         QTest::newRow("after --job, the job's commands")
             << QStringList { "--job", "a.at89job", "" } << QStringList { "run", "check" };
         QTest::newRow("--job after the command's place")

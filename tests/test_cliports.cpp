@@ -41,7 +41,7 @@ namespace {
 // One line of the production log, by column name.
 using LogLine = QMap<QString, QString>;
 
-constexpr int kLogColumns = 19;
+constexpr int kLogColumns = 20;
 
 } // namespace
 
@@ -588,7 +588,7 @@ private slots:
         QVERIFY(text.startsWith("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                                 "programmed_checksum,programmed_sha256,steps,result,exit_status,"
                                 "duration_ms,bytes_read_back,serial_number,job,file_crc32,"
-                                "file_sha256\r\n"));
+                                "file_sha256,result_key\r\n"));
         const QList<LogLine> log = logLines("run.csv");
         QCOMPARE(log.size(), 2);
         int sum = 0;
@@ -621,6 +621,7 @@ private slots:
             QCOMPARE(line.value("file_crc32").size(), 8);
             QCOMPARE(line.value("steps"), QString("identify program"));
             QCOMPARE(line.value("result"), QString("Programming Success"));
+            QCOMPARE(line.value("result_key"), QString("success"));
             QCOMPARE(line.value("exit_status"), QString("0"));
             // The identification before the command, then the run: another identification and
             // 128 packets and the finishing tick, 120 ms apart.

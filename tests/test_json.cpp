@@ -467,12 +467,13 @@ private slots:
         const QList<QStringList> log = readCsv(readFile(path("run.csv")), &why);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(log.size(), 3);
-        QCOMPARE(log[0].mid(log[0].size() - 4),
-            QStringList({ "serial_number", "job", "file_crc32", "file_sha256" }));
+        QCOMPARE(log[0].mid(log[0].size() - 5),
+            QStringList({ "serial_number", "job", "file_crc32", "file_sha256", "result_key" }));
         for (const QStringList& line : log.mid(1)) {
             QCOMPARE(line.size(), log[0].size());
-            QCOMPARE(line.value(line.size() - 2), kFixtureCrc);
-            QCOMPARE(line.last(), kFixtureSha);
+            QCOMPARE(line.value(line.size() - 3), kFixtureCrc);
+            QCOMPARE(line.value(line.size() - 2), kFixtureSha);
+            QCOMPARE(line.last(), QStringLiteral("success"));
         }
     }
 

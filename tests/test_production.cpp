@@ -999,7 +999,8 @@ private slots:
         QCOMPARE(logHeader(),
             QByteArray("time_utc,host,port,device,chip,command,image_file,file_checksum,"
                        "programmed_checksum,programmed_sha256,steps,result,exit_status,"
-                       "duration_ms,bytes_read_back,serial_number,job,file_crc32,file_sha256\r\n"));
+                       "duration_ms,bytes_read_back,serial_number,job,file_crc32,file_sha256,"
+                       "result_key\r\n"));
 
         ImageBuffer image = patternImage();
         LogRecord record;
@@ -1021,13 +1022,15 @@ private slots:
         record.serialNumber = 1001;
         record.job = QStringLiteral("tray.at89job");
         record.fileDigests = digestsOf(QByteArray("123456789"));
+        record.resultKey = QStringLiteral("success");
         QCOMPARE(logLine(record),
-            QByteArray("2024-05-01T12:34:56.789Z,bench-pc,COM3,/dev/ttyUSB0,AT89C2051,auto,"
-                       "\"tray, \"\"A\"\".hex\",F800,FC00,"
-                       "dfff795a6b8cdf421e2e0815987ba9eed246a3474ee26aeff7e70f0f2e5cc16b,"
-                       "erase blank-check program verify lock,Auto Programming Success,0,41234,"
-                       "2048,1001,tray.at89job,cbf43926,"
-                       "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225\r\n"));
+            QByteArray(
+                "2024-05-01T12:34:56.789Z,bench-pc,COM3,/dev/ttyUSB0,AT89C2051,auto,"
+                "\"tray, \"\"A\"\".hex\",F800,FC00,"
+                "dfff795a6b8cdf421e2e0815987ba9eed246a3474ee26aeff7e70f0f2e5cc16b,"
+                "erase blank-check program verify lock,Auto Programming Success,0,41234,"
+                "2048,1001,tray.at89job,cbf43926,"
+                "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225,success\r\n"));
 
         // A chip that programmed nothing and read nothing back: those fields stay empty.
         LogRecord failed;
@@ -1037,9 +1040,10 @@ private slots:
         failed.steps = QStringList { "verify" };
         failed.result = QStringLiteral("Programmer No Response");
         failed.exitStatus = 3;
+        failed.resultKey = QStringLiteral("no-answer");
         QCOMPARE(logLine(failed),
             QByteArray("2024-05-01T00:00:00.000Z,,sim:2,,,verify,,,,,verify,"
-                       "Programmer No Response,3,0,,,,,\r\n"));
+                       "Programmer No Response,3,0,,,,,,no-answer\r\n"));
     }
 
     // Every field of a log line, whatever it holds, reads back with an RFC 4180 reader as it
@@ -1076,7 +1080,7 @@ private slots:
             = readCsv(logHeader() + logLine(record) + logLine(record), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].size(), 19);
+        QCOMPARE(rows[0].size(), 20);
         QStringList expected = logFields(record);
         for (int column : { 1, 2, 3, 6, 11, 16 })
             expected[column] = read;
@@ -1144,8 +1148,12 @@ private slots:
         QTest::newRow("the header and a line") << header + "x,y\r\n" << true << all;
         QTest::newRow("the header, LF line ends") << header.chopped(2) + "\nx,y\n" << true << all;
         QTest::newRow("the header, not ended") << header.chopped(2) << false << 0;
-        QTest::newRow("the header, a column less") << header.left(header.lastIndexOf(',')) + "\r\n"
-                                                   << false << 0;
+        // A log begun before the result's key keeps its 19 columns; a column fewer is no log.
+        const QByteArray beforeKey = header.left(header.lastIndexOf(',')) + "\r\n";
+        QTest::newRow("a log begun before the result's key") << beforeKey + "x,y\r\n"
+                                                             << true << kLogColumnsBeforeResultKey;
+        QTest::newRow("the header, two columns less") << beforeKey.left(beforeKey.lastIndexOf(','))
+                + "\r\n" << false << 0;
         QTest::newRow("the header, a column more") << header.chopped(2) + ",x\r\n" << false << 0;
         // A log begun before the job and digest columns keeps its own columns.
         QTest::newRow("an earlier log") << earlier + "x,y\r\n" << true << kEarliestLogColumns;

@@ -103,6 +103,8 @@ class TestProductionWindow : public QObject {
     int m_databases = 0;
     std::unique_ptr<MainWindow> m_main;
     RecordedMessages* m_messages = nullptr;
+    QStringList m_opened; // the documents handed to the desktop's viewer
+    bool m_viewerTakes = true;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString jobPath() const { return path("jobs/p.at89job"); }
@@ -139,6 +141,10 @@ class TestProductionWindow : public QObject {
         services.serialDevices = std::make_shared<at89::ports::ListedSerialDevices>(
             QList<at89::ports::SerialDevice> {});
         m_messages = static_cast<RecordedMessages*>(services.messages.get());
+        services.openDocument = [this](const QString& document) {
+            m_opened << document;
+            return m_viewerTakes;
+        };
         m_main = std::make_unique<MainWindow>(services);
         m_main->showProduction(jobPath());
         return *m_main->productionWindow();
@@ -174,8 +180,54 @@ private slots:
     }
     void cleanup()
     {
+        m_opened.clear();
+        m_viewerTakes = true;
         m_main.reset();
         applicationMessages()->clear();
+    }
+
+    // Report... writes the record of the job's log and hands it to the desktop's viewer; a
+    // viewer that does not take it leaves the page named in a warning.
+    void reportButtonOpensTheRecord_data()
+    {
+        QTest::addColumn<bool>("viewerTakes");
+        QTest::newRow("the viewer opens it") << true;
+        QTest::newRow("no viewer") << false;
+    }
+    void reportButtonOpensTheRecord()
+    {
+        QFETCH(bool, viewerTakes);
+        m_viewerTakes = viewerTakes;
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        QVERIFY(runRound(window));
+        auto* report = window.findChild<QPushButton*>("reportButton");
+        QVERIFY(report);
+        QCOMPARE(report->text(), QString("Report..."));
+        QTest::mouseClick(report, Qt::LeftButton);
+        QVERIFY2(m_messages->errors.isEmpty(), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(m_opened.size(), 1);
+        const QByteArray page = readFile(m_opened.first());
+        QVERIFY(page.contains("<td class=\"n\">3</td><td class=\"n\">0</td><td class=\"n\">0</td>"
+                              "<td class=\"n\">100.0 %</td>"));
+        QVERIFY(page.contains("<svg"));
+        QVERIFY(page.contains("1000–1002"));
+        QCOMPARE(m_messages->warnings.size(), viewerTakes ? 0 : 1);
+        if (!viewerTakes)
+            QVERIFY(
+                m_messages->warnings.first().contains(QDir::toNativeSeparators(m_opened.first())));
+    }
+
+    // A job without a log has nothing to report: it says so and writes nothing.
+    void reportWithoutALog()
+    {
+        writeJob({ { "log", QJsonValue() } });
+        ProductionWindow& window = openWindow({});
+        QTest::mouseClick(window.findChild<QPushButton*>("reportButton"), Qt::LeftButton);
+        QCOMPARE(m_messages->errors.size(), 1);
+        QVERIFY(m_messages->errors.first().contains("This job keeps no log"));
+        QVERIFY(m_opened.isEmpty());
     }
 
     // The same job in the window and in the tool: the same results, serial numbers and log.

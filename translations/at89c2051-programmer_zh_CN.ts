@@ -441,6 +441,8 @@ Commands:
                     back and those reserved by runs, with their station and process
   serials release FILE NUMBER [--force]
                     give back a number reserved by a run that is gone
+  report LOG.csv... the batch record of production logs (or of --log-db URL):
+                    --html FILE, --pdf FILE, --json
 
 Several --port options run the command on all the ports at once (read then needs
 {port} in FILE); at the end one line per port says its result and time, and one
@@ -478,6 +480,8 @@ With several ports: 0 when every port succeeded, else the highest status of any 
                     显示序列号文件：下一个号码、已归还的号码，以及各次运行所预留的号码与其工位和进程
   serials release FILE NUMBER [--force]
                     归还其运行已不在时所预留的号码
+  report LOG.csv... 生产记录文件（或 --log-db URL）的批次记录：
+                    --html FILE、--pdf FILE、--json
 
 多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
 {port})；结束时每个端口一行显示结果和时间，另有一行显示成功和失败的数量。
@@ -526,6 +530,50 @@ Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Cannot write the trace &quot;%1&quot;: %2.</source>
         <translation>无法写入跟踪文件 &quot;%1&quot;：%2。</translation>
+    </message>
+    <message>
+        <source>report: write the batch record as one HTML page to FILE (charts inline, nothing fetched; it prints on A4).</source>
+        <translation>report：将批次记录写成一个 HTML 页面到 FILE（图表内嵌、不获取任何外部资源；可打印在 A4 上）。</translation>
+    </message>
+    <message>
+        <source>report: write the batch record as a PDF to FILE.</source>
+        <translation>report：将批次记录写成 PDF 到 FILE。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines of the job file of this name.</source>
+        <translation>report：只计入此文件名之作业文件的行。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines from this time on (ISO 8601; local time unless it has an offset or Z).</source>
+        <translation>report：只计入此时间起的行（ISO 8601；未带时差或 Z 时为本地时间）。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines before this time (ISO 8601, as --since).</source>
+        <translation>report：只计入此时间之前的行（ISO 8601，同 --since）。</translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot; is no time: give it as ISO 8601, 2026-12-13 or 2026-12-13T08:00 (local time) or 2026-12-13T08:00Z (UTC).</source>
+        <translation>--%1“%2”不是时间：请以 ISO 8601 表示，例如 2026-12-13 或 2026-12-13T08:00（本地时间）或 2026-12-13T08:00Z（UTC）。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli report LOG.csv... or report --log-db URL, with --html FILE, --pdf FILE or --json.</source>
+        <translation>用法：at89c2051-cli report LOG.csv... 或 report --log-db URL，并加上 --html FILE、--pdf FILE 或 --json。</translation>
+    </message>
+    <message>
+        <source>The record &quot;%1&quot; would overwrite the log &quot;%2&quot;; give another file.</source>
+        <translation>记录“%1”会覆盖记录文件“%2”；请指定其他文件。</translation>
+    </message>
+    <message>
+        <source>--html and --pdf name the same file &quot;%1&quot;.</source>
+        <translation>--html 与 --pdf 指向同一个文件“%1”。</translation>
+    </message>
+    <message>
+        <source>%1 chips: %2 passed, %3 failed, %4 stopped; yield %5.</source>
+        <translation>%1 颗芯片：%2 颗通过、%3 颗失败、%4 颗中止；良率 %5。</translation>
+    </message>
+    <message>
+        <source>Lines that could not be read: %1 (named in the record).</source>
+        <translation>无法读取的行数：%1（记录中列出）。</translation>
     </message>
 </context>
 <context>
@@ -2188,6 +2236,217 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序列号文件 &quot;%1&quot; 被另一次运行锁定了 %2 秒 (锁定文件 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>report</name>
+    <message>
+        <source>counting the log&apos;s rows</source>
+        <translation>统计记录的数据行</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; cannot be read: %2.</source>
+        <translation>无法读取记录文件“%1”：%2。</translation>
+    </message>
+    <message>
+        <source>it does not begin with a log&apos;s header</source>
+        <translation>它的开头不是记录文件的标题行</translation>
+    </message>
+    <message>
+        <source>Report...</source>
+        <translation>报告...</translation>
+    </message>
+    <message>
+        <source>This job keeps no log, so there is nothing to report: choose a log for it first.</source>
+        <translation>此作业没有记录文件，无可报告：请先为它选择记录文件。</translation>
+    </message>
+    <message>
+        <source>The batch record was written to &quot;%1&quot;; open it in a web browser.</source>
+        <translation>批次记录已写入“%1”；请用网页浏览器打开。</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <translation>良率</translation>
+    </message>
+    <message>
+        <source>Chips</source>
+        <translation>芯片</translation>
+    </message>
+    <message>
+        <source>Failures by cause</source>
+        <translation>失败原因</translation>
+    </message>
+    <message>
+        <source>Yield per station</source>
+        <translation>各工作站良率</translation>
+    </message>
+    <message>
+        <source>Yield per port</source>
+        <translation>各端口良率</translation>
+    </message>
+    <message>
+        <source>Yield per hour (UTC)</source>
+        <translation>每小时良率（UTC）</translation>
+    </message>
+    <message>
+        <source>Cycle time (s)</source>
+        <translation>周期时间（秒）</translation>
+    </message>
+    <message>
+        <source>Cycle times</source>
+        <translation>周期时间</translation>
+    </message>
+    <message>
+        <source>given back: its chip did not pass</source>
+        <translation>已归还：其芯片未通过</translation>
+    </message>
+    <message>
+        <source>reserved by a station, never marked used</source>
+        <translation>被工作站保留，从未标记为已用</translation>
+    </message>
+    <message>
+        <source>not in the log</source>
+        <translation>不在记录中</translation>
+    </message>
+    <message>
+        <source>1 line could not be read: %1</source>
+        <translation>有 1 行无法读取：%1</translation>
+    </message>
+    <message>
+        <source>%1 lines could not be read: %2</source>
+        <translation>有 %1 行无法读取：%2</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>通过</translation>
+    </message>
+    <message>
+        <source>Not blank</source>
+        <translation>非空白</translation>
+    </message>
+    <message>
+        <source>Verify failed</source>
+        <translation>校验失败</translation>
+    </message>
+    <message>
+        <source>Short read-back</source>
+        <translation>读回不足</translation>
+    </message>
+    <message>
+        <source>Programming failed</source>
+        <translation>烧录失败</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>无响应</translation>
+    </message>
+    <message>
+        <source>Line lost</source>
+        <translation>连接中断</translation>
+    </message>
+    <message>
+        <source>Port cannot open</source>
+        <translation>端口无法打开</translation>
+    </message>
+    <message>
+        <source>Stopped by a signal</source>
+        <translation>被信号停止</translation>
+    </message>
+    <message>
+        <source>File problem</source>
+        <translation>文件问题</translation>
+    </message>
+    <message>
+        <source>Other error</source>
+        <translation>其他错误</translation>
+    </message>
+    <message>
+        <source>Batch record</source>
+        <translation>批次记录</translation>
+    </message>
+    <message>
+        <source>From %1; written %2.</source>
+        <translation>来源：%1；生成于 %2。</translation>
+    </message>
+    <message>
+        <source>More than one firmware in this batch: %1 different SHA-256 digests (see Firmware below).</source>
+        <translation>此批次有不止一种固件：%1 个不同的 SHA-256 摘要（见下方“固件”）。</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Jobs</source>
+        <translation>作业</translation>
+    </message>
+    <message>
+        <source>Time span</source>
+        <translation>时间范围</translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Lines counted</source>
+        <translation>计入的行数</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>not recorded</source>
+        <translation>未记录</translation>
+    </message>
+    <message>
+        <source>Cause</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Serial numbers</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>No chip that passed has a serial number.</source>
+        <translation>通过的芯片都没有序列号。</translation>
+    </message>
+    <message>
+        <source>… and %1 more (all of them in --json)</source>
+        <translation>……另有 %1 项（全部见 --json）</translation>
+    </message>
+    <message>
+        <source>Used:</source>
+        <translation>已用：</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>缺号</translation>
+    </message>
+    <message>
+        <source>Why</source>
+        <translation>原因</translation>
     </message>
 </context>
 <context>

@@ -395,6 +395,50 @@
         <translation>%1 的日誌</translation>
     </message>
     <message>
+        <source>report: write the batch record as one HTML page to FILE (charts inline, nothing fetched; it prints on A4).</source>
+        <translation>report：將批次記錄寫成一個 HTML 頁面至 FILE（圖表內嵌、不取用任何外部資源；可印在 A4 上）。</translation>
+    </message>
+    <message>
+        <source>report: write the batch record as a PDF to FILE.</source>
+        <translation>report：將批次記錄寫成 PDF 至 FILE。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines of the job file of this name.</source>
+        <translation>report：只計入此檔名之工作檔的行。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines from this time on (ISO 8601; local time unless it has an offset or Z).</source>
+        <translation>report：只計入此時間起的行（ISO 8601；未帶時差或 Z 時為當地時間）。</translation>
+    </message>
+    <message>
+        <source>report: count only the lines before this time (ISO 8601, as --since).</source>
+        <translation>report：只計入此時間之前的行（ISO 8601，同 --since）。</translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot; is no time: give it as ISO 8601, 2026-12-13 or 2026-12-13T08:00 (local time) or 2026-12-13T08:00Z (UTC).</source>
+        <translation>--%1「%2」不是時間：請以 ISO 8601 表示，例如 2026-12-13 或 2026-12-13T08:00（當地時間）或 2026-12-13T08:00Z（UTC）。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli report LOG.csv... or report --log-db URL, with --html FILE, --pdf FILE or --json.</source>
+        <translation>用法：at89c2051-cli report LOG.csv... 或 report --log-db URL，並加上 --html FILE、--pdf FILE 或 --json。</translation>
+    </message>
+    <message>
+        <source>The record &quot;%1&quot; would overwrite the log &quot;%2&quot;; give another file.</source>
+        <translation>記錄「%1」會覆寫記錄檔「%2」；請指定其他檔案。</translation>
+    </message>
+    <message>
+        <source>--html and --pdf name the same file &quot;%1&quot;.</source>
+        <translation>--html 與 --pdf 指向同一個檔案「%1」。</translation>
+    </message>
+    <message>
+        <source>%1 chips: %2 passed, %3 failed, %4 stopped; yield %5.</source>
+        <translation>%1 顆晶片：%2 顆通過、%3 顆失敗、%4 顆中止；良率 %5。</translation>
+    </message>
+    <message>
+        <source>Lines that could not be read: %1 (named in the record).</source>
+        <translation>無法讀取的行數：%1（記錄中列出）。</translation>
+    </message>
+    <message>
         <source>--station needs a name; leave it out to use the host name (%1).</source>
         <translation>--station 需要一個名稱; 若要使用主機名稱 (%1), 請省略它。</translation>
     </message>
@@ -409,83 +453,6 @@
     <message>
         <source>--%1 does not go with --job: the job decides the chip, the image, the steps, the ports, the serial numbers and the log. --job goes with --json, --quiet, --trace and --lang.</source>
         <translation>--%1 不能與 --job 一起使用: 晶片、映像檔、步驟、通訊埠、序號與記錄檔都由工作檔決定。--job 只能與 --json、--quiet、--trace 和 --lang 一起使用。</translation>
-    </message>
-    <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER [--force]
-                    give back a number left reserved by a station that is gone
-  serials list FILE
-                    show a serial-number file: the next number, the numbers given
-                    back and those reserved by runs, with their station and process
-  serials release FILE NUMBER [--force]
-                    give back a number reserved by a run that is gone
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 a port that cannot
-be opened, a programmer that does not answer or a line that stopped working, 128 + the
-signal&apos;s number: a command stopped by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
-
-指令:
-  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
-                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
-  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
-  identify          重置並識別燒錄器
-  erase             抹除晶片
-  blank-check       檢查晶片是否空白
-  program FILE      以 FILE 燒錄晶片
-  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
-                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
-  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
-  lock 1|2|all      寫入保密位元 1、2 或兩者
-  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
-  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
-  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
-                    不傳送任何資料
-  series list URL NAME
-                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
-                    及其工作站
-  series release URL NAME NUMBER [--force]
-                    歸還已離線的工作站所保留的號碼
-  serials list FILE
-                    顯示序號檔: 下一個號碼、已歸還的號碼, 以及各次執行所保留的號碼與其工作站和行程
-  serials release FILE NUMBER [--force]
-                    歸還其執行已不在時所保留的號碼
-
-多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
-{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
-
-結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 通訊埠無法開啟、燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被
-Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
-多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
     <message>
         <source>series release, serials release: give back a number whose station or run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
@@ -526,6 +493,87 @@ Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Cannot write the trace &quot;%1&quot;: %2.</source>
         <translation>無法寫入追蹤檔 &quot;%1&quot;: %2。</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER [--force]
+                    give back a number left reserved by a station that is gone
+  serials list FILE
+                    show a serial-number file: the next number, the numbers given
+                    back and those reserved by runs, with their station and process
+  serials release FILE NUMBER [--force]
+                    give back a number reserved by a run that is gone
+  report LOG.csv... the batch record of production logs (or of --log-db URL):
+                    --html FILE, --pdf FILE, --json
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 a port that cannot
+be opened, a programmer that does not answer or a line that stopped working, 128 + the
+signal&apos;s number: a command stopped by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
+
+指令:
+  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
+                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
+  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
+  identify          重置並識別燒錄器
+  erase             抹除晶片
+  blank-check       檢查晶片是否空白
+  program FILE      以 FILE 燒錄晶片
+  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
+                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
+  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
+  lock 1|2|all      寫入保密位元 1、2 或兩者
+  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
+  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
+  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
+                    不傳送任何資料
+  series list URL NAME
+                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
+                    及其工作站
+  series release URL NAME NUMBER [--force]
+                    歸還已停止的工作站所保留的號碼
+  serials list FILE
+                    顯示序號檔: 下一個號碼、已歸還的號碼, 以及各次執行所保留的號碼與其工作站和行程
+  serials release FILE NUMBER [--force]
+                    歸還其執行已不在時所保留的號碼
+  report LOG.csv... 生產記錄檔（或 --log-db URL）的批次記錄：
+                    --html FILE、--pdf FILE、--json
+
+多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
+{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
+
+結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
+檔案無法讀寫, 3 通訊埠無法開啟、燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被
+Ctrl-C (130)、SIGTERM (143) 或 SIGHUP (129) 中止。
+多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
     </message>
 </context>
 <context>
@@ -2188,6 +2236,217 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序號檔 &quot;%1&quot; 被另一次執行鎖定了 %2 秒 (鎖定檔 &quot;%3&quot;)。</translation>
+    </message>
+</context>
+<context>
+    <name>report</name>
+    <message>
+        <source>counting the log&apos;s rows</source>
+        <translation>統計記錄的資料列</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; cannot be read: %2.</source>
+        <translation>無法讀取記錄檔「%1」：%2。</translation>
+    </message>
+    <message>
+        <source>it does not begin with a log&apos;s header</source>
+        <translation>它的開頭不是記錄檔的標題列</translation>
+    </message>
+    <message>
+        <source>Report...</source>
+        <translation>報告...</translation>
+    </message>
+    <message>
+        <source>This job keeps no log, so there is nothing to report: choose a log for it first.</source>
+        <translation>此工作沒有記錄檔，無可報告：請先為它選擇記錄檔。</translation>
+    </message>
+    <message>
+        <source>The batch record was written to &quot;%1&quot;; open it in a web browser.</source>
+        <translation>批次記錄已寫入「%1」；請用網頁瀏覽器開啟。</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <translation>良率</translation>
+    </message>
+    <message>
+        <source>Chips</source>
+        <translation>晶片</translation>
+    </message>
+    <message>
+        <source>Failures by cause</source>
+        <translation>失敗原因</translation>
+    </message>
+    <message>
+        <source>Yield per station</source>
+        <translation>各工作站良率</translation>
+    </message>
+    <message>
+        <source>Yield per port</source>
+        <translation>各連接埠良率</translation>
+    </message>
+    <message>
+        <source>Yield per hour (UTC)</source>
+        <translation>每小時良率（UTC）</translation>
+    </message>
+    <message>
+        <source>Cycle time (s)</source>
+        <translation>週期時間（秒）</translation>
+    </message>
+    <message>
+        <source>Cycle times</source>
+        <translation>週期時間</translation>
+    </message>
+    <message>
+        <source>given back: its chip did not pass</source>
+        <translation>已歸還：其晶片未通過</translation>
+    </message>
+    <message>
+        <source>reserved by a station, never marked used</source>
+        <translation>被工作站保留，從未標為已用</translation>
+    </message>
+    <message>
+        <source>not in the log</source>
+        <translation>不在記錄中</translation>
+    </message>
+    <message>
+        <source>1 line could not be read: %1</source>
+        <translation>有 1 行無法讀取：%1</translation>
+    </message>
+    <message>
+        <source>%1 lines could not be read: %2</source>
+        <translation>有 %1 行無法讀取：%2</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>通過</translation>
+    </message>
+    <message>
+        <source>Not blank</source>
+        <translation>非空白</translation>
+    </message>
+    <message>
+        <source>Verify failed</source>
+        <translation>驗證失敗</translation>
+    </message>
+    <message>
+        <source>Short read-back</source>
+        <translation>讀回不足</translation>
+    </message>
+    <message>
+        <source>Programming failed</source>
+        <translation>燒錄失敗</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>無回應</translation>
+    </message>
+    <message>
+        <source>Line lost</source>
+        <translation>連線中斷</translation>
+    </message>
+    <message>
+        <source>Port cannot open</source>
+        <translation>連接埠無法開啟</translation>
+    </message>
+    <message>
+        <source>Stopped by a signal</source>
+        <translation>被訊號停止</translation>
+    </message>
+    <message>
+        <source>File problem</source>
+        <translation>檔案問題</translation>
+    </message>
+    <message>
+        <source>Other error</source>
+        <translation>其他錯誤</translation>
+    </message>
+    <message>
+        <source>Batch record</source>
+        <translation>批次記錄</translation>
+    </message>
+    <message>
+        <source>From %1; written %2.</source>
+        <translation>來源：%1；產生於 %2。</translation>
+    </message>
+    <message>
+        <source>More than one firmware in this batch: %1 different SHA-256 digests (see Firmware below).</source>
+        <translation>此批次有不只一種韌體：%1 個不同的 SHA-256 摘要（見下方「韌體」）。</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Jobs</source>
+        <translation>工作</translation>
+    </message>
+    <message>
+        <source>Time span</source>
+        <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Lines counted</source>
+        <translation>計入的行數</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>韌體</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>not recorded</source>
+        <translation>未記錄</translation>
+    </message>
+    <message>
+        <source>Cause</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>連接埠</translation>
+    </message>
+    <message>
+        <source>Serial numbers</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>No chip that passed has a serial number.</source>
+        <translation>通過的晶片都沒有序號。</translation>
+    </message>
+    <message>
+        <source>… and %1 more (all of them in --json)</source>
+        <translation>……另有 %1 項（全部見 --json）</translation>
+    </message>
+    <message>
+        <source>Used:</source>
+        <translation>已用：</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>缺號</translation>
+    </message>
+    <message>
+        <source>Why</source>
+        <translation>原因</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "ports/portmap.h"
 #include "ports/serialdevices.h"
 #include "ports/systemserialdevices.h"
+#include "reportcommand.h"
 #include "session/stopsignals.h"
 #include "settings/settingsstore.h"
 #include "terminal.h"
@@ -331,6 +332,8 @@ const std::vector<Command>& commands()
             std::nullopt, runSeries, true },
         { QStringLiteral("serials"), QStringLiteral("list|release FILE [NUMBER]"), false,
             std::nullopt, runSerials, true },
+        { QStringLiteral("report"), QStringLiteral("LOG.csv..."), false, std::nullopt, runReport,
+            true },
     };
     return table;
 }

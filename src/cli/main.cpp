@@ -5,9 +5,13 @@
 #include "settings/settingsfile.h"
 #include "settings/settingsstore.h"
 
+#include "reportcommand.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 using at89::cli::CliTestSwitches;
 using at89::cli::runCli;
@@ -32,7 +36,18 @@ int main(int argc, char** argv)
     // Before anything else: a stop while the tool starts is reported, not a silent end.
     at89::session::catchStopSignalsFromStart();
     qInstallMessageHandler(toolMessage);
-    QCoreApplication app(argc, argv);
+    // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
+    const QStringList arguments = commandLineArguments(argc, argv);
+    // The batch record's charts are drawn by Qt Widgets' graphics scene, on the offscreen
+    // platform: no display, whatever the environment names. Every other command needs Qt Core
+    // alone.
+    std::unique_ptr<QCoreApplication> app;
+    if (at89::cli::reportAsked(arguments)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("AT89C2051Programmer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zeq"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AT89_VERSION));
@@ -42,6 +57,5 @@ int main(int argc, char** argv)
 
     // The program's own settings: the last port and chip, and the port map.
     const SettingsStore settings(programSettingsPlaces);
-    // File names are taken as bytes: Qt's own decoding loses those that are not UTF-8.
-    return runCli(commandLineArguments(argc, argv), settings, switches);
+    return runCli(arguments, settings, switches);
 }

@@ -95,7 +95,9 @@ void addOptions(QCommandLineParser& parser)
         "                    show a serial-number file: the next number, the numbers given\n"
         "                    back and those reserved by runs, with their station and process\n"
         "  serials release FILE NUMBER [--force]\n"
-        "                    give back a number reserved by a run that is gone\n\n"
+        "                    give back a number reserved by a run that is gone\n"
+        "  report LOG.csv... the batch record of production logs (or of --log-db URL):\n"
+        "                    --html FILE, --pdf FILE, --json\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -213,6 +215,27 @@ void addOptions(QCommandLineParser& parser)
             "How the database names this station: its reserved serial numbers and its log "
             "rows. Default: the host name."),
         QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("html"),
+        QCoreApplication::translate("cli",
+            "report: write the batch record as one HTML page to FILE (charts inline, nothing "
+            "fetched; it prints on A4)."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("pdf"),
+        QCoreApplication::translate("cli", "report: write the batch record as a PDF to FILE."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("job-file"),
+        QCoreApplication::translate(
+            "cli", "report: count only the lines of the job file of this name."),
+        QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("since"),
+        QCoreApplication::translate("cli",
+            "report: count only the lines from this time on (ISO 8601; local time unless it "
+            "has an offset or Z)."),
+        QStringLiteral("TIME") });
+    parser.addOption({ QStringLiteral("until"),
+        QCoreApplication::translate(
+            "cli", "report: count only the lines before this time (ISO 8601, as --since)."),
+        QStringLiteral("TIME") });
     parser.addOption({ QStringLiteral("serial-address"),
         QCoreApplication::translate(
             "cli", "Where the serial number goes in the image, in hex (07F0)."),
@@ -243,7 +266,7 @@ QString optionGivenTwice(const QCommandLineParser& parser)
     // was meant is not for the tool to guess.
     for (const char* name : { "log", "chip", "lang", "format", "serial-file", "serial-address",
              "serial-bytes", "serial-order", "job", "serial-db", "serial-series", "serial-start",
-             "log-db", "station", "trace" })
+             "log-db", "station", "trace", "html", "pdf", "job-file", "since", "until" })
         if (const qsizetype count = parser.values(QLatin1String(name)).size(); count > 1)
             return QCoreApplication::translate("cli", "--%1 was given %2 times; give it once.")
                 .arg(QLatin1String(name))

@@ -12,9 +12,11 @@
 #include "startfile.h"
 #include "systemfiledialogs.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +114,9 @@ int main(int argc, char** argv)
         services.fileDialogs = std::make_shared<SystemFileDialogs>();
         services.messages = app.messages();
         services.portClaims = std::make_shared<at89::gui::PortClaims>();
+        services.openDocument = [](const QString& path) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        };
         MainWindow window(services);
         FirstPaintReport firstPaint;
         if (reportFirstPaint)

@@ -1,5 +1,6 @@
 #include "productionwindow.h"
 
+#include "batchrecordview.h"
 #include "common/linetext.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
@@ -74,6 +75,8 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
     connect(m_ui->openButton, &QPushButton::clicked, this,
         handlerSlot(messages, this, &ProductionWindow::openJobFile));
     connect(m_editor, &JobEditor::portsChanged, this, &ProductionWindow::makeTiles);
+    connect(m_ui->reportButton, &QPushButton::clicked, this,
+        [this] { showBatchRecord(m_services, m_editor->job(), m_editor->runContext().jobFile); });
     if (m_services.portClaims)
         connect(m_services.portClaims.get(), &PortClaims::changed, this,
             &ProductionWindow::showHeldPorts);
@@ -140,6 +143,7 @@ void ProductionWindow::refreshCaptions()
     m_ui->startButton->setText(messageText(Message::RoundStart));
     m_ui->stopButton->setText(messageText(Message::RoundStop));
     m_ui->resetButton->setText(messageText(Message::CountersReset));
+    m_ui->reportButton->setText(batchRecordButtonText());
     for (ProductionTile* tile : m_tiles)
         tile->refreshCaptions();
     m_editor->showJob();

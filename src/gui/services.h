@@ -8,6 +8,9 @@
 #include "ports/systemserialdevices.h"
 #include "session/simulatorswitches.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 namespace at89::gui {
@@ -47,6 +50,9 @@ struct Services {
     session::SimulatorSwitches switches;
     // Which device the main window holds open and which a production round uses.
     std::shared_ptr<PortClaims> portClaims;
+    // Opens a document the program wrote (a batch record) in the desktop's viewer; false when
+    // none took it. Empty in tests: nothing is opened.
+    std::function<bool(const QString& path)> openDocument;
 };
 
 } // namespace at89::gui

@@ -13,6 +13,7 @@
 using at89::common::failure;
 using at89::common::Result;
 using at89::common::Status;
+using at89::production::kLogColumnsBeforeResultKey;
 using at89::production::logColumnNames;
 using at89::production::logFields;
 using at89::production::LogRecord;
@@ -93,7 +94,9 @@ DbResult<void> DatabaseLog::insert(const QJsonObject& row)
         QStringList places { QStringLiteral("?::uuid"), QStringLiteral("?") };
         QVariantList values { row.value(QLatin1String("id")).toString(),
             row.value(QLatin1String("station")).toString() };
-        for (const QString& name : logColumnNames()) {
+        // The table has the columns of the log before the result's key: that key is told
+        // from the result and the status again where it is needed.
+        for (const QString& name : logColumnNames().mid(0, kLogColumnsBeforeResultKey)) {
             columns << name;
             const QString value = row.value(name).toString();
             if (numericColumn(name)) {

@@ -35,6 +35,7 @@ struct LogRecord {
     std::optional<SerialNumber> serialNumber;
     QString job; // the job file of a job's run
     std::optional<image::Digests> fileDigests; // of image_file's bytes
+    QString resultKey; // the result's stable key ("success", "verify-failed" ...)
 };
 
 } // namespace at89::production

@@ -73,11 +73,13 @@ QString notReadText(const QString& why)
 
 // The log's columns, in order. New columns go at the end, so that a log begun by an earlier
 // version names the first few of them and takes lines of that many fields.
-const char* const kColumnNames[]
-    = { "time_utc", "host", "port", "device", "chip", "command", "image_file", "file_checksum",
-          "programmed_checksum", "programmed_sha256", "steps", "result", "exit_status",
-          "duration_ms", "bytes_read_back", "serial_number", "job", "file_crc32", "file_sha256" };
+const char* const kColumnNames[] = { "time_utc", "host", "port", "device", "chip", "command",
+    "image_file", "file_checksum", "programmed_checksum", "programmed_sha256", "steps", "result",
+    "exit_status", "duration_ms", "bytes_read_back", "serial_number", "job", "file_crc32",
+    "file_sha256", "result_key" };
 constexpr int kAllColumns = int(std::size(kColumnNames));
+// The widths of the headers earlier versions began logs with, newest first.
+constexpr int kEarlierColumns[] = { kLogColumnsBeforeResultKey, kEarliestLogColumns };
 
 QByteArray headerOf(int columns)
 {
@@ -89,9 +91,14 @@ QByteArray headerOf(int columns)
 // of this tool's.
 int headerColumns(const QByteArray& first)
 {
-    for (const int columns : { kAllColumns, kEarliestLogColumns }) {
+    const auto matches = [&first](int columns) {
         const QByteArray header = headerOf(columns);
-        if (first.startsWith(header) || first.startsWith(header.chopped(2) + '\n'))
+        return first.startsWith(header) || first.startsWith(header.chopped(2) + '\n');
+    };
+    if (matches(kAllColumns))
+        return kAllColumns;
+    for (const int columns : kEarlierColumns) {
+        if (matches(columns))
             return columns;
     }
     return 0;
@@ -174,6 +181,7 @@ QStringList logFields(const LogRecord& record)
         record.job,
         record.fileDigests ? record.fileDigests->crc32Text() : QString(),
         record.fileDigests ? record.fileDigests->sha256Text() : QString(),
+        record.resultKey,
     };
 }
 

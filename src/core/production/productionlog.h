@@ -37,6 +37,9 @@ QByteArray logHeader(); // the first line of a new log
 // A log begun by an earlier version has a header of the first 16 columns only (before the job
 // and the file's digests); it is appended to with lines of those 16 fields.
 constexpr int kEarliestLogColumns = 16;
+// A log begun before the result's key had a column ends at file_sha256: it is appended to with
+// lines of those 19 fields, as its header names.
+constexpr int kLogColumnsBeforeResultKey = 19;
 QByteArray earlierLogHeader();
 QByteArray logLine(const LogRecord& record);
 // The names of the log's columns, in order, as the header gives them.

@@ -186,6 +186,7 @@ void ProductionSession::finishPort(int index, PortOutcome& outcome, SessionObser
     record.serialNumber = port.serialNumber;
     record.job = job.job;
     record.fileDigests = outcome.fileDigests;
+    record.resultKey = QString::fromLatin1(outcome.result.key());
     QString notice;
     const Status appended = job.log->write(record, &notice);
     if (!notice.isEmpty())
