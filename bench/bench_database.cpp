@@ -99,7 +99,8 @@ int main(int argc, char** argv)
             return 1;
         file.close();
         serials.close();
-        QStringList common { "--chip", chip, "--serial-address", "10", "--quiet", "auto", image };
+        QStringList common { "--chip", chip, "--serial-address", "10", "--serial-overwrite",
+            "--quiet", "auto", image };
         for (int i = 0; i < 8; ++i)
             common << "--port"
                    << "sim";

@@ -234,7 +234,7 @@ bool simulatedFigures(bool quick, const QTemporaryDir& home, QStringList& table)
             return false;
     }
     const QStringList common { "--chip", chip, "--serial-file", home.filePath("serials.txt"),
-        "--serial-address", "10", "auto", image };
+        "--serial-address", "10", "--serial-overwrite", "auto", image };
 
     std::printf("Automatic sequence on the %s, real time, progress on a terminal\n", chip);
     const Run alone = runTool(

@@ -6,6 +6,7 @@
 #include "image/imagefiles.h"
 #include "processsignal.h"
 #include "production/productionlog.h"
+#include "serialrange.h"
 #include "terminalrun.h"
 #include "toolrun.h"
 
@@ -298,10 +299,11 @@ private slots:
 
         // A chip alone, for its time.
         writeFile("alone.txt", "100\n");
-        QCOMPARE(run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--log",
-                         path("alone.csv"), "--serial-file", path("alone.txt") }
-                     + serial + options + QStringList { "auto", file })
-                     .code,
+        QCOMPARE(
+            run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--log", path("alone.csv"),
+                    "--serial-overwrite", "--serial-file", path("alone.txt") }
+                + serial + options + QStringList { "auto", file })
+                .code,
             0);
         const QString aloneMs = logLines("alone.csv").value(0).value("duration_ms");
         QVERIFY(aloneMs.toInt() > 10000);
@@ -312,10 +314,10 @@ private slots:
         if (options.contains("--no-erase")) // box 2's chip holds something
             writeFile(chipFile(2), pattern(4096, 1) + QByteArray(2, '\0'));
         writeFile("serials.txt", "100\n");
-        const ToolResult r
-            = run(QStringList { "--port", "sim", "--port", faulty, "--port", "sim", "--chip",
-                      "AT89C1051", "--log", path("run.csv"), "--serial-file", path("serials.txt") }
-                + serial + options + QStringList { "auto", file });
+        const ToolResult r = run(QStringList { "--port", "sim", "--port", faulty, "--port", "sim",
+                                     "--chip", "AT89C1051", "--log", path("run.csv"),
+                                     "--serial-overwrite", "--serial-file", path("serials.txt") }
+            + serial + options + QStringList { "auto", file });
         QCOMPARE(r.code, status);
 
         // The good ports: boxes 1 and 2, or 1 and 3 when the faulty one is box 2.
@@ -405,8 +407,9 @@ private slots:
             args << "--port" << port.replace("PTY", name).replace("LINK", link);
         writeFile("serials.txt", "100\n");
         const ToolResult r = run(args
-            + QStringList { "--log", path("run.csv"), "--serial-file", path("serials.txt"),
-                "--serial-address", "0", "program", writeFile("image.bin", pattern(1024, 1)) });
+            + QStringList { "--log", path("run.csv"), "--serial-overwrite", "--serial-file",
+                path("serials.txt"), "--serial-address", "0", "program",
+                writeFile("image.bin", pattern(1024, 1)) });
         const bool quiet = terminalSilent(master);
         ::close(slave);
         ::close(master);
@@ -516,9 +519,10 @@ private slots:
         const QByteArray image = pattern(2048, 4);
         const QString file = writeFile("image.bin", image);
         writeFile("serials.txt", "41\n");
-        const ToolResult r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051",
-            "--lang", "zh", "--log", path("run.csv"), "--serial-file", path("serials.txt"),
-            "--serial-address", "0x7FE", "--serial-order", "big", "program", file });
+        const ToolResult r = run(
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C2051", "--lang", "zh", "--log",
+                path("run.csv"), "--serial-overwrite", "--serial-file", path("serials.txt"),
+                "--serial-address", "0x7FE", "--serial-order", "big", "program", file });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("燒錄成功")), qPrintable(r.out));
         const QByteArray text = readFile("run.csv");
@@ -577,9 +581,9 @@ private slots:
         writeFile("serials.txt", "7\n");
         QDir().mkpath(path("folder.csv"));
         for (const QString& log : { path("folder.csv"), path("missing/run.csv") }) {
-            const ToolResult r
-                = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", log,
-                    "--serial-file", path("serials.txt"), "--serial-address", "0", "auto", file });
+            const ToolResult r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051",
+                "--log", log, "--serial-overwrite", "--serial-file", path("serials.txt"),
+                "--serial-address", "0", "auto", file });
             QCOMPARE(r.code, 2);
             QVERIFY2(
                 r.err.contains("cannot be opened") && r.err.count('\n') == 1, qPrintable(r.err));
@@ -600,8 +604,9 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &size);
         });
         process.start(QStringLiteral(AT89_CLI_PATH),
-            { "--port", "sim", "--chip", "AT89C1051", "--log", path("full.csv"), "--serial-file",
-                path("serials.txt"), "--serial-address", "0", "auto", file });
+            { "--port", "sim", "--chip", "AT89C1051", "--log", path("full.csv"),
+                "--serial-overwrite", "--serial-file", path("serials.txt"), "--serial-address", "0",
+                "auto", file });
         QVERIFY(process.waitForFinished(60000));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -628,7 +633,8 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString one
             = QStringLiteral("are one file: give each its own file. Nothing was done.");
-        const QStringList serials { "--serial-file", "@serials.txt", "--serial-address", "0" };
+        const QStringList serials { "--serial-overwrite", "--serial-file", "@serials.txt",
+            "--serial-address", "0" };
         QTest::newRow("--log the image") << QStringList { "--log", "@image.bin", "program",
             "@image.bin" } << "--log \"@image.bin\" and the image file \"@image.bin\" " + one;
         QTest::newRow("--log a link to the image") << QStringList { "--log", "@image-link", "auto",
@@ -668,12 +674,20 @@ private slots:
                 + QStringList { "program", "@image.bin" }
             << "--log \"@serials.txt.lock\" and the lock of --serial-file \"@serials.txt.lock\" "
                 + one;
-        QTest::newRow("--serial-file the image") << QStringList {
-            "--serial-file", "@image.bin", "--serial-address", "0", "auto", "@image.bin"
-        } << "--serial-file \"@image.bin\" and the image file \"@image.bin\" " + one;
-        QTest::newRow("--serial-file a hard link of the image") << QStringList {
-            "--serial-file", "@image-hard", "--serial-address", "0", "program", "@image.bin"
-        } << "--serial-file \"@image-hard\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--log the serial-number file's journal")
+            << QStringList { "--log", "@serials.txt.reserved" } + serials
+                + QStringList { "program", "@image.bin" }
+            << "--log \"@serials.txt.reserved\" and the journal of --serial-file "
+               "\"@serials.txt.reserved\" "
+                + one;
+        QTest::newRow("--serial-file the image")
+            << QStringList { "--serial-overwrite", "--serial-file", "@image.bin",
+                   "--serial-address", "0", "auto", "@image.bin" }
+            << "--serial-file \"@image.bin\" and the image file \"@image.bin\" " + one;
+        QTest::newRow("--serial-file a hard link of the image")
+            << QStringList { "--serial-overwrite", "--serial-file", "@image-hard",
+                   "--serial-address", "0", "program", "@image.bin" }
+            << "--serial-file \"@image-hard\" and the image file \"@image.bin\" " + one;
         QTest::newRow("--log a text of the user's")
             << QStringList { "--log", "@notes.txt", "program", "@image.bin" }
             << "The log \"@notes.txt\" cannot be opened: it is not empty and its first line is "
@@ -796,7 +810,8 @@ private slots:
         const QString file = writeFile("image.bin", image);
         writeFile("serials.txt", "100\n");
         const QStringList args { "--port", "sim", "--chip", "AT89C1051", "--log", path("tray.csv"),
-            "--serial-file", path("serials.txt"), "--serial-address", "3F0", "auto", file };
+            "--serial-overwrite", "--serial-file", path("serials.txt"), "--serial-address", "3F0",
+            "auto", file };
         const QList<int> dropAfter { -1, 32 + 17 + 18 + 32 + 20 * 17, -1, -1 };
         const QList<int> numbers { 100, 101, 101, 102 };
         for (int k = 0; k < dropAfter.size(); ++k) {
@@ -836,8 +851,8 @@ private slots:
         writeFile("serials.txt", bytes.size() == 1 ? "86\n" : "13398\n"); // 0x56, 0x3456
         const QString file = writeFile("image.bin", QByteArray(1024, '\x11'));
         const ToolResult r
-            = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-                      path("serials.txt"), "--serial-address", "0100" }
+            = run(QStringList { "--port", "sim", "--chip", "AT89C1051", "--serial-overwrite",
+                      "--serial-file", path("serials.txt"), "--serial-address", "0100" }
                 + options + QStringList { "program", file });
         QCOMPARE(r.code, 0);
         QCOMPARE(chip(1).mid(0x100, bytes.size()), bytes);
@@ -854,38 +869,40 @@ private slots:
         QTest::addColumn<QString>("error");
         const QStringList program { "--chip", "AT89C1051", "program", "IMAGE" };
         QTest::newRow("number too large for its bytes")
-            << QStringList { "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10",
-                   "--serial-bytes", "1" }
+            << QStringList { "--port", "sim", "--serial-overwrite", "--serial-file", "SERIALS",
+                   "--serial-address", "10", "--serial-bytes", "1" }
                 + program
             << QByteArray("256\n")
             << "The next serial number in \"SERIALS\", 256, is larger than 255";
-        QTest::newRow("second port's number too large") << QStringList {
-            "--port", "sim", "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10"
-        } + program << QByteArray("65535\n") << "65536, is larger than 65535";
-        QTest::newRow("address outside the chip") << QStringList {
-            "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "3FF"
-        } + program << QByteArray("1\n") << "lies outside the AT89C1051";
-        QTest::newRow("address not hex") << QStringList {
-            "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "7G0"
-        } + program << QByteArray("1\n") << "Unknown --serial-address \"7G0\"";
-        QTest::newRow("five bytes") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
-            "--serial-address", "10", "--serial-bytes", "5" }
+        QTest::newRow("second port's number too large") << QStringList { "--port", "sim", "--port",
+            "sim", "--serial-overwrite", "--serial-file", "SERIALS", "--serial-address", "10" }
+                + program << QByteArray("65535\n") << "65536, is larger than 65535";
+        QTest::newRow("address outside the chip") << QStringList { "--port", "sim",
+            "--serial-overwrite", "--serial-file", "SERIALS", "--serial-address", "3FF" }
+                + program << QByteArray("1\n") << "lies outside the AT89C1051";
+        QTest::newRow("address not hex") << QStringList { "--port", "sim", "--serial-overwrite",
+            "--serial-file", "SERIALS", "--serial-address", "7G0" }
+                + program << QByteArray("1\n")
+                                         << "Unknown --serial-address \"7G0\"";
+        QTest::newRow("five bytes") << QStringList { "--port", "sim", "--serial-overwrite",
+            "--serial-file", "SERIALS", "--serial-address", "10", "--serial-bytes", "5" }
                 + program << QByteArray("1\n")
                                     << "Unknown --serial-bytes \"5\"";
-        QTest::newRow("order") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
-            "--serial-address", "10", "--serial-order", "middle" }
+        QTest::newRow("order") << QStringList { "--port", "sim", "--serial-overwrite",
+            "--serial-file", "SERIALS", "--serial-address", "10", "--serial-order", "middle" }
                 + program << QByteArray("1\n")
                                << "Unknown --serial-order \"middle\"";
         QTest::newRow("no address")
-            << QStringList { "--port", "sim", "--serial-file", "SERIALS" } + program
-            << QByteArray("1\n") << "need both --serial-file FILE and --serial-address ADDR";
-        QTest::newRow("verify") << QStringList { "--port", "sim", "--serial-file", "SERIALS",
-            "--serial-address", "10", "verify", "IMAGE" }
-                                << QByteArray("1\n") << "work with program and auto only";
-        QTest::newRow("unusable file")
-            << QStringList { "--port", "sim", "--serial-file", "SERIALS", "--serial-address", "10" }
+            << QStringList { "--port", "sim", "--serial-overwrite", "--serial-file", "SERIALS" }
                 + program
-            << QByteArray("0x10\n") << "SERIALS";
+            << QByteArray("1\n") << "need both --serial-file FILE and --serial-address ADDR";
+        QTest::newRow("verify") << QStringList { "--port", "sim", "--serial-overwrite",
+            "--serial-file", "SERIALS", "--serial-address", "10", "verify", "IMAGE" }
+                                << QByteArray("1\n") << "work with program and auto only";
+        QTest::newRow("unusable file") << QStringList { "--port", "sim", "--serial-overwrite",
+            "--serial-file", "SERIALS", "--serial-address", "10" }
+                + program << QByteArray("0x10\n")
+                                       << "SERIALS";
     }
     void serialNumberRefusals()
     {
@@ -904,16 +921,65 @@ private slots:
         QCOMPARE(readFile("serials.txt"), serials);
     }
 
+    // A serial number goes only where the image file holds no firmware; --serial-overwrite puts
+    // it there on purpose. A refusal comes before any chip is touched, and uses up no number.
+    void serialNumberOverFirmware_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("firmware");
+        for (const SerialRangeCase& c : serialRangeCases())
+            QTest::newRow(c.name) << c.image << c.hex << c.address << c.bytes << c.firmware;
+    }
+    void serialNumberOverFirmware()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, hex);
+        QFETCH(int, address);
+        QFETCH(int, bytes);
+        QFETCH(QString, firmware);
+        const QString file = writeFile(hex ? "firmware.hex" : "firmware.bin", image);
+        for (const bool overwrite : { false, true }) {
+            writeFile("serials.txt", bytes == 1 ? "52\n" : "4660\n"); // 0x34, 0x1234
+            QDir(path("cache")).removeRecursively();
+            QStringList args { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
+                path("serials.txt"), "--serial-address", QString::number(address, 16),
+                "--serial-bytes", QString::number(bytes), "program", file };
+            if (overwrite)
+                args.prepend("--serial-overwrite");
+            const ToolResult r = run(args);
+            if (firmware.isEmpty() || overwrite) {
+                QVERIFY2(r.code == 0, qPrintable(r.err));
+                const QByteArray number = bytes == 1 ? QByteArray("\x34") : QByteArray("\x34\x12");
+                QCOMPARE(chip(1).mid(address, bytes), number);
+                QCOMPARE(readFile("serials.txt"),
+                    bytes == 1 ? QByteArray("53\n") : QByteArray("4661\n"));
+            } else {
+                QCOMPARE(r.code, 2);
+                QCOMPARE(r.err,
+                    "at89c2051-cli: " + file + firmware
+                        + " Nothing was programmed; give --serial-overwrite to write the number "
+                          "over it.\n");
+                QVERIFY(!QFile::exists(path("cache/Zeq")));
+                QCOMPARE(readFile("serials.txt"),
+                    bytes == 1 ? QByteArray("52\n") : QByteArray("4660\n"));
+            }
+        }
+    }
+
     // Ctrl-C stops every port's programming run between packets; each gives its number back
     // and logs its line.
     void ctrlCStopsEveryPort()
     {
         const QString file = writeFile("image.bin", pattern(1024, 9));
         writeFile("serials.txt", "5\n");
-        const ToolResult r = interruptedRun(
-            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
-                "--serial-file", path("serials.txt"), "--serial-address", "0", "program", file },
-            2500);
+        const ToolResult r
+            = interruptedRun({ "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log",
+                                 path("run.csv"), "--serial-overwrite", "--serial-file",
+                                 path("serials.txt"), "--serial-address", "0", "program", file },
+                2500);
         QVERIFY2(r.code == 130, qPrintable(r.err));
         for (const char* port : { "sim", "sim:2" })
             QVERIFY2(r.err.contains(QString("at89c2051-cli: %1: Interrupted: the programming run "
@@ -1006,8 +1072,8 @@ private slots:
             args << "--port"
                  << "sim";
         if (files)
-            args << "--log" << path("run.csv") << "--serial-file" << path("serials.txt")
-                 << "--serial-address"
+            args << "--log" << path("run.csv") << "--serial-overwrite"
+                 << "--serial-file" << path("serials.txt") << "--serial-address"
                  << "0";
         if (json)
             args << "--json";
@@ -1130,7 +1196,7 @@ private slots:
         process.setProcessEnvironment(environment(true));
         process.start(QStringLiteral(AT89_CLI_PATH),
             { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--log", path("run.csv"),
-                "--serial-file", serials, "--serial-address", "0", "program",
+                "--serial-overwrite", "--serial-file", serials, "--serial-address", "0", "program",
                 writeFile("image.bin", pattern(1024, 1)) });
         QVERIFY(process.waitForStarted());
         if (signal) {
@@ -1171,8 +1237,8 @@ private slots:
             == 0);
         const QString image = writeFile("image.bin", pattern(1024, 2));
         for (const QString& name : { serials, path("other.txt") }) {
-            const ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-                name, "--serial-address", "0", "program", image });
+            const ToolResult r = run({ "--port", "sim", "--chip", "AT89C1051", "--serial-overwrite",
+                "--serial-file", name, "--serial-address", "0", "program", image });
             QCOMPARE(r.code, 2);
             QCOMPARE(r.err,
                 "at89c2051-cli: The serial-number file \"" + name
@@ -1291,8 +1357,8 @@ private slots:
                 ::setrlimit(RLIMIT_FSIZE, &size);
             });
         }
-        QStringList args { "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-            path("serials.txt"), "--serial-address", "0", "auto",
+        QStringList args { "--port", "sim", "--chip", "AT89C1051", "--serial-overwrite",
+            "--serial-file", path("serials.txt"), "--serial-address", "0", "auto",
             writeFile("image.bin", pattern(1024, 2)) };
         if (withLog)
             args << "--log" << path("run.csv");
@@ -1343,9 +1409,9 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &size);
         });
         process.start(QStringLiteral(AT89_CLI_PATH),
-            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-                path("serials.txt"), "--serial-address", "0", "--serial-bytes", "1", "program",
-                writeFile("image.bin", pattern(1024, 2)) });
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-overwrite",
+                "--serial-file", path("serials.txt"), "--serial-address", "0", "--serial-bytes",
+                "1", "program", writeFile("image.bin", pattern(1024, 2)) });
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 2);
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()).split('\n'),
@@ -1367,8 +1433,8 @@ private slots:
         process.setProcessEnvironment(environment(true));
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(QStringLiteral(AT89_CLI_PATH),
-            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-file",
-                path("serials.txt"), "--serial-address", "0", "program",
+            { "--port", "sim", "--port", "sim", "--chip", "AT89C1051", "--serial-overwrite",
+                "--serial-file", path("serials.txt"), "--serial-address", "0", "program",
                 writeFile("image.bin", pattern(1024, 2)) });
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 2);

@@ -84,8 +84,11 @@ class TestDatabase : public QObject {
     {
         const QString path = m_home.filePath("image.bin");
         QFile file(path);
+        // Room for the serial number at 03F0, as firmware that takes one leaves it.
+        QByteArray bytes(1024, '\x5a');
+        bytes.replace(0x3F0, 4, QByteArray(4, '\xFF'));
         if (!file.exists() && file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(1024, '\x5a'));
+            file.write(bytes);
         return path;
     }
 

@@ -4,6 +4,7 @@
 #include "image/chips.h"
 #include "job/jobfile.h"
 #include "job/jobimage.h"
+#include "serialrange.h"
 #include "terminalrun.h"
 #include "toolrun.h"
 
@@ -39,6 +40,8 @@ QString described(const Job& job)
                      .arg(job.serial->placement.address, 4, 16, QLatin1Char('0'))
                      .arg(job.serial->placement.bytes)
                      .arg(job.serial->placement.order == ByteOrder::Big ? "big" : "little");
+    if (job.serial && job.serial->placement.overwrite)
+        serial += QStringLiteral(", over the image");
     return QStringLiteral("%1 %2 %3 | %4 | %5 | %6 | log %7 | alert %8 | other %9")
         .arg(QLatin1String(chipAt(job.chip)->name), job.image,
             QString::fromLatin1(job.imageSha256.left(8)), stepsText(job.steps),
@@ -160,7 +163,9 @@ class TestJob : public QObject {
             { "image", "fw.bin" }, { "image_sha256", sha256(read("jobs/fw.bin")) },
             { "steps", QJsonArray { "erase", "blank-check", "program", "verify", "lock" } },
             { "ports", QJsonArray { "sim", "sim:2" } },
-            { "serial", QJsonObject { { "file", "serials.txt" }, { "address", "07FE" } } },
+            { "serial",
+                QJsonObject {
+                    { "file", "serials.txt" }, { "address", "07FE" }, { "overwrite", true } } },
             { "log", "production.csv" } };
         write("jobs/p.at89job", QJsonDocument(changed(job, changes)).toJson());
     }
@@ -281,6 +286,9 @@ private slots:
             "\"serial\": \"bytes\" is 5: use 1, 2, 3 or 4.");
         row("serial order", { { "serial", serialWith({ { "order", "middle" } }) } },
             "\"serial\": \"order\" is \"middle\": use little or big.");
+        row("serial overwrite not true or false",
+            { { "serial", serialWith({ { "overwrite", "yes" } }) } },
+            "\"serial\": \"overwrite\" is \"yes\": use true or false.");
         row("serial one byte past the chip",
             { { "serial", serialWith({ { "address", "07FF" } }) } },
             "\"serial\": The serial number at 07FF (2 bytes) lies outside the AT89C2051, whose "
@@ -367,6 +375,12 @@ private slots:
                        { "address", "07FE" } } } })
             << QString(full).replace("serials.txt at 07fe, 2 bytes, big",
                    "postgres://db/p series S from - at 07fe, 2 bytes, little");
+        QTest::newRow("serial over the image on purpose")
+            << jobWith({ { "serial", serialWith({ { "overwrite", true } }) } })
+            << QString(full).replace("07fe, 2 bytes, big", "07fe, 2 bytes, little, over the image");
+        QTest::newRow("serial not over the image, said")
+            << jobWith({ { "serial", serialWith({ { "overwrite", false } }) } })
+            << QString(full).replace("07fe, 2 bytes, big", "07fe, 2 bytes, little");
         QTest::newRow("serial 1 byte at 0")
             << jobWith({ { "serial", serialWith({ { "address", "0" }, { "bytes", 1 } }) } })
             << QString(full).replace("07fe, 2 bytes, big", "0000, 1 bytes, little");
@@ -487,15 +501,16 @@ private slots:
         writeJob({ { "steps", QJsonArray::fromStringList(steps) },
             { "ports", QJsonArray::fromStringList(ports) },
             { "serial",
-                serial ? QJsonValue(QJsonObject {
-                    { "file", "serials.txt" }, { "address", "07FE" }, { "order", "big" } })
+                serial ? QJsonValue(QJsonObject { { "file", "serials.txt" }, { "address", "07FE" },
+                    { "order", "big" }, { "overwrite", true } })
                        : QJsonValue(QJsonValue::Null) } });
 
         QStringList options { "--chip", "AT89C2051", "--log", "jobs/production.csv" };
         for (const QString& port : ports)
             options << "--port" << port;
         if (serial)
-            options << "--serial-file"
+            options << "--serial-overwrite"
+                    << "--serial-file"
                     << "jobs/serials.txt"
                     << "--serial-address"
                     << "07FE"
@@ -608,8 +623,9 @@ private slots:
                "give each its own file. Nothing was done."
             << true;
         QTest::newRow("serial-number file is the image")
-            << QJsonObject { { "serial", serialWith({ { "file", "fw.bin" } }) } } << ""
-            << QByteArray()
+            << QJsonObject { { "serial",
+                   serialWith({ { "file", "fw.bin" }, { "overwrite", true } }) } }
+            << "" << QByteArray()
             << "\"serial\": \"file\" (\"jobs/fw.bin\") and \"image\" (\"jobs/fw.bin\") are one "
                "file: give each its own file. Nothing was done."
             << true;
@@ -627,14 +643,16 @@ private slots:
             << QJsonObject { { "ports", QJsonArray { "COM19" } } } << "" << QByteArray()
             << "\"ports\": Unknown port \"COM19\": use COM1..COM18, a device path or sim." << true;
         QTest::newRow("serial-number file missing")
-            << QJsonObject { { "serial", serialWith({ { "file", "none.txt" } }) },
+            << QJsonObject { { "serial",
+                                 serialWith({ { "file", "none.txt" }, { "overwrite", true } }) },
                    { "log", kLeftOut } }
             << "" << QByteArray()
             << "\"serial\": The serial-number file \"jobs/none.txt\" cannot be read: No such file "
                "or directory. Make it with the first serial number on its first line."
             << false;
         QTest::newRow("serial numbers used up")
-            << QJsonObject { { "serial", serialWith({ { "file", "full.txt" } }) },
+            << QJsonObject { { "serial",
+                                 serialWith({ { "file", "full.txt" }, { "overwrite", true } }) },
                    { "log", kLeftOut } }
             << "full.txt" << QByteArray("65535\n")
             << "\"serial\": The next serial number in \"jobs/full.txt\", 65536, is larger than "
@@ -687,8 +705,8 @@ private slots:
         for (const QStringList& option :
             QList<QStringList> { { "--port", "sim" }, { "--chip", "AT89C2051" },
                 { "--log", "x.csv" }, { "--serial-file", "s.txt" }, { "--serial-address", "07FE" },
-                { "--serial-bytes", "2" }, { "--serial-order", "big" }, { "--no-erase" },
-                { "--no-blank-check" }, { "--no-verify" }, { "--no-lock" },
+                { "--serial-bytes", "2" }, { "--serial-order", "big" }, { "--serial-overwrite" },
+                { "--no-erase" }, { "--no-blank-check" }, { "--no-verify" }, { "--no-lock" },
                 { "--truncate-to-chip" }, { "--accept-damaged" }, { "--format", "bin" } })
             QTest::newRow(qPrintable(option[0]))
                 << option + QStringList { "--job", "jobs/p.at89job", "run" } << 2
@@ -730,6 +748,57 @@ private slots:
 
     // alert: the terminal's bell rings once at the end when a chip did not succeed; not when
     // every chip did, nor without alert.
+    // A job's serial number goes only where its image holds no firmware, unless the job says
+    // "overwrite": true; the refusal names the key and comes before any chip is touched.
+    void serialNumberOverFirmware_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("firmware");
+        for (const SerialRangeCase& c : serialRangeCases())
+            QTest::newRow(c.name) << c.image << c.hex << c.address << c.bytes << c.firmware;
+    }
+    void serialNumberOverFirmware()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, hex);
+        QFETCH(int, address);
+        QFETCH(int, bytes);
+        QFETCH(QString, firmware);
+        const QString imageName = hex ? "fw.hex" : "fw.bin";
+        write("jobs/" + imageName, image);
+        for (const bool overwrite : { false, true }) {
+            write("jobs/serials.txt", bytes == 1 ? "52\n" : "4660\n"); // 0x34, 0x1234
+            QDir(path("cache")).removeRecursively();
+            QJsonObject serial { { "file", "serials.txt" },
+                { "address", QString::number(address, 16) }, { "bytes", bytes } };
+            if (overwrite)
+                serial.insert("overwrite", true);
+            const QJsonObject job { { "format", "at89c2051-job" }, { "version", 1 },
+                { "chip", "AT89C1051" }, { "image", imageName }, { "image_sha256", sha256(image) },
+                { "steps", QJsonArray { "program" } }, { "ports", QJsonArray { "sim" } },
+                { "serial", serial } };
+            write("jobs/p.at89job", QJsonDocument(job).toJson());
+            const ToolResult r = run({ "--job", "jobs/p.at89job", "run" });
+            if (firmware.isEmpty() || overwrite) {
+                QVERIFY2(r.code == 0, qPrintable(r.err));
+                QCOMPARE(readFile(path("cache/Zeq/simulated-chip.bin")).mid(address, bytes),
+                    bytes == 1 ? QByteArray("\x34") : QByteArray("\x34\x12"));
+            } else {
+                QCOMPARE(r.code, 2);
+                QCOMPARE(r.err,
+                    "at89c2051-cli: jobs/p.at89job: \"serial\": jobs/" + imageName + firmware
+                        + " Nothing was programmed; set \"overwrite\": true in \"serial\" to "
+                          "write the number over it.\n");
+                QVERIFY(!QFile::exists(path("cache/Zeq")));
+                QCOMPARE(read("jobs/serials.txt"),
+                    bytes == 1 ? QByteArray("52\n") : QByteArray("4660\n"));
+            }
+        }
+    }
+
     void alertRingsTheBell_data()
     {
         QTest::addColumn<bool>("alert");
@@ -762,7 +831,9 @@ private slots:
     void checkSaysWhatARunWouldDo()
     {
         writeJob({ { "ports", QJsonArray { "sim", "sim:3" } },
-            { "serial", serialWith({ { "address", "07FD" }, { "bytes", 3 }, { "order", "big" } }) },
+            { "serial",
+                serialWith({ { "address", "07FD" }, { "bytes", 3 }, { "order", "big" },
+                    { "overwrite", true } }) },
             { "alert", true } });
         write("jobs/serials.txt", "1005\n1001\n");
         const ToolResult first

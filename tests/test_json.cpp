@@ -448,8 +448,8 @@ private slots:
     {
         writeFile(path("serials.txt"), "500\n");
         const ToolResult r = run({ "--port", "sim", "--port", "sim", "--chip", "AT89C2051",
-            "--json", "--log", path("run.csv"), "--serial-file", path("serials.txt"),
-            "--serial-address", "07F0", "program", fixtureFile() });
+            "--json", "--log", path("run.csv"), "--serial-overwrite", "--serial-file",
+            path("serials.txt"), "--serial-address", "07F0", "program", fixtureFile() });
         QCOMPARE(r.code, 0);
         QString problem;
         const Events events = parseLines(r.out, &problem);

@@ -227,6 +227,12 @@ private slots:
             { Message::TileSerial, { '1' } },
             { Message::TooManyPorts, { '1' } },
             { Message::FileInTwoRoles, { '1' } },
+            { Message::ReservedLine, { '1', '2', '3', '4', '5' } },
+            { Message::ReleaseRefusedRunning, { '1', '2', '3', '4', '5' } },
+            { Message::ReleaseNeedsForce, { '1', '2', '3', '4', '5' } },
+            { Message::Released, { '1', '2' } },
+            { Message::NotReserved, { '1', '2' } },
+            { Message::SerialFileSource, { '1' } },
         };
         for (int k = 0; k < kMessageCount; ++k) {
             if (k == 26)

@@ -1,3 +1,4 @@
+#include "common/temporaryname.h"
 #include "csvreader.h"
 #include "filehelpers.h"
 #include "image/chips.h"
@@ -584,6 +585,80 @@ private slots:
         QVERIFY2(taken.error.contains(error), qPrintable(taken.error));
         QCOMPARE(readFile(path), QByteArray(taken.ok() ? "8\n" : "7\n"));
         QCOMPARE(QFile::exists(serials.lockPath()), state != "brief");
+    }
+
+    // The journal of the numbers runs hold: each number from take() is there with this process
+    // until its chip succeeded or it came back; an entry for a number back in the pool is a
+    // leftover and is dropped.
+    void serialJournalFollowsTheNumbers()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("journal.txt"));
+        writeFile(path, "10\n");
+        SerialNumberFile serials(NativePath::fromText(path));
+        auto reservedNumbers = [&] {
+            QList<SerialNumber> numbers;
+            const auto state = serials.reserved();
+            if (!state)
+                qWarning("%s", qPrintable(state.error()));
+            else
+                for (const Reservation& r : state->reservations) {
+                    if (r.pid != QCoreApplication::applicationPid()
+                        || holderState(r) != HolderState::Running)
+                        qWarning("not this process's: %s", qPrintable(r.station));
+                    numbers << r.number;
+                }
+            return numbers;
+        };
+        QCOMPARE(serials.take().number, SerialNumber(10));
+        QCOMPARE(serials.take().number, SerialNumber(11));
+        QCOMPARE(serials.take().number, SerialNumber(12));
+        QCOMPARE(reservedNumbers(), (QList<SerialNumber> { 10, 11, 12 }));
+        QCOMPARE(failureText(serials.markUsed(10)), QString());
+        QCOMPARE(failureText(serials.giveBack(11)), QString());
+        QCOMPARE(reservedNumbers(), (QList<SerialNumber> { 12 }));
+        QCOMPARE(readFile(path), QByteArray("13\n11\n"));
+        // This process's own number is never released, force or not.
+        QVERIFY(failureText(serials.release(12, true)).contains(QStringLiteral("which is")));
+        QCOMPARE(failureText(serials.markUsed(12)), QString());
+        QVERIFY(!QFile::exists(serials.journalPath()));
+
+        // A leftover: a run that died between writing the journal and the number file.
+        const Reservation gone { 11, QStringLiteral("elsewhere"), 4242,
+            QDateTime::fromString(QStringLiteral("2026-12-13T15:02:11.000Z"), Qt::ISODateWithMs) };
+        writeFile(serials.journalPath(), journalText({ gone }));
+        QCOMPARE(reservedNumbers(), QList<SerialNumber> {});
+        const Reservation other { 7, gone.station, gone.pid, gone.since };
+        writeFile(serials.journalPath(), journalText({ other }));
+        const auto state = serials.reserved();
+        QVERIFY(state && state->reservations.size() == 1);
+        QCOMPARE(state->reservations.front(), other);
+        QCOMPARE(holderState(other), HolderState::Elsewhere);
+        QVERIFY(failureText(serials.release(7, false)).contains(QStringLiteral("--force")));
+        QCOMPARE(failureText(serials.release(7, true)), QString());
+        QCOMPARE(readFile(path), QByteArray("13\n7\n11\n"));
+    }
+
+    // The temporary names a save makes, and only those, are a dead run's leftovers.
+    void temporaryNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("temporary");
+        QTest::newRow("five letters and digits") << QByteArray("s.txt.k3j9a") << true;
+        QTest::newRow("five zeros") << QByteArray("s.txt.00000") << true;
+        QTest::newRow("four") << QByteArray("s.txt.k3j9") << false;
+        QTest::newRow("six") << QByteArray("s.txt.k3j9ab") << false;
+        QTest::newRow("upper case") << QByteArray("s.txt.K3J9A") << false;
+        QTest::newRow("another file's") << QByteArray("t.txt.k3j9a") << false;
+        QTest::newRow("no dot") << QByteArray("s.txtxk3j9a") << false;
+        QTest::newRow("the file itself") << QByteArray("s.txt") << false;
+    }
+    void temporaryNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, temporary);
+        QCOMPARE(isTemporaryNameOf(name, "s.txt"), temporary);
+        const QByteArray made = temporaryNameFor("/some/folder/s.txt");
+        QVERIFY2(isTemporaryNameOf(made.mid(made.lastIndexOf('/') + 1), "s.txt"), made.constData());
     }
 
 #ifdef Q_OS_UNIX

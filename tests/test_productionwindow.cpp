@@ -1,3 +1,4 @@
+#include "common/nativepath.h"
 #include "csvreader.h"
 #include "filehelpers.h"
 #include "i18n/messages.h"
@@ -8,6 +9,7 @@
 #include "ports/serialdevicesource.h"
 #include "productiontile.h"
 #include "productionwindow.h"
+#include "serialrange.h"
 #include "session/stopsignals.h"
 #include "settings/settingsstore.h"
 #include "toolrun.h"
@@ -125,7 +127,9 @@ class TestProductionWindow : public QObject {
             { "image", "fw.bin" }, { "image_sha256", sha256(readFile(path("jobs/fw.bin"))) },
             { "steps", QJsonArray { "erase", "blank-check", "program", "verify", "lock" } },
             { "ports", QJsonArray { "sim:2", "sim:3", "sim:4" } },
-            { "serial", QJsonObject { { "file", "serials.txt" }, { "address", "07FE" } } },
+            { "serial",
+                QJsonObject {
+                    { "file", "serials.txt" }, { "address", "07FE" }, { "overwrite", true } } },
             { "log", "production.csv" } };
         for (auto it = changes.begin(); it != changes.end(); ++it)
             job.insert(it.key(), it.value());
@@ -282,9 +286,11 @@ private slots:
             << QJsonObject { { "log", "p.at89job" } } << false << twice;
         QTest::newRow("log is the serial-number file's lock")
             << QJsonObject { { "log", "serials.txt.lock" } } << false << twice;
-        QTest::newRow("serial-number file is the image") << QJsonObject {
-            { "serial", QJsonObject { { "file", "fw.bin" }, { "address", "07FE" } } }
-        } << false << twice;
+        QTest::newRow("log is the serial-number file's journal")
+            << QJsonObject { { "log", "serials.txt.reserved" } } << false << twice;
+        QTest::newRow("serial-number file is the image") << QJsonObject { { "serial",
+            QJsonObject { { "file", "fw.bin" }, { "address", "07FE" }, { "overwrite", true } } } }
+                                                         << false << twice;
     }
     void roundIsRefusedBeforeAnyChip()
     {
@@ -320,6 +326,61 @@ private slots:
         QCOMPARE(readFile(path("jobs/serials.txt")), serials);
         QCOMPARE(readFile(jobPath()), jobText);
         QVERIFY(!QFile::exists(path("jobs/production.csv")));
+    }
+
+    // The job shows where a serial number would go over the image's firmware, and a round is
+    // refused with the tool's words until "Write over firmware" is ticked.
+    void serialNumberOverFirmware_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("firmware");
+        for (const SerialRangeCase& c : serialRangeCases())
+            QTest::newRow(c.name) << c.image << c.hex << c.address << c.bytes << c.firmware;
+    }
+    void serialNumberOverFirmware()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, hex);
+        QFETCH(int, address);
+        QFETCH(int, bytes);
+        QFETCH(QString, firmware);
+        const QString imageName = hex ? "fw.hex" : "fw.bin";
+        writeFile(path("jobs/" + imageName), image);
+        writeJob({ { "chip", "AT89C1051" }, { "image", imageName },
+            { "image_sha256", sha256(image) }, { "steps", QJsonArray { "program" } },
+            { "ports", QJsonArray { "sim:2" } }, { "log", QJsonValue() },
+            { "serial",
+                QJsonObject { { "file", "serials.txt" },
+                    { "address", QString::number(address, 16) }, { "bytes", bytes } } } });
+        writeFile(path("jobs/" + imageName), image);
+        writeFile(path("jobs/serials.txt"), bytes == 1 ? "52\n" : "4660\n"); // 0x34, 0x1234
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        ProductionWindow& window = openWindow(switches);
+        auto* clash = window.findChild<QLabel*>("serialClashLabel");
+        const QString shown
+            = at89::common::NativePath::fromArgument(path("jobs/" + imageName)).shown();
+        QCOMPARE(clash->text(), firmware.isEmpty() ? QString() : shown + firmware);
+        if (!firmware.isEmpty()) {
+            QTest::keyClick(&window, Qt::Key_F5);
+            QCOMPARE(m_messages->errors,
+                QStringList {
+                    shown + firmware + '\n' + messageText(Message::SerialOverFirmwareRefused) });
+            QVERIFY(!window.isRunning());
+            QCOMPARE(readFile(path("jobs/serials.txt")),
+                bytes == 1 ? QByteArray("52\n") : QByteArray("4660\n"));
+            m_messages->errors.clear();
+            window.findChild<QCheckBox*>("serialOverwrite")->click();
+            QCOMPARE(clash->text(), QString());
+        }
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QVERIFY2(m_messages->errors.isEmpty(), qPrintable(m_messages->errors.join('\n')));
+        QCOMPARE(readFile(qEnvironmentVariable("XDG_CACHE_HOME") + "/Zeq/simulated-chip-2.bin")
+                     .mid(address, bytes),
+            bytes == 1 ? QByteArray("\x34") : QByteArray("\x34\x12"));
     }
 
     // Esc stops each port between two packets: every chip fails as stopped, and the numbers
@@ -563,7 +624,7 @@ private slots:
             const QString uri = m_server.uri(database);
             writeJob({ { "serial",
                            QJsonObject { { "database", uri }, { "series", "board-a" },
-                               { "start", 500 }, { "address", "07FE" } } },
+                               { "start", 500 }, { "address", "07FE" }, { "overwrite", true } } },
                 { "log", uri } });
             clearSimulatedChips();
             if (!byTool) {
@@ -607,7 +668,8 @@ private slots:
     {
         writeJob({ { "serial",
             QJsonObject { { "database", "postgresql://bench@/prod?host=" + path("no-server") },
-                { "series", "board-a" }, { "start", 1 }, { "address", "07FE" } } } });
+                { "series", "board-a" }, { "start", 1 }, { "address", "07FE" },
+                { "overwrite", true } } } });
         ProductionWindow& window = openWindow({});
         QTest::keyClick(&window, Qt::Key_F5);
         QVERIFY(!window.isRunning());

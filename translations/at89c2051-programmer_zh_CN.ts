@@ -429,74 +429,6 @@
         <translation>日志:   %1</translation>
     </message>
     <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
-
-命令:
-  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
-                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
-  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
-  identify          复位并识别编程器
-  erase             擦除芯片
-  blank-check       检查芯片是否空白
-  program FILE      用 FILE 烧录芯片
-  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
-                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
-  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
-  lock 1|2|all      写入加密位 1、2 或两者
-  auto FILE         擦除、查空、烧录、校验并写入加密位
-  run               配合 --job FILE: 在作业的端口上运行其步骤
-  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
-                    不发送任何数据
-  series list URL NAME
-                    显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
-                    及其工位
-  series release URL NAME NUMBER
-                    归还已停止的工位所预留的号码
-
-多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
-{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
-
-退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
-文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
-    </message>
-    <message>
         <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
         <translation>program, auto: 从多个工位共享的 PostgreSQL 数据库中的序列号系列 (而不是文件) 获取每颗芯片的序列号: libpq URL, 例如 postgresql://user@host/prod 或 postgresql://user@/prod?host=/run/postgresql, 其中不含密码 (libpq 从 ~/.pgpass 或 PGPASSWORD 获取密码)。需要 --serial-series。</translation>
     </message>
@@ -531,6 +463,119 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
         <translation>序列号需要同时给出 --serial-db URL 和 --serial-address ADDR。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; set &quot;overwrite&quot;: true in &quot;serial&quot; to write the number over it.</source>
+        <translation>未烧录任何数据; 若要把序列号写在其上, 请在 &quot;serial&quot; 中设置 &quot;overwrite&quot;: true。</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER
+                    give back a number left reserved by a station that stopped
+  serials list FILE
+                    show a serial-number file: the next number, the numbers given
+                    back and those reserved by runs, with their station and process
+  serials release FILE NUMBER [--force]
+                    give back a number reserved by a run that is gone
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>从命令行操作 AT89C1051/2051/4051 串口编程器。
+
+命令:
+  dump FILE         显示 .bin、.tsk 或 .hex 文件的十六进制内容、它的 CRC-32
+                    和 SHA-256、芯片映像的 CRC-32 和 SHA-256, 以及校验和
+  ports             列出 COM1..COM18 各自打开的设备, 以及找到的串口设备
+  identify          复位并识别编程器
+  erase             擦除芯片
+  blank-check       检查芯片是否空白
+  program FILE      用 FILE 烧录芯片
+  read FILE         读取芯片并保存到 FILE: 4096 字节的映像, 或对 .hex 和 .ihx
+                    保存为覆盖整个芯片的 Intel HEX (参阅 --format)
+  verify FILE       将芯片与 FILE 比较; 不同时显示有多少字节不同及其中前 16 个
+  lock 1|2|all      写入加密位 1、2 或两者
+  auto FILE         擦除、查空、烧录、校验并写入加密位
+  run               配合 --job FILE: 在作业的端口上运行其步骤
+  check             配合 --job FILE: 读取作业及其映像文件, 说明运行时会做什么,
+                    不发送任何数据
+  series list URL NAME
+                    显示共享的序列号系列: 下一个号码、已归还的号码和预留中的号码
+                    及其工位
+  series release URL NAME NUMBER
+                    归还已停止的工位所预留的号码
+  serials list FILE
+                    显示序列号文件: 下一个号码、已归还的号码, 以及各次运行所预留的号码与其工位和进程
+  serials release FILE NUMBER [--force]
+                    归还其运行已不在时所预留的号码
+
+多个 --port 选项会同时在所有端口上运行命令 (此时 read 的 FILE 需含
+{port}); 结束时每个端口一行显示结果和时间, 另有一行显示成功和失败的数量。
+
+退出状态: 0 成功, 1 操作失败 (不是空白、校验失败、读回不足), 2 用法错误或
+文件无法读写, 3 编程器无响应或连接中断, 128 + 信号编号: 命令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多个端口时: 全部成功为 0, 否则为各端口中最高的状态值。</translation>
+    </message>
+    <message>
+        <source>serials release: give back a number whose run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>serials release: 归还其运行已不在的号码; 请先确认没有通过的芯片带着它 (那个工位上的芯片、日志)。</translation>
+    </message>
+    <message>
+        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
+        <translation>把序列号写在映像文件于该处所含的字节之上。不加此选项时, 会写在固件上的序列号 (文件在该处给出的任何非 FF 字节) 会在碰到任何芯片之前停止命令。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
+        <translation>未烧录任何数据; 若要把序列号写在其上, 请加上 --serial-overwrite。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>serials says what it found in plain text: leave out --json.</source>
+        <translation>serials 以纯文本说明它找到的内容: 请去掉 --json。</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 与 release 一起使用, 不与 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
+        <translation>序列号文件 &quot;%1&quot;, 日志 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the journal of %1</source>
+        <translation>%1 的日志</translation>
     </message>
 </context>
 <context>
@@ -964,6 +1009,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>give the series&apos; first number, a whole number from 0.</source>
         <translation>请给出序列号系列的第一个号码, 从 0 起的整数。</translation>
+    </message>
+    <message>
+        <source>use true or false.</source>
+        <translation>请用 true 或 false。</translation>
     </message>
 </context>
 <context>
@@ -1678,6 +1727,61 @@ Take the new image into the job and run the round with it?</source>
         <comment>entry 133</comment>
         <translation>%1 在作业中承担了两种用途 (映像文件、作业文件、序列号文件及其锁文件、日志): 请为每种用途分别指定文件。没有发送任何数据。</translation>
     </message>
+    <message>
+        <source>Write over firmware</source>
+        <comment>entry 134</comment>
+        <translation>写在固件上</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; tick &quot;Write over firmware&quot; to write the number over it.</source>
+        <comment>entry 135</comment>
+        <translation>未烧录任何数据; 若要把序列号写在其上, 请勾选 &quot;写在固件上&quot;。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <comment>entry 136</comment>
+        <translation>已保留:     %1, 由 %2 (进程 %3) 自 %4 起保留 (%5)</translation>
+    </message>
+    <message>
+        <source>still running</source>
+        <comment>entry 137</comment>
+        <translation>仍在运行</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <comment>entry 138</comment>
+        <translation>已不在</translation>
+    </message>
+    <message>
+        <source>on another computer, not checked</source>
+        <comment>entry 139</comment>
+        <translation>在另一台计算机上, 无法检查</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <comment>entry 140</comment>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 持有, 该进程%5: 未归还此号码。那次运行在芯片完成时会自行归还, 或留给它的芯片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <comment>entry 141</comment>
+        <translation>%2 的号码 %1 由 %3 (进程 %4) 预留, 该进程%5; 可能已有通过的芯片带着它。请检查该工位上的芯片及其日志行或暂存文件, 然后以 --force 归还此号码。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <comment>entry 142</comment>
+        <translation>%2 的号码 %1 已归还; 它会先于任何新号码再次发出。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <comment>entry 143</comment>
+        <translation>%2 的号码 %1 未被预留: 只有预留中的号码才能归还。</translation>
+    </message>
+    <message>
+        <source>the serial-number file &quot;%1&quot;</source>
+        <comment>entry 144</comment>
+        <translation>序列号文件 &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>
@@ -1982,6 +2086,30 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>the lock on the serial-number file &quot;%1&quot; (lock file &quot;%2&quot;)</source>
         <translation>序列号文件 &quot;%1&quot; 的锁 (锁文件 &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>line %1 does not read as a number, a station, a process and a time</source>
+        <translation>第 %1 行读不出号码、工位、进程和时间</translation>
+    </message>
+    <message>
+        <source>it cannot be removed</source>
+        <translation>它无法删除</translation>
+    </message>
+    <message>
+        <source>its journal cannot be removed</source>
+        <translation>它的日志无法删除</translation>
+    </message>
+    <message>
+        <source>The journal &quot;%1&quot; of the serial-number file &quot;%2&quot; cannot be used: %3.</source>
+        <translation>序列号文件 &quot;%2&quot; 的日志 &quot;%1&quot; 无法使用: %3。</translation>
+    </message>
+    <message>
+        <source>number %1 is the chip&apos;s, but stays listed as reserved in %2: %3</source>
+        <translation>号码 %1 属于该芯片, 但在 %2 中仍列为预留: %3</translation>
+    </message>
+    <message>
+        <source>%1 holds data at %2, where the serial number would go (its byte at %3 is %4).</source>
+        <translation>%1 在 %2 有数据, 那是序列号要写入的位置 (它在 %3 的字节是 %4)。</translation>
     </message>
     <message>
         <source>The counts in %1 cannot be read: %2. They start again at zero.</source>

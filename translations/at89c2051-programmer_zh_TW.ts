@@ -429,74 +429,6 @@
         <translation>記錄檔: %1</translation>
     </message>
     <message>
-        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
-
-Commands:
-  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
-                    and SHA-256, those of the image for the chip, and its checksum
-  ports             list COM1..COM18 with the device each opens, and the serial
-                    devices found
-  identify          reset and identify the programmer
-  erase             erase the chip
-  blank-check       check that the chip is blank
-  program FILE      program the chip with FILE
-  read FILE         read the chip and save it to FILE: its 4096-byte image, or
-                    Intel HEX covering the chip for .hex and .ihx (see --format)
-  verify FILE       compare the chip with FILE; when they differ, how many bytes
-                    and the first 16 of them
-  lock 1|2|all      write lock bit 1, 2 or both
-  auto FILE         erase, check blank, program, verify and lock
-  run               with --job FILE: run the job&apos;s steps on its ports
-  check             with --job FILE: read the job and its image, say what a run
-                    would do, and send nothing
-  series list URL NAME
-                    show a shared serial-number series: the next number, the
-                    numbers given back and those reserved, with their station
-  series release URL NAME NUMBER
-                    give back a number left reserved by a station that stopped
-
-Several --port options run the command on all the ports at once (read then needs
-{port} in FILE); at the end one line per port says its result and time, and one
-line how many passed and failed.
-
-Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
-read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
-not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
-by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
-With several ports: 0 when every port succeeded, else the highest status of any port.</source>
-        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
-
-指令:
-  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
-                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
-  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
-  identify          重置並識別燒錄器
-  erase             抹除晶片
-  blank-check       檢查晶片是否空白
-  program FILE      以 FILE 燒錄晶片
-  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
-                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
-  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
-  lock 1|2|all      寫入保密位元 1、2 或兩者
-  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
-  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
-  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
-                    不傳送任何資料
-  series list URL NAME
-                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
-                    及其工作站
-  series release URL NAME NUMBER
-                    歸還已停止的工作站所保留的號碼
-
-多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
-{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
-
-結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
-檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
-SIGTERM (143) 或 SIGHUP (129) 中止。
-多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
-    </message>
-    <message>
         <source>program, auto: take each chip&apos;s serial number from a series in a PostgreSQL database that several stations share, instead of a file: a libpq URL such as postgresql://user@host/prod or postgresql://user@/prod?host=/run/postgresql, with no password in it (libpq takes it from ~/.pgpass or PGPASSWORD). Needs --serial-series.</source>
         <translation>program, auto: 從多個工作站共用的 PostgreSQL 資料庫中的序號系列 (而非檔案) 取得每顆晶片的序號: libpq URL, 例如 postgresql://user@host/prod 或 postgresql://user@/prod?host=/run/postgresql, 其中不含密碼 (libpq 從 ~/.pgpass 或 PGPASSWORD 取得密碼)。需要 --serial-series。</translation>
     </message>
@@ -531,6 +463,119 @@ SIGTERM (143) 或 SIGHUP (129) 中止。
     <message>
         <source>Serial numbers need both --serial-db URL and --serial-address ADDR.</source>
         <translation>序號需要同時給出 --serial-db URL 與 --serial-address ADDR。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; set &quot;overwrite&quot;: true in &quot;serial&quot; to write the number over it.</source>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請在 &quot;serial&quot; 中設定 &quot;overwrite&quot;: true。</translation>
+    </message>
+    <message>
+        <source>Drives the AT89C1051/2051/4051 serial programmer from the command line.
+
+Commands:
+  dump FILE         print the hex view of a .bin, .tsk or .hex file, its CRC-32
+                    and SHA-256, those of the image for the chip, and its checksum
+  ports             list COM1..COM18 with the device each opens, and the serial
+                    devices found
+  identify          reset and identify the programmer
+  erase             erase the chip
+  blank-check       check that the chip is blank
+  program FILE      program the chip with FILE
+  read FILE         read the chip and save it to FILE: its 4096-byte image, or
+                    Intel HEX covering the chip for .hex and .ihx (see --format)
+  verify FILE       compare the chip with FILE; when they differ, how many bytes
+                    and the first 16 of them
+  lock 1|2|all      write lock bit 1, 2 or both
+  auto FILE         erase, check blank, program, verify and lock
+  run               with --job FILE: run the job&apos;s steps on its ports
+  check             with --job FILE: read the job and its image, say what a run
+                    would do, and send nothing
+  series list URL NAME
+                    show a shared serial-number series: the next number, the
+                    numbers given back and those reserved, with their station
+  series release URL NAME NUMBER
+                    give back a number left reserved by a station that stopped
+  serials list FILE
+                    show a serial-number file: the next number, the numbers given
+                    back and those reserved by runs, with their station and process
+  serials release FILE NUMBER [--force]
+                    give back a number reserved by a run that is gone
+
+Several --port options run the command on all the ports at once (read then needs
+{port} in FILE); at the end one line per port says its result and time, and one
+line how many passed and failed.
+
+Exit status: 0 success, 1 the operation failed (not blank, verify failed, a short
+read-back), 2 bad usage or a file that cannot be read or written, 3 the programmer does
+not answer or its line stopped working, 128 + the signal&apos;s number: a command stopped
+by Ctrl-C (130), SIGTERM (143) or SIGHUP (129).
+With several ports: 0 when every port succeeded, else the highest status of any port.</source>
+        <translation>以命令列操作 AT89C1051/2051/4051 序列埠燒錄器。
+
+指令:
+  dump FILE         顯示 .bin、.tsk 或 .hex 檔案的十六進位內容、它的 CRC-32
+                    與 SHA-256、晶片映像的 CRC-32 與 SHA-256, 以及檢查值
+  ports             列出 COM1..COM18 各自開啟的裝置, 以及找到的序列埠裝置
+  identify          重置並識別燒錄器
+  erase             抹除晶片
+  blank-check       檢查晶片是否空白
+  program FILE      以 FILE 燒錄晶片
+  read FILE         讀取晶片並存入 FILE: 4096 位元組的映像, 或對 .hex 與 .ihx
+                    存成涵蓋整個晶片的 Intel HEX (參閱 --format)
+  verify FILE       比對晶片與 FILE; 不同時顯示有幾個位元組不同及其中前 16 個
+  lock 1|2|all      寫入保密位元 1、2 或兩者
+  auto FILE         抹除、檢查空白、燒錄、檢驗並寫入保密位元
+  run               配合 --job FILE: 在工作檔的通訊埠上執行它的步驟
+  check             配合 --job FILE: 讀取工作檔與其映像檔, 說明執行時會做什麼,
+                    不傳送任何資料
+  series list URL NAME
+                    顯示共用的序號系列: 下一個號碼、已歸還的號碼與保留中的號碼
+                    及其工作站
+  series release URL NAME NUMBER
+                    歸還已停止的工作站所保留的號碼
+  serials list FILE
+                    顯示序號檔: 下一個號碼、已歸還的號碼, 以及各次執行所保留的號碼與其工作站和行程
+  serials release FILE NUMBER [--force]
+                    歸還其執行已不在時所保留的號碼
+
+多個 --port 選項會同時在所有通訊埠上執行指令 (此時 read 的 FILE 需含
+{port}); 結束時每個通訊埠一行顯示結果與時間, 另有一行顯示成功與失敗的數目。
+
+結束狀態: 0 成功, 1 操作失敗 (不是空白、檢驗失敗、讀回不足), 2 用法錯誤或
+檔案無法讀寫, 3 燒錄器沒有回應或連線中斷, 128 + 訊號編號: 指令被 Ctrl-C (130)、
+SIGTERM (143) 或 SIGHUP (129) 中止。
+多個通訊埠時: 全部成功為 0, 否則為各通訊埠中最高的狀態值。</translation>
+    </message>
+    <message>
+        <source>serials release: give back a number whose run is gone, once you have checked that no chip that passed carries it (the chip on that bench, the log).</source>
+        <translation>serials release: 歸還其執行已不在的號碼; 請先確認沒有通過的晶片帶著它 (那個工作台上的晶片、記錄檔)。</translation>
+    </message>
+    <message>
+        <source>Write the serial number over bytes the image file holds there. Without it a number that would go over firmware (any byte the file gives there but FF) stops the command before any chip is touched.</source>
+        <translation>把序號寫在映像檔於該處所含的位元組之上。不加此選項時, 會寫在韌體上的序號 (檔案在該處給出的任何非 FF 位元組) 會在碰到任何晶片之前停止指令。</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; give --serial-overwrite to write the number over it.</source>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請加上 --serial-overwrite。</translation>
+    </message>
+    <message>
+        <source>Usage: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</source>
+        <translation>用法: at89c2051-cli serials list FILE | serials release FILE NUMBER [--force]</translation>
+    </message>
+    <message>
+        <source>serials says what it found in plain text: leave out --json.</source>
+        <translation>serials 以純文字說明它找到的內容: 請去掉 --json。</translation>
+    </message>
+    <message>
+        <source>--force goes with release, not with list.</source>
+        <translation>--force 與 release 一起使用, 不與 list 一起使用。</translation>
+    </message>
+    <message>
+        <source>Serial-number file &quot;%1&quot;, journal &quot;%2&quot;</source>
+        <translation>序號檔 &quot;%1&quot;, 日誌 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the journal of %1</source>
+        <translation>%1 的日誌</translation>
     </message>
 </context>
 <context>
@@ -964,6 +1009,10 @@ Check the file before programming a chip.</source>
     <message>
         <source>give the series&apos; first number, a whole number from 0.</source>
         <translation>請給出序號系列的第一個號碼, 從 0 起的整數。</translation>
+    </message>
+    <message>
+        <source>use true or false.</source>
+        <translation>請用 true 或 false。</translation>
     </message>
 </context>
 <context>
@@ -1678,6 +1727,61 @@ Take the new image into the job and run the round with it?</source>
         <comment>entry 133</comment>
         <translation>%1 在工作中擔任兩種角色 (映像檔、工作檔、序號檔及其鎖定檔、記錄檔): 請各用各的檔案。沒有送出任何資料。</translation>
     </message>
+    <message>
+        <source>Write over firmware</source>
+        <comment>entry 134</comment>
+        <translation>寫在韌體上</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed; tick &quot;Write over firmware&quot; to write the number over it.</source>
+        <comment>entry 135</comment>
+        <translation>未燒錄任何資料; 若要把序號寫在其上, 請勾選 &quot;寫在韌體上&quot;。</translation>
+    </message>
+    <message>
+        <source>Reserved:    %1 by %2, process %3, since %4 (%5)</source>
+        <comment>entry 136</comment>
+        <translation>已保留:     %1, 由 %2 (行程 %3) 自 %4 起保留 (%5)</translation>
+    </message>
+    <message>
+        <source>still running</source>
+        <comment>entry 137</comment>
+        <translation>仍在執行</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <comment>entry 138</comment>
+        <translation>已不在</translation>
+    </message>
+    <message>
+        <source>on another computer, not checked</source>
+        <comment>entry 139</comment>
+        <translation>在另一台電腦上, 無法檢查</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That run gives it back, or keeps it for its chip, when the chip is done.</source>
+        <comment>entry 140</comment>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 持有, 該行程%5: 未歸還此號碼。那次執行在晶片完成時會自行歸還, 或留給它的晶片。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may carry it. Check the chip on that station&apos;s bench and its log rows or spool, then give the number back with --force.</source>
+        <comment>entry 141</comment>
+        <translation>%2 的號碼 %1 由 %3 (行程 %4) 保留, 該行程%5; 可能已有通過的晶片帶著它。請檢查該工作站工作台上的晶片及其記錄列或暫存檔, 然後以 --force 歸還此號碼。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is given back; it is handed out again before any new one.</source>
+        <comment>entry 142</comment>
+        <translation>%2 的號碼 %1 已歸還; 它會先於任何新號碼再次發出。</translation>
+    </message>
+    <message>
+        <source>Number %1 of %2 is not reserved: only a reserved number is given back.</source>
+        <comment>entry 143</comment>
+        <translation>%2 的號碼 %1 未被保留: 只有保留中的號碼才能歸還。</translation>
+    </message>
+    <message>
+        <source>the serial-number file &quot;%1&quot;</source>
+        <comment>entry 144</comment>
+        <translation>序號檔 &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>operations</name>
@@ -1982,6 +2086,30 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>the lock on the serial-number file &quot;%1&quot; (lock file &quot;%2&quot;)</source>
         <translation>序號檔 &quot;%1&quot; 的鎖定 (鎖定檔 &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>line %1 does not read as a number, a station, a process and a time</source>
+        <translation>第 %1 行讀不出號碼、工作站、行程與時間</translation>
+    </message>
+    <message>
+        <source>it cannot be removed</source>
+        <translation>它無法刪除</translation>
+    </message>
+    <message>
+        <source>its journal cannot be removed</source>
+        <translation>它的日誌無法刪除</translation>
+    </message>
+    <message>
+        <source>The journal &quot;%1&quot; of the serial-number file &quot;%2&quot; cannot be used: %3.</source>
+        <translation>序號檔 &quot;%2&quot; 的日誌 &quot;%1&quot; 無法使用: %3。</translation>
+    </message>
+    <message>
+        <source>number %1 is the chip&apos;s, but stays listed as reserved in %2: %3</source>
+        <translation>號碼 %1 屬於該晶片, 但在 %2 中仍列為保留: %3</translation>
+    </message>
+    <message>
+        <source>%1 holds data at %2, where the serial number would go (its byte at %3 is %4).</source>
+        <translation>%1 在 %2 有資料, 那是序號要寫入的位置 (它在 %3 的位元組是 %4)。</translation>
     </message>
     <message>
         <source>The counts in %1 cannot be read: %2. They start again at zero.</source>

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "databasecommands.h"
+#include "serialfilecommands.h"
 
 #include "common/linetext.h"
 #include "i18n/messages.h"
@@ -174,7 +175,8 @@ int runChipCommand(const Invocation& call)
         job.fileDigests = loadFileForChip(args[1], job.image, *chipAt(settings.chip),
             parser.isSet(QStringLiteral("truncate-to-chip")),
             command.operation != Operation::Verify
-                && !parser.isSet(QStringLiteral("accept-damaged")));
+                && !parser.isSet(QStringLiteral("accept-damaged")),
+            job.serial);
         job.imageFile = NativePath::fromArgument(args[1]).shown();
     } else if (command.operation == Operation::Read)
         setReadTargets(args[1], ports);
@@ -294,6 +296,8 @@ const std::vector<Command>& commands()
         { QStringLiteral("check"), {}, false, std::nullopt, checkJob },
         { QStringLiteral("series"), QStringLiteral("list|release URL NAME [NUMBER]"), false,
             std::nullopt, runSeries, true },
+        { QStringLiteral("serials"), QStringLiteral("list|release FILE [NUMBER]"), false,
+            std::nullopt, runSerials, true },
     };
     return table;
 }

@@ -87,6 +87,12 @@ QString keyPrefix(const QString& shownFile, const QString& key)
                 + QCoreApplication::translate("cli", "%1 (\"%2\") and %3 (\"%4\") are one file"));
     case RunRefusal::JobRule:
         throw Exit { refused.status, refused.message };
+    case RunRefusal::SerialOverFirmware:
+        throw Exit { refused.status,
+            prefix + refused.message + QLatin1Char(' ')
+                + QCoreApplication::translate("cli",
+                    "Nothing was programmed; set \"overwrite\": true in \"serial\" to write the "
+                    "number over it.") };
     case RunRefusal::Ports:
     case RunRefusal::ImageUnreadable:
     case RunRefusal::ImageDoesNotFit:

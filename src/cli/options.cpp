@@ -40,6 +40,7 @@ using at89::image::ChipInfo;
 using at89::image::dataPastChipLine;
 using at89::image::Digests;
 using at89::image::ImageBuffer;
+using at89::image::ImageExtent;
 using at89::image::ImageFit;
 using at89::image::imageFit;
 using at89::image::ImageKind;
@@ -89,7 +90,12 @@ void addOptions(QCommandLineParser& parser)
         "                    show a shared serial-number series: the next number, the\n"
         "                    numbers given back and those reserved, with their station\n"
         "  series release URL NAME NUMBER\n"
-        "                    give back a number left reserved by a station that stopped\n\n"
+        "                    give back a number left reserved by a station that stopped\n"
+        "  serials list FILE\n"
+        "                    show a serial-number file: the next number, the numbers given\n"
+        "                    back and those reserved by runs, with their station and process\n"
+        "  serials release FILE NUMBER [--force]\n"
+        "                    give back a number reserved by a run that is gone\n\n"
         "Several --port options run the command on all the ports at once (read then needs\n"
         "{port} in FILE); at the end one line per port says its result and time, and one\n"
         "line how many passed and failed.\n\n"
@@ -210,6 +216,15 @@ void addOptions(QCommandLineParser& parser)
         QCoreApplication::translate(
             "cli", "little (default: least significant byte first) or big."),
         QStringLiteral("ORDER") });
+    parser.addOption({ QStringLiteral("force"),
+        QCoreApplication::translate("cli",
+            "serials release: give back a number whose run is gone, once you have checked that "
+            "no chip that passed carries it (the chip on that bench, the log).") });
+    parser.addOption({ QStringLiteral("serial-overwrite"),
+        QCoreApplication::translate("cli",
+            "Write the serial number over bytes the image file holds there. Without it a "
+            "number that would go over firmware (any byte the file gives there but FF) stops "
+            "the command before any chip is touched.") });
 }
 
 QString optionGivenTwice(const QCommandLineParser& parser)
@@ -353,7 +368,7 @@ Digests loadFile(const QString& argument, ImageBuffer& image)
 }
 
 Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipInfo& chip,
-    bool truncateToChip, bool refuseDamaged)
+    bool truncateToChip, bool refuseDamaged, const std::optional<SerialPlacement>& serial)
 {
     const NativePath path = NativePath::fromArgument(argument);
     ImageBuffer scratch {};
@@ -363,8 +378,21 @@ Digests loadFileForChip(const QString& argument, ImageBuffer& image, const ChipI
             "Nothing was programmed; give --accept-damaged to program "
             "it all the same.")
                       : QString());
+    refuseSerialOverFirmware(serial, scratch, result.extent, path,
+        QCoreApplication::translate(
+            "cli", "Nothing was programmed; give --serial-overwrite to write the number over it."));
     image = scratch;
     return result.fileDigests;
+}
+
+void refuseSerialOverFirmware(const std::optional<SerialPlacement>& serial,
+    const ImageBuffer& image, const ImageExtent& extent, const NativePath& path,
+    const QString& advice)
+{
+    if (!serial)
+        return;
+    if (const Status free = serial->checkImage(image, extent, printable(path.shown())); !free)
+        throw Exit { kUsage, free.error() + QLatin1Char(' ') + advice };
 }
 
 void checkImageForChip(const LoadedImage& result, const NativePath& path, const ChipInfo& chip,
@@ -411,7 +439,8 @@ std::optional<SerialPlacement> serialPlacement(
     const bool address = parser.isSet(QStringLiteral("serial-address"));
     const bool bytes = parser.isSet(QStringLiteral("serial-bytes"));
     const bool order = parser.isSet(QStringLiteral("serial-order"));
-    if (!file && !database && !series && !start && !address && !bytes && !order)
+    const bool overwrite = parser.isSet(QStringLiteral("serial-overwrite"));
+    if (!file && !database && !series && !start && !address && !bytes && !order && !overwrite)
         return std::nullopt;
     if (!programs)
         throw Exit { kUsage,
@@ -441,6 +470,7 @@ std::optional<SerialPlacement> serialPlacement(
                 "ADDR.") };
 
     SerialPlacement placement;
+    placement.overwrite = overwrite;
     // In hex, as the hex view shows addresses; 0x in front is allowed.
     const QString addressText = parser.value(QStringLiteral("serial-address"));
     const std::optional<int> parsed = parseAddressText(addressText);

@@ -78,8 +78,15 @@ image::Digests loadFile(const QString& argument, image::ImageBuffer& image);
 // The image a chip is programmed with or verified against. Data the chip cannot hold stops the
 // command unless the user asked for the part that fits; a file with no byte for the chip at all
 // stops it whatever was asked. Returns the digests of the file's bytes.
+// A serial number goes only where the file holds no firmware (see SerialPlacement::checkImage).
 image::Digests loadFileForChip(const QString& argument, image::ImageBuffer& image,
-    const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged);
+    const image::ChipInfo& chip, bool truncateToChip, bool refuseDamaged,
+    const std::optional<production::SerialPlacement>& serial);
+// Throws Exit, with advice on how to ask for it on purpose, when serial would go over the
+// firmware of the file at path.
+void refuseSerialOverFirmware(const std::optional<production::SerialPlacement>& serial,
+    const image::ImageBuffer& image, const image::ImageExtent& extent,
+    const common::NativePath& path, const QString& advice);
 // The same checks of an image that loaded. A damaged file stops the command with
 // damagedRefusal after the warning; without one it is only warned about.
 void checkImageForChip(const image::LoadedImage& result, const common::NativePath& path,

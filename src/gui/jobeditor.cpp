@@ -114,6 +114,7 @@ JobEditor::JobEditor(Ui::ProductionWindow& ui, const Services& services, QWidget
         m_ui.serialAddress, &QLineEdit::textEdited, this, &JobEditor::takePlacementFromControls);
     connect(m_ui.serialBytes, &QSpinBox::valueChanged, this, &JobEditor::takePlacementFromControls);
     connect(m_ui.serialOrder, &QComboBox::activated, this, &JobEditor::takePlacementFromControls);
+    connect(m_ui.serialOverwrite, &QCheckBox::toggled, this, &JobEditor::takePlacementFromControls);
     connect(m_ui.portList, &QListWidget::itemChanged, this, &JobEditor::portTicked);
     // The device lists follow adapters being plugged in and out.
     connect(m_deviceWatch, &QTimer::timeout, this, [this] {
@@ -323,6 +324,7 @@ void JobEditor::takePlacementFromControls()
         placement.address = *address;
     placement.bytes = m_ui.serialBytes->value();
     placement.order = m_ui.serialOrder->currentIndex() == 1 ? ByteOrder::Big : ByteOrder::Little;
+    placement.overwrite = m_ui.serialOverwrite->isChecked();
     m_unsaved = true;
     showFiles();
 }
@@ -397,6 +399,27 @@ void JobEditor::showImage()
             .arg(name, QString::fromLatin1(hexWordDigits(imageChecksum(image))),
                 shortDigest(read->digests.sha256)));
     m_ui.imageLabel->setToolTip(NativePath::fromArgument(path).shown());
+    showSerialClash();
+}
+
+// A number that would go over the image's firmware, said before a round refuses it.
+void JobEditor::showSerialClash()
+{
+    QString clash;
+    if (m_job.serial && m_job.has(Step::Program) && !m_job.image.isEmpty()) {
+        const QString path = jobArgument(m_job.image);
+        const Result<ImageFileBytes> read = readImageFileBytes(NativePath::fromArgument(path));
+        ImageBuffer image {};
+        if (read)
+            if (const Result<image::LoadedImage> loaded
+                = imageFromBytes(read->bytes, kindByName(path), image))
+                if (const Status free = m_job.serial->placement.checkImage(
+                        image, loaded->extent, NativePath::fromArgument(path).shown());
+                    !free)
+                    clash = free.error();
+    }
+    m_ui.serialClashLabel->setText(clash);
+    m_ui.serialClashLabel->setVisible(!clash.isEmpty());
 }
 
 // The log and serial-number files in full: a job from elsewhere chooses them.
@@ -424,10 +447,12 @@ void JobEditor::showFiles()
         m_ui.serialAddress->setText(image::addressText(std::uint64_t(placement.address)));
     m_ui.serialBytes->setValue(placement.bytes);
     m_ui.serialOrder->setCurrentIndex(placement.order == ByteOrder::Big ? 1 : 0);
-    for (QWidget* widget :
-        std::initializer_list<QWidget*> { m_ui.serialAddress, m_ui.serialBytes, m_ui.serialOrder })
+    m_ui.serialOverwrite->setChecked(placement.overwrite);
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             m_ui.serialAddress, m_ui.serialBytes, m_ui.serialOrder, m_ui.serialOverwrite })
         widget->setEnabled(m_job.serial.has_value() && !m_locked);
     m_showing = false;
+    showSerialClash();
     m_ui.logLabel->setText(m_job.log.isEmpty() ? messageText(Message::JobNone)
             : job::isDatabaseUrl(m_job.log)
             ? m_job.log

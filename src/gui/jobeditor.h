@@ -66,6 +66,7 @@ public:
     // force.
     void showJob();
     void showFiles();
+    void showSerialClash();
     void refreshOrderChoice();
     // The ports of the port map and the serial devices found, the job's own
     // first.

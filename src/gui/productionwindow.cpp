@@ -191,6 +191,7 @@ void ProductionWindow::refreshCaptions()
     for (QPushButton* button : { m_ui->serialClearButton, m_ui->logClearButton })
         button->setText(messageText(Message::JobClear));
     m_ui->serialAddressCaption->setText(messageText(Message::SerialAddress));
+    m_ui->serialOverwrite->setText(messageText(Message::SerialOverwrite));
     m_ui->serialBytesCaption->setText(messageText(Message::SerialBytes));
     m_editor->refreshOrderChoice();
     m_ui->startButton->setText(messageText(Message::RoundStart));
@@ -379,7 +380,7 @@ void ProductionWindow::setEditable(bool editable)
             m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep, m_ui->lockStep,
             m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton, m_ui->logClearButton,
             m_ui->alertBox, m_ui->portList, m_ui->startButton, m_ui->resetButton, m_ui->editButton,
-            m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder })
+            m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder, m_ui->serialOverwrite })
         widget->setEnabled(editable);
     m_ui->stopButton->setEnabled(!editable);
     for (ProductionTile* tile : m_tiles)
@@ -468,6 +469,9 @@ QString ProductionWindow::refusalText(const run::RunRefusal& refused)
     switch (refused.reason) {
     case run::RunRefusal::DamagedImage:
         return refused.message + QLatin1Char('\n') + messageText(Message::DamagedImageRefused);
+    case run::RunRefusal::SerialOverFirmware:
+        return refused.message + QLatin1Char('\n')
+            + messageText(Message::SerialOverFirmwareRefused);
     case run::RunRefusal::FileInTwoRoles:
         return messageText(Message::FileInTwoRoles)
             .arg(NativePath::fromArgument(refused.clash->one.file).shown());

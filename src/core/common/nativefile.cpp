@@ -1,10 +1,10 @@
 #include "nativefile.h"
 
 #include "fileownership.h"
+#include "temporaryname.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
 #include <QFileInfo>
@@ -182,9 +182,7 @@ FileStatus saveFileAtomically(const NativePath& path, const QByteArray& bytes)
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.'
-            + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36)
-                  .rightJustified(5, '0');
+        temporary = temporaryNameFor(target);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
             exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)

@@ -244,6 +244,34 @@ constexpr Entry kTable[kMessageCount] = {
         "%1 is given in two of the job's roles (the image, the job file, the serial-number file "
         "and its lock, the log): give each its own file. Nothing was sent.",
         "entry 133"),
+    /* 134 */ QT_TRANSLATE_NOOP3("messages", "Write over firmware", "entry 134"),
+    /* 135 */
+    QT_TRANSLATE_NOOP3("messages",
+        "Nothing was programmed; tick \"Write over firmware\" to write the number over it.",
+        "entry 135"),
+    /* 136 */
+    QT_TRANSLATE_NOOP3("messages", "Reserved:    %1 by %2, process %3, since %4 (%5)", "entry 136"),
+    /* 137 */ QT_TRANSLATE_NOOP3("messages", "still running", "entry 137"),
+    /* 138 */ QT_TRANSLATE_NOOP3("messages", "gone", "entry 138"),
+    /* 139 */ QT_TRANSLATE_NOOP3("messages", "on another computer, not checked", "entry 139"),
+    /* 140 */
+    QT_TRANSLATE_NOOP3("messages",
+        "Number %1 of %2 is held by %3, process %4, which is %5: it was not given back. That "
+        "run gives it back, or keeps it for its chip, when the chip is done.",
+        "entry 140"),
+    /* 141 */
+    QT_TRANSLATE_NOOP3("messages",
+        "Number %1 of %2 is reserved by %3, process %4, which is %5; a chip that passed may "
+        "carry it. Check the chip on that station's bench and its log rows or spool, then give "
+        "the number back with --force.",
+        "entry 141"),
+    /* 142 */
+    QT_TRANSLATE_NOOP3("messages",
+        "Number %1 of %2 is given back; it is handed out again before any new one.", "entry 142"),
+    /* 143 */
+    QT_TRANSLATE_NOOP3("messages",
+        "Number %1 of %2 is not reserved: only a reserved number is given back.", "entry 143"),
+    /* 144 */ QT_TRANSLATE_NOOP3("messages", "the serial-number file \"%1\"", "entry 144"),
 };
 
 } // namespace

@@ -154,10 +154,27 @@ enum class Message {
     // job programs; %1 a file the job gives in two roles.
     DamagedImageRefused = 132,
     FileInTwoRoles = 133,
+    // Where the serial number would go over the image's firmware: the production window's
+    // choice to do it all the same, and its refusal of a round without it.
+    SerialOverwrite = 134,
+    SerialOverFirmwareRefused = 135,
+    // Numbers reserved by runs, from a serial-number file or a shared series, as `serials` and
+    // `series` show and release them. Refusals: %1 the number, %2 its source (SerialFileSource,
+    // or the series), %3 the station, %4 the process, %5 the holder's state (HolderRunning ...).
+    // ReservedLine: %1 the number, %2 the station, %3 the process, %4 since when, %5 the state.
+    ReservedLine = 136,
+    HolderRunning = 137,
+    HolderGone = 138,
+    HolderElsewhere = 139,
+    ReleaseRefusedRunning = 140,
+    ReleaseNeedsForce = 141,
+    Released = 142,
+    NotReserved = 143,
+    SerialFileSource = 144,
 };
 
 // The table's length, entry 26 included.
-inline constexpr int kMessageCount = 134;
+inline constexpr int kMessageCount = 145;
 
 // The text of the message in the given language; a null string for an entry that does not exist
 // or a language that does not exist.

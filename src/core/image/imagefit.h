@@ -1,9 +1,11 @@
 #pragma once
 
 #include "chips.h"
+#include "imagebuffer.h"
 
 #include <QString>
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -15,9 +17,18 @@ struct ImageExtent {
     std::optional<std::uint64_t> firstAddress; // the lowest address the file gave a byte for
     // The highest address of a byte that is not padding (0x00 or 0xFF).
     std::optional<std::uint64_t> lastDataAddress;
+    // Which addresses the image buffer holds a byte of the file for: a byte left out (a HEX
+    // gap, past the end of a short raw file) reads as the buffer's fill, not as the file's.
+    std::bitset<kImageSize> supplied;
 
+    bool wasSupplied(std::uint64_t address) const
+    {
+        return address < supplied.size() && supplied.test(std::size_t(address));
+    }
     void supply(std::uint64_t address, std::uint8_t byte)
     {
+        if (address < supplied.size())
+            supplied.set(std::size_t(address));
         if (!firstAddress || address < *firstAddress)
             firstAddress = address;
         if (byte != 0x00 && byte != 0xFF && (!lastDataAddress || address > *lastDataAddress))

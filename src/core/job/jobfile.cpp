@@ -333,6 +333,12 @@ private:
             result.placement.order
                 = order == QLatin1String("big") ? ByteOrder::Big : ByteOrder::Little;
         }
+        if (!part("overwrite").isUndefined() && !part("overwrite").isNull()) {
+            if (!part("overwrite").isBool())
+                return refusePart(
+                    "overwrite", QCoreApplication::translate("job", "use true or false."));
+            result.placement.overwrite = part("overwrite").toBool();
+        }
         job.serial = result;
         return true;
     }
@@ -524,6 +530,9 @@ QByteArray jobText(const Job& job)
                      .arg(placement.bytes)
                      .arg(quoted(placement.order == ByteOrder::Big ? QStringLiteral("big")
                                                                    : QStringLiteral("little")));
+        // Only when asked for: a job that never wrote over firmware stays as it was.
+        if (placement.overwrite)
+            lines.back().insert(lines.back().size() - 1, QStringLiteral(", \"overwrite\": true"));
     }
     if (!job.log.isEmpty())
         lines << QStringLiteral("\"log\": ") + quoted(job.log);

@@ -14,8 +14,13 @@ void FileRoles::addSerialFile(const QString& name, const QString& file)
 {
     checked.push_back({ name, file });
     written.push_back(checked.back());
-    written.push_back({ QCoreApplication::translate("cli", "the lock of %1").arg(name),
-        SerialNumberFile(NativePath::fromArgument(file)).lockPath() });
+    const SerialNumberFile numbers(NativePath::fromArgument(file));
+    written.push_back(
+        { QCoreApplication::translate("cli", "the lock of %1").arg(name), numbers.lockPath() });
+    // The journal is written by the run too: it may be no other role's file either.
+    checked.push_back({ QCoreApplication::translate("cli", "the journal of %1").arg(name),
+        numbers.journalPath() });
+    written.push_back(checked.back());
 }
 
 std::optional<FileRoles::Clash> FileRoles::clash() const

@@ -21,7 +21,8 @@ struct FileRoles {
     std::vector<Role> checked; // the files the run writes to: the log, the serial-number file
     std::vector<Role> written; // what those must not be: the image, the files read saves ...
 
-    // The serial-number file is checked, and neither it nor its lock may be the log.
+    // The serial-number file and its journal are checked, and neither they nor the lock may be
+    // the log.
     void addSerialFile(const QString& name, const QString& file);
     // The first file written to that is another role's file too; nothing when each has its own.
     std::optional<Clash> clash() const;

@@ -1,7 +1,10 @@
 #include "serialnumberfile.h"
 
+#include "common/fileownership.h"
 #include "common/nativefile.h"
+#include "common/temporaryname.h"
 #include "i18n/filetexts.h"
+#include "i18n/messages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,6 +30,8 @@ using at89::common::Result;
 using at89::common::saveFileAtomically;
 using at89::common::Status;
 using at89::i18n::fileProblemText;
+using at89::i18n::Message;
+using at89::i18n::messageText;
 
 namespace at89::production {
 
@@ -182,6 +187,18 @@ QString withoutStop(QString text)
     return text;
 }
 
+// Puts a number handed out back in the pool: given back, or, the newest, the next new one again,
+// so that the file stays short and the numbers handed out are the same.
+void returnToPool(SerialNumbers& numbers, SerialNumber number)
+{
+    auto& back = numbers.givenBack;
+    back.insert(std::lower_bound(back.begin(), back.end(), number), number);
+    while (!back.empty() && back.back() + 1 == numbers.next) {
+        back.pop_back();
+        --numbers.next;
+    }
+}
+
 } // namespace
 
 SerialNumberFile::SerialNumberFile(const NativePath& path, int lockTimeoutMs)
@@ -190,16 +207,26 @@ SerialNumberFile::SerialNumberFile(const NativePath& path, int lockTimeoutMs)
 {
 }
 
-QString SerialNumberFile::lockPath() const
+QString SerialNumberFile::canonicalPath() const
 {
-    // After the links, so that two names of one file share one lock.
+    // After the links, so that two names of one file share one lock and one journal.
 #ifndef Q_OS_WIN
     const QString name = QFile::decodeName(m_path.bytes());
 #else
     const QString name = m_path.text();
 #endif
     const QString canonical = QFileInfo(name).canonicalFilePath();
-    return (canonical.isEmpty() ? name : canonical) + QStringLiteral(".lock");
+    return canonical.isEmpty() ? name : canonical;
+}
+
+QString SerialNumberFile::lockPath() const
+{
+    return canonicalPath() + QStringLiteral(".lock");
+}
+
+QString SerialNumberFile::journalPath() const
+{
+    return canonicalPath() + QStringLiteral(".reserved");
 }
 
 QString SerialNumberFile::awaited() const
@@ -209,8 +236,10 @@ QString SerialNumberFile::awaited() const
         .arg(m_path.shown(), lockPath());
 }
 
-// Runs change(numbers) on the file's numbers under the lock and writes them back when it
-// gives true; a refusal of change's is passed on.
+// Runs change(numbers, reservations) on the file's numbers and its journal under the lock, and
+// writes back what it changed; a refusal of change's is passed on. A reservation added goes to
+// the journal before the number leaves the pool, and a number comes back to the pool before its
+// reservation goes: whenever a run dies, a number taken is in the pool or in the journal.
 template <typename Change>
 Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
     Change change, const std::function<bool()>& stopped) const
@@ -311,17 +340,95 @@ Result<void, SerialNumberFile::Refusal> SerialNumberFile::update(
                            .arg(shown, numbers.error()),
             QCoreApplication::translate("production", "it cannot be used: %1")
                 .arg(numbers.error()));
-    const Result<bool, Refusal> changed = change(*numbers);
+    // A run that died while it saved left its temporary files: while the lock is held, no save
+    // of ours is under way.
+    if (!m_tidied) {
+        m_tidied = true;
+        common::removeLeftTemporaryFiles(QFile::encodeName(canonicalPath()));
+        common::removeLeftTemporaryFiles(QFile::encodeName(journalPath()));
+    }
+    const NativePath journalFile = NativePath::fromText(journalPath());
+    std::vector<Reservation> journal;
+    if (const auto journalRead = readRegularFile(journalFile, kMaxFileSize); journalRead) {
+        if (journalRead->bytes.size() > kMaxFileSize) {
+            const QString reason
+                = QCoreApplication::translate("production", "it is larger than %1 bytes")
+                      .arg(kMaxFileSize);
+            return refused(journalRefusal(reason), reason);
+        }
+        auto parsed = parseJournal(journalRead->bytes);
+        if (!parsed)
+            return refused(journalRefusal(parsed.error()), parsed.error());
+        journal = standing(*parsed, *numbers);
+    } else if (!journalRead.error().missing)
+        return refused(journalRefusal(withoutStop(fileProblemText(journalRead.error()))),
+            reasonOf(journalRead.error()));
+    const SerialNumbers numbersBefore = *numbers;
+    const std::vector<Reservation> journalBefore = journal;
+    const Result<bool, Refusal> changed = change(*numbers, journal);
     if (!changed)
         return failure(changed.error());
     if (!*changed)
         return {};
-    if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers)); !saved)
-        return refused(QCoreApplication::translate(
-                           "production", "The serial-number file \"%1\" cannot be written: %2.")
-                           .arg(shown, withoutStop(fileProblemText(saved.error()))),
-            reasonOf(saved.error()));
+    journal = standing(journal, *numbers);
+    const bool journalAdds = std::any_of(journal.begin(), journal.end(), [&](const Reservation& r) {
+        return std::find(journalBefore.begin(), journalBefore.end(), r) == journalBefore.end();
+    });
+    auto saveNumbers = [&]() -> Result<void, Refusal> {
+        if (*numbers == numbersBefore)
+            return {};
+        if (const FileStatus saved = saveFileAtomically(m_path, serialNumbersText(*numbers));
+            !saved)
+            return refused(QCoreApplication::translate(
+                               "production", "The serial-number file \"%1\" cannot be written: %2.")
+                               .arg(shown, withoutStop(fileProblemText(saved.error()))),
+                reasonOf(saved.error()));
+        return {};
+    };
+    auto saveJournal = [&](const std::vector<Reservation>& wanted,
+                           const std::vector<Reservation>& before) -> Result<void, Refusal> {
+        if (wanted == before)
+            return {};
+        if (wanted.empty()) {
+            // Nothing reserved: no journal beside the file.
+            if (QFile::exists(journalPath()) && !QFile::remove(journalPath()))
+                return refused(journalRefusal(QCoreApplication::translate(
+                                   "production", "it cannot be removed")),
+                    QCoreApplication::translate("production", "its journal cannot be removed"));
+            return {};
+        }
+        const bool isNew = !QFile::exists(journalPath());
+        if (const FileStatus saved = saveFileAtomically(journalFile, journalText(wanted)); !saved)
+            return refused(journalRefusal(withoutStop(fileProblemText(saved.error()))),
+                reasonOf(saved.error()));
+        // Whoever may use the number file may use its journal.
+        if (isNew)
+            if (const auto ownership = common::fileOwnership(canonicalPath()))
+                common::restoreFileOwnership(journalPath(), *ownership);
+        return {};
+    };
+    if (journalAdds) {
+        if (auto saved = saveJournal(journal, journalBefore); !saved)
+            return saved;
+        auto saved = saveNumbers();
+        if (!saved) // the number stays in the pool: its entry would only be a leftover
+            (void)saveJournal(journalBefore, journal);
+        return saved;
+    }
+    const bool numbersChange = !(*numbers == numbersBefore);
+    if (auto saved = saveNumbers(); !saved)
+        return saved;
+    // A number back in the pool makes its journal entry a leftover, dropped at the next write.
+    if (auto saved = saveJournal(journal, journalBefore); !saved && !numbersChange)
+        return saved;
     return {};
+}
+
+QString SerialNumberFile::journalRefusal(const QString& reason) const
+{
+    return QCoreApplication::translate(
+        "production", "The journal \"%1\" of the serial-number file \"%2\" cannot be used: %3.")
+        .arg(journalPath(), m_path.shown(), reason);
 }
 
 SerialNumberFile::Taken SerialNumberFile::take(
@@ -330,7 +437,7 @@ SerialNumberFile::Taken SerialNumberFile::take(
     Taken taken;
     auto refused = [](const QString& why) { return failure(Refusal { why, {}, false }); };
     const auto updated = update(
-        [&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+        [&](SerialNumbers& numbers, std::vector<Reservation>& journal) -> Result<bool, Refusal> {
             const HandedOut next = nextToHandOut(numbers);
             const bool fromGivenBack = next.givenBack;
             const SerialNumber number = next.number;
@@ -350,6 +457,7 @@ SerialNumberFile::Taken SerialNumberFile::take(
                                    .arg(m_path.shown())
                                    .arg(number));
             taken.number = handOut(numbers).number;
+            journal.push_back(ownReservation(taken.number));
             return true;
         },
         stopped);
@@ -367,7 +475,8 @@ SerialNumberFile::Taken SerialNumberFile::take(
 
 Status SerialNumberFile::giveBack(SerialNumber number)
 {
-    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
+    const auto updated = update([&](SerialNumbers& numbers,
+                                    std::vector<Reservation>& journal) -> Result<bool, Refusal> {
         // The reason alone: the message below names the number and the file.
         auto refused = [](const QString& reason) {
             return failure(Refusal { reason, withoutStop(reason), false });
@@ -380,11 +489,8 @@ Status SerialNumberFile::giveBack(SerialNumber number)
         const auto at = std::lower_bound(back.begin(), back.end(), number);
         if (at != back.end() && *at == number)
             return refused(QCoreApplication::translate("production", "it is given back already"));
-        back.insert(at, number);
-        while (!back.empty() && back.back() + 1 == numbers.next) {
-            back.pop_back();
-            --numbers.next;
-        }
+        returnToPool(numbers, number);
+        std::erase_if(journal, [&](const Reservation& r) { return r.number == number; });
         return true;
     });
     if (updated)
@@ -397,14 +503,70 @@ Status SerialNumberFile::giveBack(SerialNumber number)
 
 Result<SerialNumbers> SerialNumberFile::read() const
 {
-    std::optional<SerialNumbers> result;
-    const auto updated = update([&](SerialNumbers& numbers) -> Result<bool, Refusal> {
-        result = numbers;
-        return false; // nothing to write
-    });
+    const Result<Reserved> state = reserved();
+    if (!state)
+        return failure(state.error());
+    return state->numbers;
+}
+
+Result<SerialNumberFile::Reserved> SerialNumberFile::reserved() const
+{
+    std::optional<Reserved> result;
+    const auto updated = update(
+        [&](SerialNumbers& numbers, std::vector<Reservation>& journal) -> Result<bool, Refusal> {
+            result = Reserved { numbers, journal };
+            return false; // nothing to write
+        });
     if (result)
         return *result;
     return failure(updated.error().message);
+}
+
+Status SerialNumberFile::markUsed(SerialNumber number)
+{
+    const auto updated = update([&](SerialNumbers&,
+                                    std::vector<Reservation>& journal) -> Result<bool, Refusal> {
+        return std::erase_if(journal, [&](const Reservation& r) { return r.number == number; }) > 0;
+    });
+    if (updated)
+        return {};
+    return failure(QCoreApplication::translate(
+        "production", "number %1 is the chip's, but stays listed as reserved in %2: %3")
+                       .arg(number)
+                       .arg(journalPath(), updated.error().reason));
+}
+
+Status SerialNumberFile::release(SerialNumber number, bool force)
+{
+    const QString source = messageText(Message::SerialFileSource).arg(m_path.shown());
+    const auto updated = update([&](SerialNumbers& numbers,
+                                    std::vector<Reservation>& journal) -> Result<bool, Refusal> {
+        const auto held = std::find_if(journal.begin(), journal.end(),
+            [&](const Reservation& r) { return r.number == number; });
+        auto refused = [&](const QString& message) {
+            return failure(Refusal { message, {}, false });
+        };
+        if (held == journal.end())
+            return refused(messageText(Message::NotReserved).arg(number).arg(source));
+        const HolderState state = holderState(*held);
+        const QString stateText = messageText(state == HolderState::Running ? Message::HolderRunning
+                : state == HolderState::Gone                                ? Message::HolderGone
+                                             : Message::HolderElsewhere);
+        if (state == HolderState::Running)
+            return refused(messageText(Message::ReleaseRefusedRunning)
+                               .arg(QString::number(number), source, held->station,
+                                   QString::number(held->pid), stateText));
+        if (!force)
+            return refused(messageText(Message::ReleaseNeedsForce)
+                               .arg(QString::number(number), source, held->station,
+                                   QString::number(held->pid), stateText));
+        journal.erase(held);
+        returnToPool(numbers, number);
+        return true;
+    });
+    if (!updated)
+        return failure(updated.error().message);
+    return {};
 }
 
 } // namespace at89::production

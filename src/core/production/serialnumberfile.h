@@ -2,6 +2,7 @@
 
 #include "common/nativepath.h"
 #include "common/result.h"
+#include "serialjournal.h"
 #include "serialnumbers.h"
 #include "serialsource.h"
 
@@ -23,6 +24,12 @@ namespace at89::production {
 // that still does not read as one 100 ms later (one is empty for a moment while it is written)
 // is reported as damaged and left where it is. A file with more than one name (hard links) is
 // refused: two runs through two names would lock two lock files and share out one number twice.
+//
+// Each number handed out is kept in a journal beside the file (FILE.reserved, see
+// SerialJournal) with this station, this process and the time, until its chip succeeded
+// (markUsed) or it came back (giveBack): a run that dies leaves its numbers there, and only a
+// person gives them back (release). The first time a run holds the lock it removes the
+// temporary files that a run which died while saving left beside the file and the journal.
 class SerialNumberFile : public SerialSource {
 public:
     explicit SerialNumberFile(const common::NativePath& path, int lockTimeoutMs = 10000);
@@ -40,12 +47,25 @@ public:
     // Giving back the newest number lowers the next new number instead of
     // listing it: the file stays short and the numbers handed out are the same.
     common::Status giveBack(SerialNumber number) override;
+    // The chip of the number succeeded: it leaves the journal.
+    common::Status markUsed(SerialNumber number) override;
     // The file as it stands, read under the lock.
     common::Result<SerialNumbers> read() const;
+    // The file and the numbers reserved in its journal, read under the lock.
+    struct Reserved {
+        SerialNumbers numbers;
+        std::vector<Reservation> reservations; // ascending by number
+    };
+    common::Result<Reserved> reserved() const;
+    // Gives a reserved number back on a person's word: refused (with the reason as the error)
+    // for a number not reserved or whose run still runs, and, without force, for a number whose
+    // run is gone or cannot be checked, since a chip that passed may carry it.
+    common::Status release(SerialNumber number, bool force);
 
     const common::NativePath& path() const { return m_path; }
-    // The lock file's name.
+    // The lock file's name, and the journal's.
     QString lockPath() const;
+    QString journalPath() const;
     QString awaited() const override;
 
 private:
@@ -58,11 +78,14 @@ private:
     template <typename Change>
     common::Result<void, Refusal> update(
         Change change, const std::function<bool()>& stopped = {}) const;
+    QString canonicalPath() const;
+    QString journalRefusal(const QString& reason) const;
 
     common::NativePath m_path;
     int m_lockTimeoutMs;
     // The threads of one process queue here, rather than in the lock file's polling.
     mutable QMutex m_mutex;
+    mutable bool m_tidied = false; // the temporary files a dead run left are removed
 };
 
 } // namespace at89::production

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using at89::common::failure;
 using at89::common::Status;
 using at89::image::ChipInfo;
 using at89::image::ImageBuffer;
+using at89::image::ImageExtent;
 
 namespace at89::production {
 
@@ -57,6 +60,34 @@ Status SerialPlacement::checkNumber(SerialNumber number) const
                        .arg(number)
                        .arg(bytesWord(bytes))
                        .arg(largest()));
+}
+
+std::optional<int> SerialPlacement::firmwareUnder(
+    const ImageBuffer& image, const ImageExtent& extent) const
+{
+    for (int at = std::max(address, 0); at < address + bytes && at < int(image.size()); ++at)
+        if (extent.wasSupplied(std::uint64_t(at)) && image[std::size_t(at)] != 0xFF)
+            return at;
+    return std::nullopt;
+}
+
+Status SerialPlacement::checkImage(
+    const ImageBuffer& image, const ImageExtent& extent, const QString& shownFile) const
+{
+    if (overwrite)
+        return {};
+    const std::optional<int> firmware = firmwareUnder(image, extent);
+    if (!firmware)
+        return {};
+    const QString range = bytes == 1
+        ? hexDigits(address)
+        : QStringLiteral("%1..%2").arg(hexDigits(address), hexDigits(address + bytes - 1));
+    return failure(QCoreApplication::translate("production",
+        "%1 holds data at %2, where the serial number would go (its byte at %3 is %4).")
+                       .arg(shownFile, range, hexDigits(*firmware),
+                           QStringLiteral("%1")
+                               .arg(image[std::size_t(*firmware)], 2, 16, QLatin1Char('0'))
+                               .toUpper()));
 }
 
 void SerialPlacement::write(ImageBuffer& image, SerialNumber number) const

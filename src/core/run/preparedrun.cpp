@@ -106,6 +106,11 @@ Result<void, RunRefusal> loadJobImage(
             return failure(refusal(RunRefusal::DamagedImage, "image", warning));
         tell(context.note, RunNote::ImageDamaged, warning);
     }
+    // The serial number goes where the file holds no firmware, or over it on purpose.
+    if (job.serial && job.has(Step::Program))
+        if (const Status free = job.serial->placement.checkImage(image, loaded->extent, shown);
+            !free)
+            return failure(refusal(RunRefusal::SerialOverFirmware, "serial", free.error()));
     run.request.image = image;
     run.request.fileDigests = read->digests;
     run.imageArgument = argument;

@@ -52,6 +52,7 @@ struct RunRefusal {
         ImageUnloadable, // the bytes do not load as an image
         ImageDoesNotFit,
         DamagedImage, // a damaged file that would be programmed; message is the warning
+        SerialOverFirmware, // the serial number would go over the image's firmware
         FileInTwoRoles, // clash
         Log,
         Serial,
