@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +26,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -53,6 +58,11 @@ QString text(QWidget& parent, const char* name)
 {
     auto* label = parent.findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QString stateWord(ProductionTile& tile)
+{
+    return text(tile, "stateLabel");
 }
 
 QList<LogLine> logLines(const QString& file)
@@ -238,8 +248,10 @@ private slots:
         QTest::addColumn<int>("dropLineAfter");
         QTest::addColumn<QString>("summary");
         QTest::newRow("all pass") << 0 << -1 << -1 << "3 passed, 0 failed";
-        QTest::newRow("box 3's read-back cut short") << 3 << 100 << -1 << "2 passed, 1 failed";
-        QTest::newRow("box 4's line lost") << 4 << -1 << 400 << "2 passed, 1 failed";
+        QTest::newRow("box 3's read-back cut short")
+            << 3 << 100 << -1 << "2 passed, 1 failed – failed: sim:3";
+        QTest::newRow("box 4's line lost")
+            << 4 << -1 << 400 << "2 passed, 1 failed – failed: sim:4";
     }
     void roundGivesWhatTheToolGives()
     {
@@ -254,6 +266,8 @@ private slots:
         switches.dropLineAfter = dropLineAfter;
         ProductionWindow& window = openWindow(switches);
         QCOMPARE(window.tileCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(stateWord(window.tile(i)), QString("IDLE"));
         QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
         QCOMPARE(text(window, "summaryLabel"), summary);
         const QList<LogLine> byWindow = logLines(path("jobs/production.csv"));
@@ -268,10 +282,22 @@ private slots:
             QCOMPARE(
                 text(tile, "serialLabel"), passed ? "S/N " + line["serial_number"] : QString());
             QCOMPARE(tile.findChild<QPushButton*>("runAgainButton")->isVisibleTo(&tile), !passed);
+            // The state in a word, an icon and a colour of the whole tile.
+            QCOMPARE(stateWord(tile), passed ? QString("PASS") : QString("FAIL"));
+            QCOMPARE(tile.state(),
+                passed ? ProductionTile::State::Passed : ProductionTile::State::Failed);
+            QVERIFY(!tile.findChild<QLabel*>("stateIcon")->pixmap().isNull());
+            QCOMPARE(tile.palette().color(QPalette::Window)
+                    == window.tile(0).palette().color(QPalette::Window),
+                line["exit_status"] == byWindow[0]["exit_status"]);
+            QCOMPARE(text(tile, "socketCountsLabel"),
+                QString("This socket: %1 passed, %2 failed")
+                    .arg(passed ? 1 : 0)
+                    .arg(passed ? 0 : 1));
         }
-        const at89::session::RoundTally& counters = window.counters();
-        QCOMPARE(QStringLiteral("%1 passed, %2 failed").arg(counters.passed).arg(counters.failed),
-            summary);
+        const at89::session::ChipCounts& counts = window.counts();
+        QCOMPARE(QStringLiteral("%1 passed, %2 failed").arg(counts.passed()).arg(counts.failed()),
+            summary.section(" – ", 0, 0));
 
         // The tool on the same job, from the same start.
         m_main.reset();
@@ -286,7 +312,8 @@ private slots:
         if (dropLineAfter >= 0)
             env.insert("AT89_SIMULATE_DROP_LINE_AFTER", QString::number(dropLineAfter));
         const ToolResult tool = runTool(env, { "--job", jobPath(), "run" });
-        QVERIFY2(tool.out.contains(summary), qPrintable(tool.out));
+        // The tool's last line names the failed ports its own way.
+        QVERIFY2(tool.out.contains(summary.section(" – ", 0, 0)), qPrintable(tool.out));
         QCOMPARE(logLines(path("jobs/production.csv")), byWindow);
         QCOMPARE(readFile(path("jobs/serials.txt")), serialsByWindow);
     }
@@ -445,11 +472,27 @@ private slots:
         QSignalSpy finished(&window, &ProductionWindow::roundFinished);
         QTest::keyClick(&window, Qt::Key_F5);
         QTRY_COMPARE_WITH_TIMEOUT(text(window.tile(0), "stepLabel"), QString("Programming"), 20000);
+        // While it runs: the word, the number being written, the time so far, and one bar
+        // that went on from the steps before rather than starting again.
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(stateWord(window.tile(i)), QString("RUN"));
+            QCOMPARE(text(window.tile(i), "serialLabel"), QString("S/N %1").arg(1000 + i));
+        }
+        QVERIFY(window.tile(0).findChild<QProgressBar*>("progressBar")->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QRegularExpression("^[0-9]+ s$").match(text(window.tile(0), "timeLabel")).hasMatch(),
+            3000);
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(finished.wait(20000));
-        QCOMPARE(text(window, "summaryLabel"), QString("Stopped: 0 passed, 3 failed"));
-        for (int i = 0; i < 3; ++i)
+        QCOMPARE(text(window, "summaryLabel"), QString("Stopped: 0 passed, 0 failed, 3 stopped"));
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(text(window.tile(i), "serialLabel"), QString());
+            QCOMPARE(stateWord(window.tile(i)), QString("STOP"));
+        }
+        // Stopped chips were not tested: neither passed nor failed.
+        QCOMPARE(window.counts().stopped(), 3);
+        QCOMPARE(window.counts().failed(), 0);
+        QVERIFY(!window.counts().yieldPercent());
         // Every number came back: the next round hands out the same ones.
         QCOMPARE(readFile(path("jobs/serials.txt")), QByteArray("1000\n"));
         const QList<LogLine> lines = logLines(path("jobs/production.csv"));
@@ -473,12 +516,16 @@ private slots:
         QSignalSpy finished(&window, &ProductionWindow::roundFinished);
         QTest::mouseClick(window.tile(1).findChild<QPushButton*>("runAgainButton"), Qt::LeftButton);
         QVERIFY(finished.wait(60000));
-        QCOMPARE(window.counters().passed, 2);
-        QCOMPARE(window.counters().failed, 2);
-        QCOMPARE(window.counters().total(), 4);
-        QCOMPARE(text(window, "countersLabel"), QString("Passed: 2   Failed: 2   Total: 4"));
-        QCOMPARE(text(window, "summaryLabel"), QString("0 passed, 1 failed"));
+        // The socket kept its chip: its new outcome replaces the one before.
+        QCOMPARE(window.counts().passed(), 2);
+        QCOMPARE(window.counts().failed(), 1);
+        QCOMPARE(window.counts().sockets().value("sim:3"), (at89::session::SocketCounts { 0, 1 }));
+        QVERIFY2(text(window, "countersLabel")
+                     .startsWith("Passed 2   Failed 1   Stopped 0   Yield 66.7 %"),
+            qPrintable(text(window, "countersLabel")));
+        QCOMPARE(text(window, "summaryLabel"), QString("0 passed, 1 failed – failed: sim:3"));
         QCOMPARE(text(window.tile(0), "resultLabel"), passedResult);
+        QCOMPARE(stateWord(window.tile(1)), QString("FAIL"));
         QList<LogLine> after = logLines(path("jobs/production.csv"));
         QCOMPARE(after.size(), 4);
         for (const LogLine& line : first)
@@ -487,8 +534,28 @@ private slots:
         QCOMPARE(after[0]["port"], QString("sim:3"));
         QCOMPARE(after[0]["serial_number"], first[1]["serial_number"]);
 
-        QTest::mouseClick(window.findChild<QPushButton*>("resetButton"), Qt::LeftButton);
-        QCOMPARE(text(window, "countersLabel"), QString("Passed: 0   Failed: 0   Total: 0"));
+        // The counts belong to the job: they outlive the window and a restart.
+        const at89::session::ChipCounts kept = window.counts();
+        m_main.reset();
+        ProductionWindow& again = openWindow(switches);
+        QCOMPARE(again.counts(), kept);
+        QCOMPARE(
+            text(again.tile(1), "socketCountsLabel"), QString("This socket: 0 passed, 1 failed"));
+
+        // Reset asks first; No keeps the counts.
+        auto* reset = again.findChild<QPushButton*>("resetButton");
+        m_messages->answer = false;
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(m_messages->questions.size(), 1);
+        QCOMPARE(again.counts().passed(), 2);
+        m_messages->answer = true;
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(m_messages->questions.size(), 2);
+        QVERIFY2(
+            text(again, "countersLabel").startsWith("Passed 0   Failed 0   Stopped 0   Yield – %"),
+            qPrintable(text(again, "countersLabel")));
+        m_main.reset();
+        QCOMPARE(openWindow(switches).counts(), at89::session::ChipCounts {});
     }
 
     // An image changed since the job was saved: the window asks, naming both digests; No runs
@@ -556,6 +623,8 @@ private slots:
     {
         auto dialogs = std::make_shared<FakeDialogs>();
         ProductionWindow& window = openWindow({}, dialogs);
+        QTest::mouseClick(window.findChild<QPushButton*>("editButton"), Qt::LeftButton);
+        QVERIFY(window.findChild<QDialog*>("jobEditorDialog")->isVisible());
         window.findChild<QCheckBox*>("lockStep")->click();
         auto* address = window.findChild<QLineEdit*>("serialAddress");
         address->selectAll();
@@ -646,7 +715,8 @@ private slots:
                 switches.readBackLimit = 100;
                 ProductionWindow& window = openWindow(switches);
                 QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
-                QCOMPARE(text(window, "summaryLabel"), QString("2 passed, 1 failed"));
+                QCOMPARE(
+                    text(window, "summaryLabel"), QString("2 passed, 1 failed – failed: sim:3"));
                 QCOMPARE(text(window.tile(0), "serialLabel"), QString("S/N 500"));
                 QCOMPARE(text(window.tile(2), "serialLabel"), QString("S/N 502"));
                 QCOMPARE(m_messages->errors, QStringList {});
@@ -697,10 +767,10 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("counters");
-        QTest::newRow("English") << kLanguageEnglish << "Production"
-                                 << "Passed: 0   Failed: 0   Total: 0";
-        QTest::newRow("Chinese") << kLanguageChinese << QString::fromUtf8("量產")
-                                 << QString::fromUtf8("成功: 0   失敗: 0   總數: 0");
+        QTest::newRow("English") << kLanguageEnglish << "p.at89job – Production"
+                                 << "Passed 0   Failed 0   Stopped 0";
+        QTest::newRow("Chinese") << kLanguageChinese << QString::fromUtf8("p.at89job – 量產")
+                                 << QString::fromUtf8("成功 0   失敗 0   停止 0");
     }
     void captionsFollowTheLanguage()
     {
@@ -711,7 +781,10 @@ private slots:
         setLanguageIndex(language);
         window.refreshCaptions();
         QCOMPARE(window.windowTitle(), title);
-        QCOMPARE(text(window, "countersLabel"), counters);
+        QVERIFY2(text(window, "countersLabel").startsWith(counters),
+            qPrintable(text(window, "countersLabel")));
+        QCOMPARE(stateWord(window.tile(0)),
+            language == kLanguageEnglish ? QString("IDLE") : QString::fromUtf8("待機"));
     }
 
     // A port the main window holds open is shown so, and a round on it is refused; the main
@@ -754,6 +827,46 @@ private slots:
         QTest::keyClick(&second, Qt::Key_Escape); // its Stop
         QVERIFY(finished.wait(20000));
         testServices().settings->open().value()->remove("Ports/COM2");
+    }
+
+    // The room goes to the tiles: sixteen fit at 1280 x 800 without scrolling, one failed
+    // among them shows at once, and the job takes a line whose Edit opens its editor.
+    void sixteenTilesFitAt1280x800()
+    {
+        QJsonArray ports;
+        for (int port = 1; port <= 16; ++port)
+            ports << QStringLiteral("COM%1").arg(port);
+        writeJob({ { "ports", ports } });
+        at89::session::SimulatorSwitches switches;
+        switches.virtualTime = true;
+        switches.faultyBox = 7;
+        switches.readBackLimit = 100;
+        ProductionWindow& window = openWindow(switches, {}, true);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.tileCount(), 16);
+        QVERIFY2(runRound(window), qPrintable(m_messages->errors.join('\n')));
+        QCoreApplication::processEvents();
+        auto* area = window.findChild<QScrollArea*>("tileArea");
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        const QRect shown = area->viewport()->rect();
+        int failed = 0;
+        for (int i = 0; i < 16; ++i) {
+            ProductionTile& tile = window.tile(i);
+            const QRect at(tile.mapTo(area->viewport(), QPoint(0, 0)), tile.size());
+            QVERIFY2(shown.contains(at), qPrintable(QString("tile %1").arg(i)));
+            failed += tile.failed();
+        }
+        QCOMPARE(failed, 1);
+        QVERIFY(!window.findChild<QWidget*>("jobEditorPanel")->isVisible());
+        const QString summary = text(window, "jobSummaryLabel");
+        for (const char* part : { "p.at89job", "AT89C2051", "fw.bin", "checksum",
+                 "erase blank-check program verify lock", " at 07FE", "log production.csv" })
+            QVERIFY2(summary.contains(QLatin1String(part)), qPrintable(summary));
+        QTest::mouseClick(window.findChild<QPushButton*>("editButton"), Qt::LeftButton);
+        QVERIFY(window.findChild<QWidget*>("jobEditorPanel")->isVisible());
     }
 };
 

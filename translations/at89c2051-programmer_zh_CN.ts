@@ -9,6 +9,92 @@
     </message>
 </context>
 <context>
+    <name>at89::gui::ProductionTile</name>
+    <message>
+        <source>This socket: %1 passed, %2 failed</source>
+        <translation>此插座: 成功 %1, 失败 %2</translation>
+    </message>
+    <message>
+        <source>IDLE</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>WAIT</source>
+        <translation>等待</translation>
+    </message>
+    <message>
+        <source>RUN</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>PASS</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
+    <name>at89::gui::ProductionWindow</name>
+    <message>
+        <source>Job</source>
+        <translation>作业</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>编辑...</translation>
+    </message>
+    <message>
+        <source>Passed %1   Failed %2   Stopped %3   Yield %4 %   Cycle %5 s (average %6 s)   %7 chips an hour</source>
+        <translation>成功 %1   失败 %2   停止 %3   良率 %4 %   周期 %5 秒 (平均 %6 秒)   每小时 %7 颗</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>no serial numbers</source>
+        <translation>无序列号</translation>
+    </message>
+    <message>
+        <source>S/N from series %1</source>
+        <translation>序列号取自序列 %1</translation>
+    </message>
+    <message>
+        <source>S/N %1 at %2</source>
+        <translation>序列号 %1 于 %2</translation>
+    </message>
+    <message>
+        <source>no log</source>
+        <translation>无日志</translation>
+    </message>
+    <message>
+        <source>log in the database</source>
+        <translation>日志在数据库</translation>
+    </message>
+    <message>
+        <source>log %1</source>
+        <translation>日志 %1</translation>
+    </message>
+    <message>
+        <source>Set every count of this job back to zero? The log keeps its lines.</source>
+        <translation>将此作业的所有计数清零? 日志保留其内容。</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 passed, %2 failed, %3 stopped</source>
+        <translation>已停止: 成功 %1, 失败 %2, 停止 %3</translation>
+    </message>
+    <message>
+        <source>%1 – failed: %2</source>
+        <translation>%1 – 失败: %2</translation>
+    </message>
+</context>
+<context>
     <name>cli</name>
     <message>
         <source>Starting</source>
@@ -2236,6 +2322,18 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序列号文件 &quot;%1&quot; 被另一次运行锁定了 %2 秒 (锁定文件 &quot;%3&quot;)。</translation>
+    </message>
+    <message>
+        <source>The counts in %1 cannot be read: %2. They start again at zero.</source>
+        <translation>无法读取 %1 中的计数：%2。计数从零开始。</translation>
+    </message>
+    <message>
+        <source>%1 holds no counts this program reads. They start again at zero.</source>
+        <translation>%1 不是本程序可读的计数。计数从零开始。</translation>
+    </message>
+    <message>
+        <source>The counts cannot be kept in %1: %2.</source>
+        <translation>无法将计数存入 %1：%2。</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,92 @@
     </message>
 </context>
 <context>
+    <name>at89::gui::ProductionTile</name>
+    <message>
+        <source>This socket: %1 passed, %2 failed</source>
+        <translation>此插座: 成功 %1, 失敗 %2</translation>
+    </message>
+    <message>
+        <source>IDLE</source>
+        <translation>待機</translation>
+    </message>
+    <message>
+        <source>WAIT</source>
+        <translation>等待</translation>
+    </message>
+    <message>
+        <source>RUN</source>
+        <translation>執行</translation>
+    </message>
+    <message>
+        <source>PASS</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
+    <name>at89::gui::ProductionWindow</name>
+    <message>
+        <source>Job</source>
+        <translation>工作</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>編輯...</translation>
+    </message>
+    <message>
+        <source>Passed %1   Failed %2   Stopped %3   Yield %4 %   Cycle %5 s (average %6 s)   %7 chips an hour</source>
+        <translation>成功 %1   失敗 %2   停止 %3   良率 %4 %   週期 %5 秒 (平均 %6 秒)   每小時 %7 顆</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>no serial numbers</source>
+        <translation>無序號</translation>
+    </message>
+    <message>
+        <source>S/N from series %1</source>
+        <translation>序號取自序列 %1</translation>
+    </message>
+    <message>
+        <source>S/N %1 at %2</source>
+        <translation>序號 %1 於 %2</translation>
+    </message>
+    <message>
+        <source>no log</source>
+        <translation>無記錄</translation>
+    </message>
+    <message>
+        <source>log in the database</source>
+        <translation>記錄在資料庫</translation>
+    </message>
+    <message>
+        <source>log %1</source>
+        <translation>記錄 %1</translation>
+    </message>
+    <message>
+        <source>Set every count of this job back to zero? The log keeps its lines.</source>
+        <translation>將此工作的所有計數歸零? 記錄檔保留其內容。</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 passed, %2 failed, %3 stopped</source>
+        <translation>已停止: 成功 %1, 失敗 %2, 停止 %3</translation>
+    </message>
+    <message>
+        <source>%1 – failed: %2</source>
+        <translation>%1 – 失敗: %2</translation>
+    </message>
+</context>
+<context>
     <name>cli</name>
     <message>
         <source>Starting</source>
@@ -2236,6 +2322,18 @@ Take the new image into the job and run the round with it?</source>
     <message>
         <source>The serial-number file &quot;%1&quot; stayed locked by another run for %2 s (lock file &quot;%3&quot;).</source>
         <translation>序號檔 &quot;%1&quot; 被另一次執行鎖定了 %2 秒 (鎖定檔 &quot;%3&quot;)。</translation>
+    </message>
+    <message>
+        <source>The counts in %1 cannot be read: %2. They start again at zero.</source>
+        <translation>無法讀取 %1 中的計數: %2。計數從零開始。</translation>
+    </message>
+    <message>
+        <source>%1 holds no counts this program reads. They start again at zero.</source>
+        <translation>%1 不是本程式可讀的計數。計數從零開始。</translation>
+    </message>
+    <message>
+        <source>The counts cannot be kept in %1: %2.</source>
+        <translation>無法將計數存入 %1: %2。</translation>
     </message>
 </context>
 <context>

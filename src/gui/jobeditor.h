@@ -34,6 +34,8 @@ public:
     JobEditor(Ui::ProductionWindow& ui, const Services& services, QWidget* window);
 
     const job::Job& job() const { return m_job; }
+    // The job's file; empty for a job not saved yet.
+    const QString& jobPath() const { return m_jobPath; }
     // What a run of the job is prepared with besides the job.
     run::JobRunContext runContext() const;
 

@@ -123,20 +123,27 @@ int main(int argc, char** argv)
             window.installEventFilter(&firstPaint);
         window.show();
         // AT89_SCREENSHOT_JOB and AT89_SCREENSHOT_FILE (the README's picture only): the job in
-        // the production window, a round started, and the window's picture saved
-        // AT89_SCREENSHOT_AFTER_MS later; then the program quits.
+        // the production window at 1280 x 800, a round started, and the window's picture saved
+        // AT89_SCREENSHOT_AFTER_MS later (and at a quarter of its size in
+        // AT89_SCREENSHOT_QUARTER_FILE, when given); then the program quits.
         const QString screenshotJob = qEnvironmentVariable("AT89_SCREENSHOT_JOB");
         if (!screenshotJob.isEmpty()) {
             window.showProduction(screenshotJob);
             ProductionWindow* production = window.productionWindow();
-            production->resize(1180, 760);
+            production->resize(1280, 800);
             QTimer::singleShot(500, production, [production] {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
                 QCoreApplication::sendEvent(production, &press);
             });
             QTimer::singleShot(500 + qEnvironmentVariableIntValue("AT89_SCREENSHOT_AFTER_MS"),
                 production, [production] {
-                    production->grab().save(qEnvironmentVariable("AT89_SCREENSHOT_FILE"));
+                    const QPixmap shot = production->grab();
+                    shot.save(qEnvironmentVariable("AT89_SCREENSHOT_FILE"));
+                    if (const QString quarter
+                        = qEnvironmentVariable("AT89_SCREENSHOT_QUARTER_FILE");
+                        !quarter.isEmpty())
+                        shot.scaled(shot.size() / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .save(quarter);
                     std::_Exit(0);
                 });
         }

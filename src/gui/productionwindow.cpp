@@ -4,6 +4,8 @@
 #include "common/linetext.h"
 #include "i18n/messages.h"
 #include "image/chips.h"
+#include "image/imagefit.h"
+#include "job/jobfile.h"
 #include "jobeditor.h"
 #include "messagepresenter.h"
 #include "portclaims.h"
@@ -15,8 +17,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -26,6 +34,8 @@ using at89::i18n::Message;
 using at89::i18n::messageText;
 using at89::image::kChips;
 using at89::operations::Step;
+using at89::session::ChipCounts;
+using at89::session::ChipOutcome;
 using at89::session::PortOutcome;
 using at89::session::RoundTally;
 using at89::session::SessionPort;
@@ -45,6 +55,26 @@ Result<std::vector<SessionPort>> resolveJobPorts(const Services& services, const
     return resolved;
 }
 
+// Each step's share of a chip's bar: about its time on an AT89C2051-sized image, growing with
+// the chip's size where the step goes through the whole flash.
+std::vector<std::pair<Step, int>> barPlan(const job::Job& job)
+{
+    const image::ChipInfo* chip = image::chipAt(job.chip);
+    const int size = chip ? int(chip->flashSize) : 2048;
+    std::vector<std::pair<Step, int>> plan { { Step::Identify, 800 } };
+    for (const Step step : job.steps) {
+        int share = 300;
+        if (step == Step::BlankCheck)
+            share = 1110 * size / 2048;
+        else if (step == Step::Program)
+            share = size / 16 * 120;
+        else if (step == Step::Verify)
+            share = size * 115 / 100 + 400;
+        plan.emplace_back(step, share);
+    }
+    return plan;
+}
+
 } // namespace
 
 ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
@@ -60,16 +90,44 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
     startFont.setPointSizeF(startFont.pointSizeF() * 1.5);
     m_ui->startButton->setFont(startFont);
     m_ui->stopButton->setEnabled(false);
+    QFont summaryFont = m_ui->summaryLabel->font();
+    summaryFont.setBold(true);
+    summaryFont.setPointSizeF(summaryFont.pointSizeF() * 1.3);
+    m_ui->summaryLabel->setFont(summaryFont);
     m_editor = new JobEditor(*m_ui, m_services, this);
+    // The job takes a line; its editor opens on Edit, so that the tiles have the room.
+    m_editorDialog = new QDialog(this);
+    m_editorDialog->setObjectName(QStringLiteral("jobEditorDialog"));
+    auto* editorLayout = new QVBoxLayout(m_editorDialog);
+    editorLayout->addWidget(m_ui->jobEditorPanel);
+    auto* closeBox = new QDialogButtonBox(QDialogButtonBox::Close, m_editorDialog);
+    editorLayout->addWidget(closeBox);
+    connect(closeBox, &QDialogButtonBox::rejected, m_editorDialog, &QDialog::reject);
+    connect(m_editorDialog, &QDialog::finished, this, [this] {
+        // A job saved under a new name takes its counts with it.
+        const QString& jobPath = m_editor->jobPath();
+        if (!jobPath.isEmpty() && m_countsFile != ChipCounts::fileOf(jobPath)) {
+            m_countsFile = ChipCounts::fileOf(jobPath);
+            keepCounts();
+        }
+        showJobSummary();
+    });
+    connect(m_ui->editButton, &QPushButton::clicked, m_editorDialog, [this] {
+        m_editorDialog->resize(std::max(m_editorDialog->width(), 900), m_editorDialog->height());
+        m_editorDialog->open();
+    });
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, [this] {
+        for (ProductionTile* tile : m_tiles)
+            tile->showElapsed();
+    });
     m_rounds = std::make_unique<RoundController>(m_services);
 
     auto& messages = *m_services.messages;
     connect(m_ui->startButton, &QPushButton::clicked, this, [this] { startRound(); });
     connect(m_ui->stopButton, &QPushButton::clicked, this, &ProductionWindow::stopRound);
-    connect(m_ui->resetButton, &QPushButton::clicked, this, [this] {
-        m_counters = {};
-        showCounters();
-    });
+    connect(m_ui->resetButton, &QPushButton::clicked, this, &ProductionWindow::resetCounts);
     connect(m_ui->newButton, &QPushButton::clicked, this,
         handlerSlot(messages, this, &ProductionWindow::newJob));
     connect(m_ui->openButton, &QPushButton::clicked, this,
@@ -77,6 +135,7 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
     connect(m_editor, &JobEditor::portsChanged, this, &ProductionWindow::makeTiles);
     connect(m_ui->reportButton, &QPushButton::clicked, this,
         [this] { showBatchRecord(m_services, m_editor->job(), m_editor->runContext().jobFile); });
+    connect(m_editor, &JobEditor::portsChanged, this, &ProductionWindow::showJobSummary);
     if (m_services.portClaims)
         connect(m_services.portClaims.get(), &PortClaims::changed, this,
             &ProductionWindow::showHeldPorts);
@@ -86,10 +145,7 @@ ProductionWindow::ProductionWindow(const Services& services, QWidget* parent)
         [this](int tile, int maximum, int position) {
             m_tiles[std::size_t(tile)]->showProgress(maximum, position);
         });
-    connect(m_rounds.get(), &RoundController::portFinished, this,
-        [this](int tile, const PortOutcome& outcome, const QString& serial) {
-            m_tiles[std::size_t(tile)]->showOutcome(outcome, serial);
-        });
+    connect(m_rounds.get(), &RoundController::portFinished, this, &ProductionWindow::portFinished);
     connect(m_rounds.get(), &RoundController::finished, this, &ProductionWindow::roundEnded);
 
     newJob();
@@ -115,7 +171,8 @@ bool ProductionWindow::isRunning() const
 
 void ProductionWindow::refreshCaptions()
 {
-    setWindowTitle(messageText(Message::ProductionTitle));
+    m_editorDialog->setWindowTitle(tr("Job"));
+    m_ui->editButton->setText(tr("Edit..."));
     m_ui->chipCaption->setText(messageText(Message::PartNumber));
     m_ui->imageCaption->setText(messageText(Message::JobImage));
     m_ui->stepsCaption->setText(messageText(Message::JobSteps));
@@ -148,6 +205,7 @@ void ProductionWindow::refreshCaptions()
         tile->refreshCaptions();
     m_editor->showJob();
     showCounters();
+    showJobSummary();
 }
 
 // --- The job ---
@@ -158,6 +216,7 @@ void ProductionWindow::newJob()
         return;
     refreshCaptions();
     m_editor->fillPortList();
+    readCounts();
 }
 
 bool ProductionWindow::openJob(const QString& path)
@@ -165,6 +224,8 @@ bool ProductionWindow::openJob(const QString& path)
     if (!m_editor->openJob(path))
         return false;
     m_editor->fillPortList();
+    readCounts();
+    showJobSummary();
     return true;
 }
 
@@ -197,6 +258,7 @@ void ProductionWindow::makeTiles()
         tile->setPort(common::printable(ports[i]), device == ports[i] ? QString() : device);
         connect(tile, &ProductionTile::runAgainClicked, this,
             [this, index = int(i)] { startRound({ index }); });
+        tile->showSocketCounts(m_counts.sockets().value(ports[i]));
         m_ui->tileLayout->addWidget(tile, int(i) / kColumns, int(i) % kColumns);
         m_tiles.push_back(tile);
     }
@@ -217,10 +279,101 @@ void ProductionWindow::showHeldPorts()
 
 void ProductionWindow::showCounters()
 {
-    m_ui->countersLabel->setText(messageText(Message::Counters)
-                                     .arg(m_counters.passed)
-                                     .arg(m_counters.failed)
-                                     .arg(m_counters.total()));
+    const QLocale locale;
+    auto seconds = [&locale](std::optional<qint64> ms) {
+        return ms ? locale.toString(double(*ms) / 1000.0, 'f', 1) : QStringLiteral("–");
+    };
+    const auto yield = m_counts.yieldPercent();
+    const auto perHour = m_counts.chipsPerHour();
+    m_ui->countersLabel->setText(
+        tr("Passed %1   Failed %2   Stopped %3   Yield %4 %   Cycle %5 s (average %6 s)   "
+           "%7 chips an hour")
+            .arg(m_counts.passed())
+            .arg(m_counts.failed())
+            .arg(m_counts.stopped())
+            .arg(yield ? locale.toString(*yield, 'f', 1) : QStringLiteral("–"))
+            .arg(seconds(m_counts.lastCycleMs()), seconds(m_counts.averageCycleMs()))
+            .arg(perHour ? locale.toString(*perHour, 'f', 0) : QStringLiteral("–")));
+    for (std::size_t i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->showSocketCounts(m_counts.sockets().value(m_tilePorts.value(qsizetype(i))));
+}
+
+// The job in a line: what an operator checks before a round, with the editor a click away.
+void ProductionWindow::showJobSummary()
+{
+    const job::Job& job = m_editor->job();
+    const QString& jobPath = m_editor->jobPath();
+    const QString name
+        = jobPath.isEmpty() ? messageText(Message::JobUntitled) : QFileInfo(jobPath).fileName();
+    setWindowTitle(tr("%1 – %2").arg(name, messageText(Message::ProductionTitle)));
+    const image::ChipInfo* chip = image::chipAt(job.chip);
+    QStringList parts { name, chip ? QString::fromLatin1(chip->name) : QString(),
+        m_ui->imageLabel->text().section(QStringLiteral("   SHA-256"), 0, 0),
+        job.steps.empty() ? messageText(Message::JobNone) : job::stepsText(job.steps) };
+    if (!job.serial)
+        parts << tr("no serial numbers");
+    else if (!job.serial->database.isEmpty())
+        parts << tr("S/N from series %1").arg(job.serial->series);
+    else {
+        // The numbers the next round would take, as the file stands now.
+        QString range = QFileInfo(job.serial->file).fileName();
+        if (auto prepared = run::prepareJobRun(job, m_editor->runContext()); prepared) {
+            if (const auto numbers = run::previewSerialNumbers(*prepared);
+                numbers && !numbers->empty())
+                range = numbers->size() == 1
+                    ? QString::number(numbers->front())
+                    : QStringLiteral("%1–%2").arg(numbers->front()).arg(numbers->back());
+        }
+        parts << tr("S/N %1 at %2")
+                     .arg(range, image::addressText(std::uint64_t(job.serial->placement.address)));
+    }
+    parts << (job.log.isEmpty()           ? tr("no log")
+            : job::isDatabaseUrl(job.log) ? tr("log in the database")
+                                          : tr("log %1").arg(QFileInfo(job.log).fileName()));
+    m_ui->jobSummaryLabel->setText(parts.join(QStringLiteral("   ·   ")));
+    m_ui->jobSummaryLabel->setToolTip(m_ui->imageLabel->text());
+}
+
+void ProductionWindow::readCounts()
+{
+    const QString& jobPath = m_editor->jobPath();
+    m_countsFile = jobPath.isEmpty() ? QString() : ChipCounts::fileOf(jobPath);
+    m_counts = {};
+    if (!m_countsFile.isEmpty()) {
+        auto read = ChipCounts::read(m_countsFile);
+        if (read)
+            m_counts = std::move(read).value();
+        else
+            m_services.messages->showWarning(read.error());
+    }
+    showCounters();
+}
+
+void ProductionWindow::keepCounts()
+{
+    if (m_countsFile.isEmpty())
+        return;
+    if (const auto written = m_counts.write(m_countsFile); !written)
+        m_services.messages->showWarning(written.error());
+}
+
+void ProductionWindow::resetCounts()
+{
+    if (isRunning()
+        || !m_services.messages->askYesNo(
+            tr("Set every count of this job back to zero? The log keeps its lines.")))
+        return;
+    m_counts = {};
+    keepCounts();
+    showCounters();
+}
+
+void ProductionWindow::portFinished(int tile, const PortOutcome& outcome, const QString& serial)
+{
+    m_tiles[std::size_t(tile)]->showOutcome(outcome, serial);
+    m_counts.record(m_tilePorts.value(tile), outcome);
+    m_roundOutcomes.emplace_back(tile, session::chipOutcomeOf(outcome));
+    showCounters();
 }
 
 void ProductionWindow::setEditable(bool editable)
@@ -230,7 +383,7 @@ void ProductionWindow::setEditable(bool editable)
             m_ui->saveAsButton, m_ui->chipList, m_ui->imageButton, m_ui->eraseStep,
             m_ui->blankCheckStep, m_ui->programStep, m_ui->verifyStep, m_ui->lockStep,
             m_ui->serialButton, m_ui->serialClearButton, m_ui->logButton, m_ui->logClearButton,
-            m_ui->alertBox, m_ui->portList, m_ui->startButton, m_ui->resetButton,
+            m_ui->alertBox, m_ui->portList, m_ui->startButton, m_ui->resetButton, m_ui->editButton,
             m_ui->serialAddress, m_ui->serialBytes, m_ui->serialOrder, m_ui->serialOverwrite })
         widget->setEnabled(editable);
     m_ui->stopButton->setEnabled(!editable);
@@ -300,9 +453,18 @@ void ProductionWindow::runRound(const std::vector<int>& tiles)
     prepared->ports = std::move(ports);
     if (!m_rounds->start(std::move(*prepared), tiles))
         return;
-    for (const int tile : tiles)
-        m_tiles[std::size_t(tile)]->showWaiting();
+    // A whole round puts new chips in every socket; a tile run again keeps its chip.
+    if (tiles.size() == m_tiles.size())
+        m_counts.beginRound();
+    m_roundOutcomes.clear();
+    const auto plan = barPlan(job);
+    for (const int tile : tiles) {
+        m_tiles[std::size_t(tile)]->setPlan(plan);
+        m_tiles[std::size_t(tile)]->showWaiting(m_rounds->serialNumberOf(tile));
+    }
     m_ui->summaryLabel->clear();
+    m_ui->summaryLabel->setPalette(palette());
+    m_clock->start();
     setEditable(false);
 }
 
@@ -330,15 +492,43 @@ void ProductionWindow::stopRound()
     m_ui->summaryLabel->setText(messageText(Message::RoundStopping));
 }
 
-void ProductionWindow::roundEnded(const RoundTally& tally, bool stopped)
+void ProductionWindow::roundEnded(const RoundTally& tally, bool stopped, qint64 ms)
 {
-    m_counters += tally;
+    (void)tally; // the chips are counted as they come out
+    m_clock->stop();
+    m_counts.addRoundTime(ms);
+    keepCounts();
     showCounters();
-    m_ui->summaryLabel->setText(messageText(stopped ? Message::RoundStopped : Message::RoundSummary)
-                                    .arg(tally.passed)
-                                    .arg(tally.failed));
+    // The round in a line that names the sockets that failed; their tiles stay red until the
+    // next round starts.
+    int passed = 0;
+    int failed = 0;
+    int halted = 0;
+    QStringList failedPorts;
+    for (const auto& [tile, outcome] : m_roundOutcomes) {
+        if (outcome == ChipOutcome::Passed)
+            ++passed;
+        else if (outcome == ChipOutcome::Stopped)
+            ++halted;
+        else {
+            ++failed;
+            failedPorts << m_tilePorts.value(tile);
+        }
+    }
+    failedPorts.sort();
+    QString summary = stopped
+        ? tr("Stopped: %1 passed, %2 failed, %3 stopped").arg(passed).arg(failed).arg(halted)
+        : messageText(Message::RoundSummary).arg(passed).arg(failed);
+    if (!failedPorts.isEmpty())
+        summary = tr("%1 – failed: %2").arg(summary, failedPorts.join(QStringLiteral(", ")));
+    m_ui->summaryLabel->setText(summary);
+    QPalette colours = palette();
+    if (failed > 0)
+        colours.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
+    m_ui->summaryLabel->setPalette(colours);
     setEditable(true);
     m_editor->showFiles();
+    showJobSummary();
     showHeldPorts();
     if (m_editor->job().alert) {
         QApplication::alert(this);

@@ -3,6 +3,7 @@
 #include "job/job.h"
 #include "run/preparedrun.h"
 #include "services.h"
+#include "session/chipcounts.h"
 #include "session/portoutcome.h"
 #include "session/roundtally.h"
 
@@ -12,6 +13,9 @@
 
 #include <memory>
 #include <vector>
+
+class QDialog;
+class QTimer;
 
 namespace Ui {
 class ProductionWindow;
@@ -40,7 +44,8 @@ public:
     bool isRunning() const;
     int tileCount() const { return int(m_tiles.size()); }
     ProductionTile& tile(int index) { return *m_tiles[std::size_t(index)]; }
-    const session::RoundTally& counters() const { return m_counters; }
+    // The chips the job has made, kept beside its file.
+    const session::ChipCounts& counts() const { return m_counts; }
     // The texts shown again in the language in force.
     void refreshCaptions();
 
@@ -58,13 +63,19 @@ private:
     void makeTiles();
     void showHeldPorts();
     void showCounters();
+    void showJobSummary();
+    void readCounts();
+    void keepCounts();
+    void resetCounts();
+    void portFinished(int tile, const session::PortOutcome& outcome, const QString& serial);
     void setEditable(bool editable);
 
     // A round on every port (ports empty), or on the one tile given.
+    // Run again: the tile's socket keeps its chip, whose outcome replaces the one before.
     void startRound(std::vector<int> tiles = {});
     void runRound(const std::vector<int>& tiles);
     void stopRound();
-    void roundEnded(const session::RoundTally& tally, bool stopped);
+    void roundEnded(const session::RoundTally& tally, bool stopped, qint64 ms);
 
     // A refusal of the core as the window words it.
     static QString refusalText(const run::RunRefusal& refused);
@@ -75,7 +86,12 @@ private:
     std::unique_ptr<RoundController> m_rounds;
     std::vector<ProductionTile*> m_tiles;
     QStringList m_tilePorts; // the job's port of each tile
-    session::RoundTally m_counters;
+    session::ChipCounts m_counts;
+    QString m_countsFile; // empty for a job not saved yet: its counts live with the window
+    // The chips of the round that runs, in the order they came out.
+    std::vector<std::pair<int, session::ChipOutcome>> m_roundOutcomes;
+    QDialog* m_editorDialog;
+    QTimer* m_clock; // the running tiles' time
     bool m_closeAfterRound = false;
 };
 

@@ -7,6 +7,7 @@
 #include "session/productionsession.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 
@@ -81,6 +82,7 @@ struct Round {
     std::unique_ptr<QThread> thread;
     std::vector<int> tiles; // the tile of each of the session's ports
     std::vector<PortOutcome> outcomes;
+    QElapsedTimer started;
 };
 
 RoundController::RoundController(const Services& services)
@@ -156,6 +158,7 @@ bool RoundController::start(run::PreparedRun prepared, std::vector<int> tiles)
     m_round = std::move(round);
     if (m_services.portClaims)
         m_services.portClaims->setRoundDevices(devices);
+    m_round->started.start();
     m_round->thread->start();
     return true;
 }
@@ -164,6 +167,17 @@ void RoundController::stop()
 {
     if (m_round)
         m_round->session->stop();
+}
+
+QString RoundController::serialNumberOf(int tile) const
+{
+    if (!m_round)
+        return {};
+    const auto at = std::find(m_round->tiles.begin(), m_round->tiles.end(), tile);
+    if (at == m_round->tiles.end())
+        return {};
+    const auto& port = m_round->session->ports()[std::size_t(at - m_round->tiles.begin())];
+    return port.serialNumber ? QString::number(*port.serialNumber) : QString();
 }
 
 void RoundController::ended()
@@ -177,7 +191,7 @@ void RoundController::ended()
     const bool stopped = round->session->stoppedStatus() != 0;
     if (m_services.portClaims)
         m_services.portClaims->setRoundDevices({});
-    emit finished(RoundTally::of(round->outcomes), stopped);
+    emit finished(RoundTally::of(round->outcomes), stopped, round->started.elapsed());
 }
 
 } // namespace at89::gui

@@ -33,14 +33,16 @@ public:
     // touched.
     bool start(run::PreparedRun prepared, std::vector<int> tiles);
     void stop();
+    // The serial number the chip of a tile of the running round gets; empty for none.
+    QString serialNumberOf(int tile) const;
 
 signals:
     void stepBegan(int tile, int step);
     void progress(int tile, int maximum, int position);
     // serial: the chip's number, for a chip that succeeded.
     void portFinished(int tile, const session::PortOutcome& outcome, const QString& serial);
-    // The round ended; every port's news came before.
-    void finished(const session::RoundTally& tally, bool stopped);
+    // The round ended; every port's news came before. ms: from its start to its end.
+    void finished(const session::RoundTally& tally, bool stopped, qint64 ms);
 
 private:
     void ended();
