@@ -17,6 +17,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -359,6 +362,50 @@ private slots:
         QVERIFY(!twice.ok() && twice.error().message.contains("is not reserved"));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1003));
         QCOMPARE((*again)->take(0xFFFF, {}).number, SerialNumber(1004));
+    }
+
+    // Two stations want the smallest number given back: while one holds it in an open
+    // transaction, the other is handed the next one at once. Were it to wait, it would wait for
+    // the holder, who lets go only after it, and fail at the statement's time limit.
+    void contendingStationsEachGetANumber()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        const QString name = QStringLiteral("t%1").arg(m_databases + 1);
+        const ConnectionUri uri = uriOf(freshDatabase());
+        auto series = SerialSeries::open(uri, seriesRequest("tray", 1000));
+        QVERIFY2(series.ok(), qPrintable(series ? QString() : series.error().message));
+        SerialSeries& s = **series;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s.take(0xFFFF, {}).number, SerialNumber(1000 + i));
+        QVERIFY(s.giveBack(1000).ok());
+        QVERIFY(s.giveBack(1001).ok());
+
+        // The other station, in the middle of taking 1000.
+        {
+            QSqlDatabase holder
+                = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+            holder.setHostName(m_server.socketFolder());
+            holder.setUserName(QString::fromLatin1(PgServer::kUser));
+            holder.setDatabaseName(name);
+            QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+            QVERIFY(holder.transaction());
+            QSqlQuery lock(holder);
+            QVERIFY2(lock.exec(QStringLiteral("SELECT number FROM at89_serial_number WHERE series "
+                                              "= 'tray' AND number = 1000 FOR UPDATE")),
+                qPrintable(lock.lastError().text()));
+            QVERIFY(lock.next());
+
+            const SerialTaken taken = s.take(0xFFFF, {});
+            QVERIFY2(taken.number == SerialNumber(1001),
+                qPrintable(QStringLiteral("handed %1").arg(qlonglong(taken.number))));
+            QVERIFY(holder.rollback());
+            lock.finish();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // Let go, it is the next one out.
+        QCOMPARE(s.take(0xFFFF, {}).number, SerialNumber(1000));
     }
 
     // One rule for every keeper of numbers: given back first, smallest first, then the next new
