@@ -195,6 +195,9 @@ std::function<void()> MainWindow::operationSlot(Operation operation)
 
 MainWindow::~MainWindow()
 {
+    // Owned windows go first, while the hex view's filter may still see their dialogs' events.
+    m_ui->hexView->viewport()->removeEventFilter(this);
+    m_productionWindow.reset();
     // The ticks may outlive the window: nothing of it may run after this.
     m_services.ticks->stop();
     m_services.ticks->setHandler({});
