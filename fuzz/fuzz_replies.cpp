@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-using at89::i18n::Message;
 using at89::image::ImageBuffer;
 using at89::link::LineLost;
+using at89::link::PortStatus;
 using at89::link::Programmer;
-using at89::link::ProgrammerUi;
+using at89::link::ProgrammerEvents;
 using at89::link::SerialLine;
 using at89::link::VirtualClock;
 
@@ -60,12 +60,11 @@ private:
     std::size_t m_pos = 0;
 };
 
-class QuietUi : public ProgrammerUi {
+class QuietUi : public ProgrammerEvents {
 public:
-    void setProgress(int, int) override { }
-    void showPortStatus(Message) override { }
-    void showNoResponseWarning() override { }
-    void refreshCaptions() override { }
+    void progress(int, int) override { }
+    void portStatus(PortStatus) override { }
+    void noAnswer() override { }
 };
 
 } // namespace
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::make_unique<FuzzLine>(data, size);
     };
     Programmer programmer(clock, ui, factory, [chip] { return chip; });
-    programmer.openPort(QStringLiteral("COM1"));
+    (void)programmer.openPort(QStringLiteral("COM1"));
     // A lost line ends each command with LineLost; the programmer must come out of it idle.
     auto run = [&](auto&& command) {
         try {
@@ -93,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     };
     run([&] { programmer.identify(); });
-    run([&] { programmer.checkBlankChip(); });
+    run([&] { (void)programmer.checkBlankChip(); });
     std::uint8_t target[4096] = {};
     run([&] { programmer.readChip(target); });
     if (programmer.transferCount() > 4096)
         __builtin_trap();
-    run([&] { programmer.verifyChip(image); });
+    run([&] { (void)programmer.verifyChip(image); });
     return 0;
 }
